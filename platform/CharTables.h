@@ -1,0 +1,25 @@
+// Character-set and case tables: CP437 (OEM) <-> CP1252 (ANSI), CP1252 case, CP1252 <-> Unicode.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace CharTables {
+
+// Each byte through the OEM-to-ANSI table (best fit where a character has no counterpart).
+void OemToAnsi(std::string& text);
+void AnsiToOem(std::string& text);
+// CP1252 case mapping: a-z and the accented letters of CP1252.
+void AnsiUpper(std::string& text);
+void AnsiLower(std::string& text);
+char UpperOf(char byte);
+char LowerOf(char byte);
+
+// The character a CP1252 byte stands for.
+QChar UnicodeOf(char byte);
+// Bytes for Unicode text: each character through the CP1252 table, "?" where it has none.
+std::string BytesFromUnicode(const QString& text);
+QString UnicodeFromBytes(std::string_view bytes);
+
+} // namespace CharTables

@@ -1,0 +1,37 @@
+// Fixed error texts and the "%s" formatting used by messages.
+#include "platform/Errors.h"
+
+std::string FormatPercentS(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string result;
+    result.reserve(pattern.size() + 64);
+    auto next = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == 's') {
+                if (next != args.end())
+                    result += *next++;
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == '%') {
+                result += '%';
+                ++i;
+                continue;
+            }
+        }
+        result += pattern[i];
+    }
+    return result;
+}
+
+EFileError EFileError::CannotOpen(std::string_view fileName) {
+    return EFileError(FormatPercentS("Cannot open file %s", {fileName}));
+}
+
+EFileError EFileError::CannotCreate(std::string_view fileName) {
+    return EFileError(FormatPercentS("Cannot create file %s", {fileName}));
+}
+
+EFileError EFileError::UnableToWrite(std::string_view fileName) {
+    return EFileError(FormatPercentS("Unable to write to %s", {fileName}));
+}

@@ -1,0 +1,60 @@
+// Line-end normalisation shared by loading, saving and the text setters of the edit control.
+#include "platform/LineEnds.h"
+
+#include <algorithm>
+
+void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
+    output.reserve(output.size() + block.size() + 16);
+    std::size_t next = 0;
+    if (PendingCarriageReturn && !block.empty()) {
+        output += "\r\n";
+        PendingCarriageReturn = false;
+        if (block[0] == '\n')
+            next = 1;
+    }
+    while (next < block.size()) {
+        const auto* begin = block.data() + next;
+        const auto* end = block.data() + block.size();
+        const auto* lineBreak = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        output.append(begin, lineBreak);
+        if (lineBreak == end)
+            break;
+        next = static_cast<std::size_t>(lineBreak - block.data()) + 1;
+        if (*lineBreak == '\n') {
+            output += "\r\n";
+        } else if (next == block.size()) {
+            PendingCarriageReturn = true; // the LF may come with the next block
+        } else {
+            output += "\r\n";
+            if (block[next] == '\n')
+                ++next;
+        }
+    }
+}
+
+void TLineEndNormalizer::Finish(std::string& output) {
+    if (PendingCarriageReturn)
+        output += "\r\n";
+    PendingCarriageReturn = false;
+}
+
+bool HasLoneLineBreak(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return true;
+        if (text[i] == '\r') {
+            if (i + 1 == text.size() || text[i + 1] != '\n')
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+std::string NormalizeLineEnds(std::string_view text) {
+    std::string output;
+    TLineEndNormalizer normalizer;
+    normalizer.Feed(text, output);
+    normalizer.Finish(output);
+    return output;
+}

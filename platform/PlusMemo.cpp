@@ -1,0 +1,390 @@
+// TPlusMemo on QScintilla: an 8-bit document with CR LF line ends and no style bytes.
+#include "platform/PlusMemo.h"
+
+#include "platform/CharTables.h"
+#include "platform/Errors.h"
+#include "platform/LineEnds.h"
+
+#include <Qsci/qsciscintillabase.h>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// Scintilla's document loader interface, as the library exports it (ILoader): a document is
+// filled without undo records or change notifications, then handed to the view.
+class TScintillaLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~TScintillaLoader() = default;
+};
+
+// The Scintilla view, with clipboard and keyboard text mapped through the CP1252 table.
+class TScintillaView : public QsciScintillaBase {
+public:
+    using QsciScintillaBase::QsciScintillaBase;
+
+protected:
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
+        QMimeData* mime = QsciScintillaBase::toMimeData(text, rectangular);
+        mime->setText(CharTables::UnicodeFromBytes(std::string_view(text.data(), text.size())));
+        return mime;
+    }
+
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
+        QByteArray bytes = QsciScintillaBase::fromMimeData(source, rectangular);
+        if (source->hasText()) {
+            const std::string mapped = CharTables::BytesFromUnicode(source->text());
+            bytes = QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
+        }
+        return bytes;
+    }
+
+    // Dropped files belong to the main window, not into the text.
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return !source->hasUrls() && QsciScintillaBase::canInsertFromMimeData(source);
+    }
+
+    // Characters that CP1252 has beyond Latin-1 (the euro sign, curly quotes...) are typed as
+    // their CP1252 byte; the base class would turn them into "?".
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 0x100 &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const std::string byte = CharTables::BytesFromUnicode(text);
+            if (byte != "?") {
+                SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
+                return;
+            }
+        }
+        QsciScintillaBase::keyPressEvent(event);
+    }
+};
+
+namespace {
+
+constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
+
+// Ctrl+letter commands of Scintilla that the editor does not offer; the menus own these keys.
+void ClearForeignKeys(QsciScintillaBase& view) {
+    const std::string kept = "ACVXYZ";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (kept.find(letter) == std::string::npos)
+            view.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
+                               static_cast<unsigned long>(letter + (QsciScintillaBase::SCMOD_CTRL << 16)));
+        view.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
+                           static_cast<unsigned long>(
+                               letter + ((QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT) << 16)));
+    }
+}
+
+} // namespace
+
+TPlusMemo::TPlusMemo(QWidget* parent) : QWidget(parent), View(std::make_unique<TScintillaView>(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View.get());
+    setFocusProxy(View.get());
+
+    Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
+    Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0);
+    Send(QsciScintillaBase::SCI_SETCONTROLCHARSYMBOL, ControlCharacterSymbol);
+    Send(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    Send(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    Send(QsciScintillaBase::SCI_SETPASTECONVERTENDINGS, 1);
+    Send(QsciScintillaBase::SCI_SETWRAPVISUALFLAGS, 0);
+    ClearForeignKeys(*View);
+
+    QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
+                     [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                         HandleModified(type);
+                     });
+    QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) && OnSelMove)
+            OnSelMove();
+    });
+    QObject::connect(View.get(), &QsciScintillaBase::SCN_CHARADDED, this,
+                     [this](int character) { HandleCharAdded(character); });
+
+    CurrentFont = QFont(QStringLiteral("Courier New"), 10);
+    Clear();
+    ApplyStyle();
+}
+
+TPlusMemo::~TPlusMemo() = default;
+
+long TPlusMemo::Send(unsigned message, unsigned long wParam, long lParam) const {
+    return View->SendScintilla(message, wParam, lParam);
+}
+
+void TPlusMemo::ReplaceWithDocument(void* document) {
+    const bool readOnly = ReadOnly();
+    const int tabWidth = TabStops();
+    Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
+    Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
+    // End-of-line mode, code page, tab width and read-only state belong to the document.
+    Send(QsciScintillaBase::SCI_SETCODEPAGE, 0);
+    Send(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
+    Send(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, tabWidth)));
+    Send(QsciScintillaBase::SCI_SETUSETABS, 1);
+    Send(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1 : 0);
+    Send(QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS, (CurrentOptions & pmoBackIndent) ? 1 : 0);
+    Send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    ModifiedOverride = false;
+}
+
+void TPlusMemo::Clear() {
+    void* document = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
+                                                  QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    ReplaceWithDocument(document);
+}
+
+void TPlusMemo::LoadFromFile(const std::string& path) {
+    const auto size = FileSystem::FileSize(path).value_or(0);
+    auto* loader = reinterpret_cast<TScintillaLoader*>(
+        Send(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size),
+             QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    TLineEndNormalizer normalizer;
+    std::string block;
+    try {
+        FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+            block.clear();
+            normalizer.Feed(std::string_view(data, length), block);
+            loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+        });
+    } catch (...) {
+        loader->Release();
+        Clear();
+        throw;
+    }
+    block.clear();
+    normalizer.Finish(block);
+    if (!block.empty())
+        loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+    ReplaceWithDocument(loader->ConvertToDocument());
+}
+
+void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
+    const std::string_view text = TextView();
+    if (HasLoneLineBreak(text))
+        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), durability);
+    else
+        FileSystem::WriteWholeFile(path, text, durability);
+}
+
+std::string_view TPlusMemo::TextView() const {
+    const auto* characters = static_cast<const char*>(
+        View->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return std::string_view(characters, static_cast<std::size_t>(CharCount()));
+}
+
+std::string TPlusMemo::Text() const { return std::string(TextView()); }
+
+void TPlusMemo::SetText(std::string_view text) {
+    const std::string normal = NormalizeLineEnds(text);
+    Send(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
+    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
+                        normal.data());
+    Send(QsciScintillaBase::SCI_GOTOPOS, 0);
+}
+
+TMemoPosition TPlusMemo::CharCount() const { return Send(QsciScintillaBase::SCI_GETLENGTH); }
+
+int TPlusMemo::LineCount() const {
+    return static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
+}
+
+std::string TPlusMemo::Line(int index) const {
+    if (index < 0 || index >= LineCount())
+        throw EListError();
+    const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(
+        Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
+    return std::string(characters, static_cast<std::size_t>(end - start));
+}
+
+void TPlusMemo::SetLine(int index, std::string_view text) {
+    if (index < 0 || index >= LineCount())
+        throw EListError();
+    const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    const std::string normal = NormalizeLineEnds(text);
+    Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
+                        normal.data());
+}
+
+TMemoPosition TPlusMemo::SelStart() const { return Send(QsciScintillaBase::SCI_GETANCHOR); }
+
+TMemoPosition TPlusMemo::SelLength() const {
+    return Send(QsciScintillaBase::SCI_GETCURRENTPOS) - Send(QsciScintillaBase::SCI_GETANCHOR);
+}
+
+void TPlusMemo::SetSelStart(TMemoPosition start) { SetSelection(start, 0); }
+
+void TPlusMemo::SetSelLength(TMemoPosition length) { SetSelection(SelStart(), length); }
+
+void TPlusMemo::SetSelection(TMemoPosition start, TMemoPosition length) {
+    const TMemoPosition count = CharCount();
+    const TMemoPosition anchor = std::clamp<TMemoPosition>(start, 0, count);
+    const TMemoPosition caret = std::clamp<TMemoPosition>(anchor + length, 0, count);
+    Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), static_cast<long>(caret));
+}
+
+std::string TPlusMemo::SelText() const {
+    const long anchor = Send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long end = Send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(
+        Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(anchor), end - anchor)));
+    return std::string(characters, static_cast<std::size_t>(end - anchor));
+}
+
+void TPlusMemo::SetSelText(std::string_view text) {
+    const std::string normal = NormalizeLineEnds(text);
+    Send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
+    const long start = Send(QsciScintillaBase::SCI_GETTARGETSTART);
+    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
+                        normal.data());
+    Send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + static_cast<long>(normal.size())));
+}
+
+void TPlusMemo::SelectAll() { Send(QsciScintillaBase::SCI_SELECTALL); }
+
+void TPlusMemo::ClearSelection() { View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, ""); }
+
+void TPlusMemo::ScrollInView() { Send(QsciScintillaBase::SCI_SCROLLCARET); }
+
+bool TPlusMemo::Modified() const {
+    return ModifiedOverride || Send(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}
+
+void TPlusMemo::SetModified(bool modified) {
+    ModifiedOverride = modified;
+    if (!modified)
+        Send(QsciScintillaBase::SCI_SETSAVEPOINT);
+}
+
+void TPlusMemo::Undo() { Send(QsciScintillaBase::SCI_UNDO); }
+void TPlusMemo::Redo() { Send(QsciScintillaBase::SCI_REDO); }
+bool TPlusMemo::CanUndo() const { return Send(QsciScintillaBase::SCI_CANUNDO) != 0; }
+bool TPlusMemo::CanRedo() const { return Send(QsciScintillaBase::SCI_CANREDO) != 0; }
+void TPlusMemo::CutToClipboard() { Send(QsciScintillaBase::SCI_CUT); }
+void TPlusMemo::CopyToClipboard() { Send(QsciScintillaBase::SCI_COPY); }
+void TPlusMemo::PasteFromClipboard() { Send(QsciScintillaBase::SCI_PASTE); }
+
+int TPlusMemo::CaretLine() const {
+    const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    return static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+}
+
+int TPlusMemo::CaretColumn() const {
+    const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long lineStart = Send(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                static_cast<unsigned long>(CaretLine()));
+    return static_cast<int>(caret - lineStart);
+}
+
+bool TPlusMemo::InsertMode() const { return Send(QsciScintillaBase::SCI_GETOVERTYPE) == 0; }
+
+void TPlusMemo::SetInsertMode(bool insert) {
+    Send(QsciScintillaBase::SCI_SETOVERTYPE, insert ? 0 : 1);
+}
+
+bool TPlusMemo::WordWrap() const {
+    return Send(QsciScintillaBase::SCI_GETWRAPMODE) != QsciScintillaBase::SC_WRAP_NONE;
+}
+
+void TPlusMemo::SetWordWrap(bool wrap) {
+    Send(QsciScintillaBase::SCI_SETWRAPMODE,
+         wrap ? QsciScintillaBase::SC_WRAP_WORD : QsciScintillaBase::SC_WRAP_NONE);
+}
+
+void TPlusMemo::SetOptions(unsigned options) {
+    CurrentOptions = options;
+    Send(QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS, (options & pmoBackIndent) ? 1 : 0);
+}
+
+int TPlusMemo::TabStops() const {
+    return static_cast<int>(Send(QsciScintillaBase::SCI_GETTABWIDTH));
+}
+
+void TPlusMemo::SetTabStops(int width) {
+    Send(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, width)));
+}
+
+bool TPlusMemo::ReadOnly() const { return Send(QsciScintillaBase::SCI_GETREADONLY) != 0; }
+
+void TPlusMemo::SetReadOnly(bool readOnly) {
+    Send(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1 : 0);
+}
+
+void TPlusMemo::SetFont(const QFont& font) {
+    CurrentFont = font;
+    ApplyStyle();
+}
+
+void TPlusMemo::SetColor(const QColor& background) {
+    BackgroundColor = background;
+    ApplyStyle();
+}
+
+void TPlusMemo::SetFontColor(const QColor& text) {
+    TextColor = text;
+    ApplyStyle();
+}
+
+void TPlusMemo::ApplyStyle() {
+    const unsigned long style = QsciScintillaBase::STYLE_DEFAULT;
+    const QByteArray family = CurrentFont.family().toUtf8();
+    View->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style), family.constData());
+    const double points = CurrentFont.pointSizeF() > 0 ? CurrentFont.pointSizeF() : 10.0;
+    Send(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, style, static_cast<long>(points * 100));
+    Send(QsciScintillaBase::SCI_STYLESETBOLD, style, CurrentFont.bold() ? 1 : 0);
+    Send(QsciScintillaBase::SCI_STYLESETITALIC, style, CurrentFont.italic() ? 1 : 0);
+    Send(QsciScintillaBase::SCI_STYLESETUNDERLINE, style, CurrentFont.underline() ? 1 : 0);
+    View->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, TextColor);
+    View->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, BackgroundColor);
+    Send(QsciScintillaBase::SCI_STYLECLEARALL);
+    View->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, TextColor);
+}
+
+void TPlusMemo::BeginUpdate() {
+    if (UpdateDepth++ == 0)
+        View->setUpdatesEnabled(false);
+}
+
+void TPlusMemo::EndUpdate() {
+    if (UpdateDepth > 0 && --UpdateDepth == 0)
+        View->setUpdatesEnabled(true);
+}
+
+void TPlusMemo::SetHint(const QString& hint) {
+    CurrentHint = hint;
+    View->setStatusTip(hint);
+}
+
+void TPlusMemo::FocusText() { View->setFocus(); }
+
+void TPlusMemo::HandleModified(int modificationType) {
+    if ((modificationType & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) &&
+        OnChange)
+        OnChange();
+}
+
+void TPlusMemo::HandleCharAdded(int character) {
+    if (character != '\n' || !(CurrentOptions & pmoAutoIndent))
+        return;
+    const int line = CaretLine();
+    if (line == 0)
+        return;
+    const std::string above = Line(line - 1);
+    const auto indentEnd = above.find_first_not_of(" \t");
+    const std::string indent = above.substr(0, indentEnd == std::string::npos ? above.size() : indentEnd);
+    if (!indent.empty())
+        View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, indent.c_str());
+}

@@ -1,0 +1,125 @@
+// TPlusMemo: the editor's one editing surface, an 8-bit, CR LF text control.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TScintillaView;
+
+// Positions are 0-based byte offsets in which a line break (CR LF) counts as two characters.
+using TMemoPosition = std::int64_t;
+
+// Editing options of the control.
+enum TPlusMemoOption : unsigned {
+    pmoAutoIndent = 1, // a new line starts with the blanks and tabs of the line above
+    pmoBackIndent = 2, // Backspace in the indentation goes back one indentation level
+};
+
+// The edit control. Every byte is one character: files are read and written byte for byte,
+// a lone CR or LF becomes CR LF, bytes are shown as Windows-1252 glyphs and NUL as "·".
+class TPlusMemo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPlusMemo(QWidget* parent = nullptr);
+    ~TPlusMemo() override;
+
+    // Whole text. LoadFromFile replaces the text, the undo history and the modified flag;
+    // it raises EFileError "Cannot open file %s" and then leaves the control empty.
+    void LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path, TDurability durability) const;
+    void Clear();
+    std::string Text() const;
+    void SetText(std::string_view text);
+    // The text without a copy; valid until the next change of the text.
+    std::string_view TextView() const;
+    TMemoPosition CharCount() const;
+
+    // Lines, 0-based, without their line break.
+    int LineCount() const;
+    std::string Line(int index) const;
+    void SetLine(int index, std::string_view text);
+
+    // Selection: SelStart is the anchor, the caret stands at SelStart + SelLength.
+    TMemoPosition SelStart() const;
+    TMemoPosition SelLength() const;
+    void SetSelStart(TMemoPosition start); // collapses the selection there
+    void SetSelLength(TMemoPosition length);
+    void SetSelection(TMemoPosition start, TMemoPosition length); // clamped to the text
+    std::string SelText() const;
+    void SetSelText(std::string_view text); // replaces the selection, caret after it
+    void SelectAll();
+    void ClearSelection(); // deletes the selected text
+    void ScrollInView();   // brings the caret into view
+
+    bool Modified() const;
+    void SetModified(bool modified);
+
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+    // Caret line and column, both 0-based; the column counts characters, a tab as one.
+    int CaretLine() const;
+    int CaretColumn() const;
+
+    bool InsertMode() const;
+    void SetInsertMode(bool insert);
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+    unsigned Options() const { return CurrentOptions; }
+    void SetOptions(unsigned options);
+    int TabStops() const;
+    void SetTabStops(int width);
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+
+    QFont Font() const { return CurrentFont; }
+    void SetFont(const QFont& font);
+    QColor Color() const { return BackgroundColor; }
+    void SetColor(const QColor& background);
+    QColor FontColor() const { return TextColor; }
+    void SetFontColor(const QColor& text);
+
+    // Suspends painting for bulk changes; calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
+    QString Hint() const { return CurrentHint; }
+    void SetHint(const QString& hint);
+
+    // Gives the keyboard focus to the text.
+    void FocusText();
+
+    // Fired after the text changed (typing, deleting, undo, paste, programmatic edits).
+    std::function<void()> OnChange;
+    // Fired after the caret or the selection moved.
+    std::function<void()> OnSelMove;
+
+private:
+    long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
+    void ApplyStyle();
+    void ReplaceWithDocument(void* document);
+    void HandleModified(int modificationType);
+    void HandleCharAdded(int character);
+
+    std::unique_ptr<TScintillaView> View;
+    unsigned CurrentOptions = 0;
+    QFont CurrentFont;
+    QColor BackgroundColor = Qt::white;
+    QColor TextColor = Qt::black;
+    QString CurrentHint;
+    bool ModifiedOverride = false;
+    int UpdateDepth = 0;
+};
