@@ -1,0 +1,102 @@
+// Named-string lookup and the stored texts of the editor's three lists.
+#include "dialogs/SomeStr.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype MaximumLength = 255;
+
+char16_t LowerAsciiLetter(char16_t character) {
+    return character >= u'A' && character <= u'Z' ? character + (u'a' - u'A') : character;
+}
+
+bool SameKey(QStringView first, QStringView second) {
+    if (first.size() != second.size())
+        return false;
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (LowerAsciiLetter(first[i].unicode()) != LowerAsciiLetter(second[i].unicode()))
+            return false;
+    return true;
+}
+
+// Two-line messages: the first piece, one carriage return, the second piece.
+QString TwoLines(const char* first, const char* second) {
+    return QString::fromLatin1(first) + QChar(13) + QString::fromLatin1(second);
+}
+
+} // namespace
+
+void TSomeStrings::SetStrings(QStringList lines) {
+    for (QString& line : lines)
+        line.truncate(MaximumLength);
+    Lines = std::move(lines);
+    if (IsSorted)
+        Lines.sort();
+    Changed();
+}
+
+void TSomeStrings::SetSorted(bool sorted) {
+    if (sorted == IsSorted)
+        return;
+    IsSorted = sorted;
+    if (IsSorted) {
+        Lines.sort();
+        Changed();
+    }
+}
+
+QString TSomeStrings::Lookup(const QString& key) const {
+    for (const QString& line : Lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        if (SameKey(QStringView(line).left(equals), key))
+            return line.mid(equals + 1).left(MaximumLength);
+    }
+    return QString();
+}
+
+void TSomeStrings::Changed() {
+    if (OnChange)
+        OnChange();
+}
+
+QStringList MainWindowStrings() {
+    return {
+        QStringLiteral("BusySpacesToTabs=Converting spaces to tabs..."),
+        QStringLiteral("BusyTabsToSpaces=Converting tabs to spaces..."),
+        QStringLiteral("EggChristmas=Merry Christmas!"),
+        QStringLiteral("EggNewYear=Happy New Year!"),
+        QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
+        QStringLiteral("ErrSave=Cannot save text to %s"),
+        QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
+        "ErrTemp=" + TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
+        QStringLiteral("FileGone=%s does not seem exist any longer"),
+        QStringLiteral("Insert=Insert"),
+        QStringLiteral("Modified=Modified"),
+        "MsgOverwrite=" + TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
+        QStringLiteral("MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
+                       "what tab size you would like to use:"),
+        QStringLiteral("MsgTabsToSpaces=To convert all tabs in this text to spaces, please tell what tab "
+                       "size has been used:"),
+        QStringLiteral("Overwrite=Overwrite"),
+        "SaveFile=" + TwoLines("%s has been modified.", "Do you wish to save it?"),
+        "SaveUntitled=" + TwoLines("(Untitled) has been modified.", "Do you wish to save the text to disk?"),
+        QStringLiteral("Untitled=Untitled"),
+    };
+}
+
+QStringList FindDialogStrings() {
+    return {
+        QStringLiteral("ReplaceAll=Replacing all occurrences of \"%s\" with \"%s\"..."),
+        QStringLiteral("ReplacePrompt=Replace this occurrence of \"%s\" ?"),
+    };
+}
+
+QStringList FilterEditorStrings() {
+    return {
+        QStringLiteral("Filter=Filter"),
+        QStringLiteral("Name=Filter name"),
+    };
+}
