@@ -133,6 +133,9 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
     Send(QsciScintillaBase::SCI_SETUSETABS, 1);
     Send(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1 : 0);
     Send(QsciScintillaBase::SCI_SETBACKSPACEUNINDENTS, (CurrentOptions & pmoBackIndent) ? 1 : 0);
+    // A loaded document comes without undo collection; edits from here on are undoable.
+    Send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
+    Send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Send(QsciScintillaBase::SCI_SETSAVEPOINT);
     ModifiedOverride = false;
 }

@@ -1,0 +1,169 @@
+// The edit control: byte-exact loading and saving, CR LF positions, signed selections, lines.
+#include "platform/Errors.h"
+#include "platform/PlusMemo.h"
+#include "tests/support/TestFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+
+class PlusMemoTest : public TTestFolder {
+protected:
+    TPlusMemo Memo;
+};
+
+std::string AllByteValues() {
+    std::string bytes;
+    for (int value = 0; value < 256; ++value)
+        if (value != '\r' && value != '\n')
+            bytes += static_cast<char>(value);
+    return bytes + "\r\nend\r\n";
+}
+
+TEST_F(PlusMemoTest, EveryByteValueSurvivesLoadAndSave) {
+    const std::string bytes = AllByteValues();
+    Memo.LoadFromFile(WriteFixture("all.bin", bytes));
+    EXPECT_EQ(Memo.CharCount(), static_cast<TMemoPosition>(bytes.size()));
+    EXPECT_EQ(Memo.Text(), bytes);
+    EXPECT_FALSE(Memo.Modified());
+    Memo.SaveToFile(PathOf("copy.bin"), TDurability::NoFlush);
+    EXPECT_EQ(ReadBytes(PathOf("copy.bin")), bytes);
+}
+
+TEST_F(PlusMemoTest, LoneLineBreaksBecomeCrLf) {
+    struct TCase {
+        std::string File;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"a\nb", "a\r\nb"},
+        {"a\rb", "a\r\nb"},
+        {"a\r\r\nb\n\r", "a\r\n\r\nb\r\n\r\n"},
+        {"\n", "\r\n"},
+        {"end\r", "end\r\n"},
+        {"", ""},
+    };
+    for (const auto& testCase : cases) {
+        Memo.LoadFromFile(WriteFixture("breaks.txt", testCase.File));
+        EXPECT_EQ(Memo.Text(), testCase.Text) << testCase.File;
+    }
+}
+
+TEST_F(PlusMemoTest, LineBreakCountsTwoInPositions) {
+    Memo.SetText("ab\r\ncd");
+    EXPECT_EQ(Memo.CharCount(), 6);
+    Memo.SetSelection(4, 2);
+    EXPECT_EQ(Memo.SelText(), "cd");
+    EXPECT_EQ(Memo.CaretLine(), 1);
+    EXPECT_EQ(Memo.CaretColumn(), 2);
+    EXPECT_EQ(Memo.LineCount(), 2);
+    EXPECT_EQ(Memo.Line(0), "ab");
+    EXPECT_EQ(Memo.Line(1), "cd");
+}
+
+TEST_F(PlusMemoTest, SelectionLengthIsSignedAndClamped) {
+    Memo.SetText("0123456789");
+    Memo.SetSelection(7, -3);
+    EXPECT_EQ(Memo.SelStart(), 7);
+    EXPECT_EQ(Memo.SelLength(), -3);
+    EXPECT_EQ(Memo.SelText(), "456");
+
+    Memo.SetSelection(8, 100);
+    EXPECT_EQ(Memo.SelStart(), 8);
+    EXPECT_EQ(Memo.SelLength(), 2);
+
+    Memo.SetSelection(-4, 2);
+    EXPECT_EQ(Memo.SelStart(), 0);
+    EXPECT_EQ(Memo.SelLength(), 2);
+
+    Memo.SetSelStart(50);
+    EXPECT_EQ(Memo.SelStart(), 10);
+    EXPECT_EQ(Memo.SelLength(), 0);
+}
+
+TEST_F(PlusMemoTest, ReplacingTheSelectionKeepsEmbeddedNulAndNormalisesBreaks) {
+    Memo.SetText("one two");
+    Memo.SetSelection(4, 3);
+    Memo.SetSelText(std::string("t\0o\nx", 5));
+    EXPECT_EQ(Memo.Text(), std::string("one t\0o\r\nx", 10));
+    EXPECT_EQ(Memo.SelStart(), 10);
+    EXPECT_TRUE(Memo.Modified());
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "one two");
+    EXPECT_TRUE(Memo.CanRedo());
+}
+
+TEST_F(PlusMemoTest, SetLineReplacesOneLineAndRejectsBadIndex) {
+    Memo.SetText("a\r\nb\r\nc");
+    Memo.SetLine(1, "middle");
+    EXPECT_EQ(Memo.Text(), "a\r\nmiddle\r\nc");
+    EXPECT_THROW(Memo.SetLine(3, "x"), EListError);
+    EXPECT_THROW(Memo.Line(-1), EListError);
+}
+
+TEST_F(PlusMemoTest, ModifiedFlagFollowsEditsAndCanBeSetAndCleared) {
+    Memo.LoadFromFile(WriteFixture("m.txt", "text"));
+    EXPECT_FALSE(Memo.Modified());
+    Memo.SetSelStart(4);
+    Memo.SetSelText("!");
+    EXPECT_TRUE(Memo.Modified());
+    Memo.SetModified(false);
+    EXPECT_FALSE(Memo.Modified());
+    Memo.SetModified(true);
+    EXPECT_TRUE(Memo.Modified());
+}
+
+TEST_F(PlusMemoTest, LoadingAFileThatCannotBeReadRaisesAndLeavesTheControlEmpty) {
+    Memo.SetText("old");
+    for (const std::string& name : {PathOf("missing.txt"), Root}) {
+        try {
+            Memo.LoadFromFile(name);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file " + name);
+        }
+        EXPECT_EQ(Memo.CharCount(), 0);
+    }
+}
+
+TEST_F(PlusMemoTest, LoadingClearsUndoHistory) {
+    Memo.SetText("typed");
+    Memo.LoadFromFile(WriteFixture("u.txt", "loaded"));
+    EXPECT_FALSE(Memo.CanUndo());
+    EXPECT_EQ(Memo.Text(), "loaded");
+}
+
+TEST_F(PlusMemoTest, OnChangeFiresForEditsNotForLoading) {
+    int changes = 0;
+    Memo.OnChange = [&changes] { ++changes; };
+    Memo.LoadFromFile(WriteFixture("c.txt", "abc"));
+    EXPECT_EQ(changes, 0);
+    Memo.SetSelText("x");
+    EXPECT_GT(changes, 0);
+}
+
+TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
+    Memo.SetText("price \x80" "5");
+    Memo.SelectAll();
+    Memo.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("price €5"));
+    QApplication::clipboard()->setText(QString::fromUtf8("“q”\n"));
+    Memo.SetSelection(0, 0);
+    Memo.PasteFromClipboard();
+    EXPECT_EQ(Memo.Text().substr(0, 5), "\x93q\x94\r\n");
+}
+
+TEST_F(PlusMemoTest, SettingsSurviveAnotherLoad) {
+    Memo.SetTabStops(5);
+    Memo.SetReadOnly(true);
+    Memo.LoadFromFile(WriteFixture("s.txt", "x"));
+    EXPECT_EQ(Memo.TabStops(), 5);
+    EXPECT_TRUE(Memo.ReadOnly());
+    Memo.SetWordWrap(true);
+    EXPECT_TRUE(Memo.WordWrap());
+    Memo.SetInsertMode(false);
+    EXPECT_FALSE(Memo.InsertMode());
+}
+
+} // namespace
