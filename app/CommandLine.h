@@ -1,0 +1,27 @@
+// The command line: the parameter list, name expansion and the switches.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using TParamList = std::vector<std::string>;
+
+// Absolute, lexically normal form of an existing name; a last component with wildcards becomes
+// its first match in name order. A network name (one holding "//") is returned unchanged.
+std::string ExpandCommandLineName(const std::string& name);
+
+// Fills the parameter list from the program's arguments (without the program's own name):
+// switches and "%" entries as they are, existing names expanded, other names as typed.
+TParamList FillParamList(const std::vector<std::string>& arguments);
+
+// What the command line asks for once its switches and ignored entries are consumed.
+struct TCommandLineRequest {
+    bool WordWrapOff = false;
+    std::vector<std::string> Names; // in command-line order
+};
+
+// Consumes the parameter list (it is left empty).
+TCommandLineRequest ProcessCommandLine(TParamList& paramList);
+
+// True for an entry that is a switch: "-x...", or "/x..." that names nothing on disk.
+bool IsSwitch(const std::string& entry);

@@ -1,0 +1,25 @@
+// Entry point: fills the parameter list, creates the main window, runs the message loop.
+#include "app/CommandLine.h"
+#include "app/QL16Main.h"
+#include "platform/FileSystem.h"
+#include "tabstrip/VkTab.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    FileSystem::PrepareProcess();
+    QApplication application(argc, argv); // takes Qt's own options out of argv
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    QApplication::setApplicationName(QStringLiteral("Quillet 16bit"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillet 16bit"));
+    TParamList paramList = FillParamList(arguments);
+    int result = 0;
+    {
+        TQuillet16Form form(paramList);
+        if (form.Tabs->Count() == 0)
+            return 1; // not even an untitled text could be made; the reason has been shown
+        form.show();
+        result = QApplication::exec();
+    }
+    return result;
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build folder in a private temporary folder.
+set -euo pipefail
+build=${1:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+TMPDIR=$work QT_QPA_PLATFORM=offscreen "$build/bench/quillet_bench" "$work"

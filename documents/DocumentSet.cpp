@@ -1,0 +1,186 @@
+// Opening, creating, discarding and switching texts.
+#include "documents/DocumentSet.h"
+
+#include "dialogs/SomeStr.h"
+#include "platform/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
+
+namespace {
+
+QString DisplayName(const std::string& name) {
+    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
+TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
+    : Tabs(tabs), Memo(memo), Strings(strings) {
+    Tabs.OnChanging = [this](TVkTabControl* sender, int newTab, bool& allowChange) {
+        TabsChanging(sender, newTab, allowChange);
+    };
+    Tabs.OnChange = [this](TVkTabControl* sender, int oldTab) { TabsChange(sender, oldTab); };
+}
+
+TDocumentSet::~TDocumentSet() {
+    FreeAll();
+    Tabs.OnChanging = nullptr;
+    Tabs.OnChange = nullptr;
+}
+
+TQuilletText* TDocumentSet::DocumentOf(int index) const {
+    return static_cast<TQuilletText*>(Tabs.Items(index)->Data());
+}
+
+bool TDocumentSet::ActiveTextModified() const {
+    return Memo.Modified() || (Current && Current->Modified);
+}
+
+TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, const QString& hint) {
+    auto* tab = new TVkTab(&Tabs);
+    tab->SetCaption(caption);
+    tab->SetHint(hint);
+    tab->SetData(document);
+    return tab;
+}
+
+TVkTab* TDocumentSet::NewUntitledText() {
+    auto* document = new TQuilletText(Settings.DefaultFont);
+    document->InTemp = true;
+    const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
+    return AddTab(document, untitled, untitled);
+}
+
+int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
+    for (int index = 0; index < Tabs.Count(); ++index) {
+        const std::string& open = DocumentOf(index)->FileName;
+        if (!open.empty() && FileSystem::SameFile(open, name))
+            return index;
+    }
+    return -1;
+}
+
+void TDocumentSet::OpenFile(const std::string& name) {
+    const bool exists = FileSystem::Exists(name);
+    int index = exists ? IndexOfOpenFile(name) : -1;
+    if (index < 0) {
+        auto* document = new TQuilletText(Settings.DefaultFont);
+        document->FileName = name;
+        document->InTemp = !exists;
+        index = AddTab(document, DisplayName(ExtractFileName(name)), DisplayName(name))->Index();
+    }
+    SwitchRefused = false;
+    Tabs.ChangeTab(index);
+    if (SwitchRefused)
+        return; // the new tab stays, inactive; nothing else changes
+    Current = static_cast<TQuilletText*>(Tabs.ActiveData());
+    if (Current && OnFileOpened)
+        OnFileOpened(Current->FileName);
+}
+
+void TDocumentSet::DiscardEmptyText() {
+    if (Memo.CharCount() != 0)
+        return;
+    TVkTab* active = Tabs.ActiveTab();
+    Tabs.SetActiveIndex(-1);
+    Current = nullptr;
+    if (active)
+        FreeTab(active);
+}
+
+void TDocumentSet::FreeTab(TVkTab* tab) {
+    auto* document = static_cast<TQuilletText*>(tab->Data());
+    if (Current == document)
+        Current = nullptr;
+    delete document;
+    delete tab;
+}
+
+void TDocumentSet::FreeAll() {
+    while (Tabs.Count() > 0)
+        FreeTab(Tabs.Items(0));
+}
+
+void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
+    allowChange = true;
+    if (!Tabs.ActiveTab() || !Current)
+        return;
+    if (Memo.Modified()) {
+        try {
+            Memo.SaveToFile(Current->TempFileName, TDurability::NoFlush);
+            Current->InTemp = true;
+            Current->Modified = true;
+        } catch (const EQuilletError&) {
+            if (OnError)
+                OnError(Strings.Lookup(QStringLiteral("ErrTemp"))
+                            .replace(QStringLiteral("%s"), DisplayName(Current->TempFileName)));
+            allowChange = false;
+            SwitchRefused = true;
+        }
+    } else if (!Current->InTemp &&
+               (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
+        try {
+            Memo.SaveToFile(Current->TempFileName, TDurability::NoFlush);
+            Current->InTemp = true;
+        } catch (const EQuilletError&) {
+            // Silent: the text will be read from its file again.
+        }
+    }
+    Current->SelStart = Memo.SelStart();
+    Current->SelLength = Memo.SelLength();
+}
+
+void TDocumentSet::TabsChange(TVkTabControl*, int oldTab) { EnterActiveText(oldTab); }
+
+void TDocumentSet::EnterActiveText(int oldTab) {
+    Ready = false;
+    Current = static_cast<TQuilletText*>(Tabs.ActiveData());
+    if (!Current) {
+        Memo.Clear();
+        Ready = true;
+        return;
+    }
+    Memo.Clear();
+    Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
+    Memo.SetTabStops(Settings.TabSize);
+    try {
+        Memo.LoadFromFile(Current->InTemp ? Current->TempFileName : Current->FileName);
+        Memo.SetSelection(Current->SelStart, Current->SelLength);
+        Memo.ScrollInView();
+    } catch (const std::exception& error) {
+        const int failed = Tabs.ActiveIndex();
+        if (oldTab != failed && oldTab >= 0 && oldTab < Tabs.Count()) {
+            Tabs.SetActiveIndex(oldTab);
+            EnterActiveText(oldTab);
+        }
+        ErrorReport::Show(error);
+    }
+    Memo.SetModified(false);
+    Ready = true;
+    Memo.SetHint(Current->FileName.empty() ? Strings.Lookup(QStringLiteral("Untitled"))
+                                           : DisplayName(Current->FileName));
+    if (OnTextEntered)
+        OnTextEntered();
+}
+
+void TDocumentSet::ItemNewClick() {
+    if (Memo.CharCount() == 0 && Tabs.ActiveTab() &&
+        Tabs.ActiveTab()->Caption() == Strings.Lookup(QStringLiteral("Untitled")))
+        return;
+    Tabs.ChangeTab(NewUntitledText()->Index());
+}
+
+void TDocumentSet::ItemNextClick() {
+    if (Tabs.Count() == 0)
+        return;
+    Tabs.ChangeTab(Tabs.ActiveIndex() < Tabs.Count() - 1 ? Tabs.ActiveIndex() + 1 : 0);
+}
+
+void TDocumentSet::ItemPrevClick() {
+    if (Tabs.Count() == 0)
+        return;
+    Tabs.ChangeTab(Tabs.ActiveIndex() > 0 ? Tabs.ActiveIndex() - 1 : Tabs.Count() - 1);
+}

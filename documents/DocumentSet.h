@@ -1,0 +1,75 @@
+// The set of open texts: one document per tab, and the moves of a text between the edit
+// control, its file and its temporary file when the active tab changes.
+#pragma once
+
+#include "documents/QuilletText.h"
+
+#include <QFont>
+#include <functional>
+#include <string>
+
+class TPlusMemo;
+class TSomeStrings;
+class TVkTab;
+class TVkTabControl;
+
+// What the document set needs of the settings; the host keeps it up to date.
+struct TDocumentSettings {
+    QFont Fonts[2] = {QFont(QStringLiteral("Courier New"), 10), QFont(QStringLiteral("Arial"), 10)};
+    int TabSize = 8;
+    int DefaultFont = 0;
+};
+
+// Texts smaller than this that are not modified are copied to their temporary file when left.
+constexpr TMemoPosition SmallTextLimit = 65536;
+
+class TDocumentSet {
+public:
+    // Wires itself to the strip's OnChanging and OnChange events.
+    TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings);
+    // Frees every document and its tab, first to last.
+    ~TDocumentSet();
+    TDocumentSet(const TDocumentSet&) = delete;
+    TDocumentSet& operator=(const TDocumentSet&) = delete;
+
+    TQuilletText* CurrentDoc() const { return Current; }
+    bool DisplayReady() const { return Ready; }
+    TQuilletText* DocumentOf(int index) const;
+    // The active text is modified when the edit control's flag or the document's is set.
+    bool ActiveTextModified() const;
+
+    TVkTab* NewUntitledText();
+    void OpenFile(const std::string& name);
+    void DiscardEmptyText();
+    // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
+    void FreeTab(TVkTab* tab);
+    void FreeAll();
+
+    void TabsChanging(TVkTabControl* sender, int newTab, bool& allowChange);
+    void TabsChange(TVkTabControl* sender, int oldTab);
+
+    void ItemNewClick();
+    void ItemNextClick();
+    void ItemPrevClick();
+
+    TDocumentSettings Settings;
+
+    // A name was opened into the set (reopen menu, last folder).
+    std::function<void(const std::string& fileName)> OnFileOpened;
+    // A message for the error dialog (the temporary file could not be written).
+    std::function<void(const QString& message)> OnError;
+    // A text was entered: the host refreshes its menus and runs its status handlers.
+    std::function<void()> OnTextEntered;
+
+private:
+    TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);
+    void EnterActiveText(int oldTab);
+    int IndexOfOpenFile(const std::string& name) const;
+
+    TVkTabControl& Tabs;
+    TPlusMemo& Memo;
+    const TSomeStrings& Strings;
+    TQuilletText* Current = nullptr;
+    bool Ready = true;
+    bool SwitchRefused = false; // set when the leave step refused the last switch
+};

@@ -1,0 +1,26 @@
+// The application's standard error report: every command handler runs inside it.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace ErrorReport {
+
+// Shows an error's text in a critical message box titled "Quillet 16bit"; EAbort is silent.
+void Show(const std::exception& error);
+void ShowText(const std::string& text);
+
+// Runs a command; an exception that escapes it is shown as above and goes no further.
+template <typename TCommand> void Run(TCommand&& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        Show(error);
+    }
+}
+
+// Test seam: while set, error texts go to the handler instead of a message box.
+void SetHandler(std::function<void(const std::string& text)> handler);
+
+} // namespace ErrorReport

@@ -1,0 +1,122 @@
+// The start-up sequence, dropped files and the end of the main window.
+#include "app/QL16Main.h"
+#include "documents/DocumentSet.h"
+#include "platform/ErrorReport.h"
+#include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
+#include "tests/support/TestFolder.h"
+
+#include <QAction>
+#include <QDate>
+
+namespace {
+
+class StartUpTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+    }
+    void TearDown() override {
+        ErrorReport::SetHandler(nullptr);
+        TTestFolder::TearDown();
+    }
+    std::unique_ptr<TQuillet16Form> Start(const std::vector<std::string>& arguments) {
+        List = FillParamList(arguments);
+        return std::make_unique<TQuillet16Form>(List);
+    }
+    static std::vector<std::string> Captions(const TQuillet16Form& form) {
+        std::vector<std::string> captions;
+        for (int index = 0; index < form.Tabs->Count(); ++index)
+            captions.push_back(form.Tabs->Items(index)->Caption().toStdString());
+        return captions;
+    }
+
+    TParamList List;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(StartUpTest, WithoutParametersOneEmptyUntitledTextIsActive) {
+    auto form = Start({});
+    EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
+    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(form->PlusMemo->CharCount(), 0);
+    EXPECT_TRUE(form->Initialised);
+    EXPECT_TRUE(form->TopMostAllowed);
+    EXPECT_EQ(form->windowTitle(), "Quillet 16bit");
+}
+
+TEST_F(StartUpTest, TwoNamesGiveTwoTabsInOrderWithTheFirstActive) {
+    WriteFixture("first.txt", "first text");
+    WriteFixture("second.txt", "second text");
+    auto form = Start({"first.txt", "second.txt"});
+    EXPECT_EQ(Captions(*form), (std::vector<std::string>{"first.txt", "second.txt"}));
+    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(form->PlusMemo->Text(), "first text");
+    EXPECT_EQ(form->Tabs->Items(0)->Hint().toStdString(), Root + "/first.txt");
+    EXPECT_EQ(form->LastDir, Root + "/");
+}
+
+TEST_F(StartUpTest, MissingNameStaysAsTypedAndTheSameFileTwiceGivesOneTab) {
+    WriteFixture("here.txt", "x");
+    auto form = Start({"here.txt", "gone.txt", "./here.txt"});
+    EXPECT_EQ(Captions(*form), (std::vector<std::string>{"here.txt", "gone.txt"}));
+    EXPECT_EQ(form->Tabs->Items(1)->Hint().toStdString(), "gone.txt");
+}
+
+TEST_F(StartUpTest, WordWrapSwitchWorksInEitherPosition) {
+    for (const auto& arguments : {std::vector<std::string>{"-w", "a.txt"}, std::vector<std::string>{"a.txt", "/W"}}) {
+        auto form = Start(arguments);
+        EXPECT_FALSE(form->PlusMemo->WordWrap());
+        EXPECT_FALSE(form->ItemWordWrap->isChecked());
+        EXPECT_EQ(Captions(*form), std::vector<std::string>{"a.txt"});
+    }
+    auto form = Start({"-x", "%1"});
+    EXPECT_TRUE(form->PlusMemo->WordWrap());
+    EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
+}
+
+TEST_F(StartUpTest, UnreadableNameReportsAndStartUpGoesOn) {
+    std::filesystem::create_directory(PathOf("folder"));
+    WriteFixture("after.txt", "after");
+    auto form = Start({"folder", "after.txt"});
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "Cannot open file " + Root + "/folder");
+    EXPECT_EQ(Captions(*form), (std::vector<std::string>{"folder", "after.txt"}));
+}
+
+TEST_F(StartUpTest, DroppedFilesReplaceAnEmptyUntitledText) {
+    auto form = Start({});
+    form->OpenDroppedFiles({WriteFixture("d1.txt", "one"), WriteFixture("d2.txt", "two")});
+    EXPECT_EQ(Captions(*form), (std::vector<std::string>{"d1.txt", "d2.txt"}));
+    EXPECT_EQ(form->Tabs->ActiveIndex(), 1);
+    EXPECT_EQ(form->PlusMemo->Text(), "two");
+    form->OpenDroppedFiles({PathOf("d1.txt")});
+    EXPECT_EQ(form->Tabs->Count(), 2);
+    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+}
+
+TEST_F(StartUpTest, DestroyingTheWindowDeletesEveryTemporaryFile) {
+    WriteFixture("keep.txt", "k");
+    auto form = Start({"keep.txt", "new.txt"});
+    EXPECT_FALSE(TemporaryFiles().empty());
+    form.reset();
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(StartUpTest, MissingTemporaryFolderIsReportedNotACrash) {
+    setenv("TMPDIR", PathOf("no-such-folder").c_str(), 1);
+    auto form = Start({});
+    ASSERT_FALSE(Reports.empty());
+    EXPECT_NE(Reports[0].find("no-such-folder"), std::string::npos);
+    EXPECT_EQ(form->Tabs->Count(), 0);
+}
+
+TEST(DateGreetingTest, NewYearAndChristmasOnly) {
+    EXPECT_EQ(DateGreetingKey(QDate(2027, 1, 1)), "EggNewYear");
+    EXPECT_EQ(DateGreetingKey(QDate(2026, 12, 25)), "EggChristmas");
+    EXPECT_EQ(DateGreetingKey(QDate(2026, 12, 24)), "");
+    EXPECT_EQ(DateGreetingKey(QDate(2026, 1, 2)), "");
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// Switching texts between the edit control, their files and their temporary files.
+#include "dialogs/SomeStr.h"
+#include "documents/DocumentSet.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+class DocumentSetTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        FileSystem::PrepareProcess();
+        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
+        Set->OnError = [this](const QString& message) { Errors.push_back(message); };
+        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+    }
+    void TearDown() override {
+        ErrorReport::SetHandler(nullptr);
+        Set.reset();
+        TTestFolder::TearDown();
+    }
+
+    // Types at the end of the active text, as the user would.
+    void Type(const std::string& text) {
+        Memo.SetSelStart(Memo.CharCount());
+        Memo.SetSelText(text);
+    }
+
+    std::string ActiveCaption() const { return Tabs.ActiveTab()->Caption().toStdString(); }
+
+    TVkTabControl Tabs;
+    TPlusMemo Memo;
+    TSomeStrings Strings{MainWindowStrings()};
+    std::unique_ptr<TDocumentSet> Set;
+    std::vector<QString> Errors;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(DocumentSetTest, ModifiedTextComesBackWithSelectionAndModifiedState) {
+    const std::string first = WriteFixture("first.txt", "one\r\ntwo");
+    Set->OpenFile(first);
+    Set->OpenFile(WriteFixture("second.txt", "second"));
+    Tabs.ChangeTab(0);
+    Type(" more");
+    Memo.SetSelection(5, -3);
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(Memo.Text(), "second");
+    EXPECT_TRUE(Set->DocumentOf(0)->Modified);
+    EXPECT_TRUE(Set->DocumentOf(0)->InTemp);
+
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.Text(), "one\r\ntwo more");
+    EXPECT_EQ(Memo.SelStart(), 5);
+    EXPECT_EQ(Memo.SelLength(), -3);
+    EXPECT_FALSE(Memo.Modified());
+    EXPECT_TRUE(Set->ActiveTextModified());
+    EXPECT_EQ(ReadBytes(first), "one\r\ntwo");
+}
+
+TEST_F(DocumentSetTest, UnmodifiedTextIsReadFromTemporaryCopyOnlyWhenSmall) {
+    struct TCase {
+        std::size_t Size;
+        bool ShowsChangedFile;
+    };
+    for (const TCase testCase : {TCase{100, false}, TCase{70000, true}}) {
+        const std::string name = WriteFixture("sized.txt", std::string(testCase.Size, 'x'));
+        Set->OpenFile(name);
+        Set->OpenFile(WriteFixture("other.txt", "other"));
+        WriteFixture("sized.txt", "changed on disk");
+        Set->OpenFile(name);
+        EXPECT_EQ(Memo.Text() == "changed on disk", testCase.ShowsChangedFile) << testCase.Size;
+        Set->FreeAll();
+    }
+}
+
+TEST_F(DocumentSetTest, CaretFarIntoALongTextIsKeptAcrossSwitches) {
+    std::string text;
+    for (int line = 0; line < 5000; ++line)
+        text += "line of text " + std::to_string(line) + "\r\n";
+    Set->OpenFile(WriteFixture("long.txt", text));
+    Memo.SetSelStart(40000);
+    Set->OpenFile(WriteFixture("short.txt", "s"));
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.SelStart(), 40000);
+    EXPECT_EQ(Memo.SelLength(), 0);
+}
+
+TEST_F(DocumentSetTest, FullTemporaryFolderRefusesTheSwitchAndShowsErrTemp) {
+    Set->OpenFile(WriteFixture("big.txt", "start"));
+    Set->OpenFile(WriteFixture("small.txt", "small"));
+    Tabs.ChangeTab(0);
+    Type(std::string(5000, 'y'));
+    Memo.SetSelection(3, 2);
+
+    rlimit previous;
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    Tabs.ChangeTab(1);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], QString::fromStdString("Cannot save text to temporary file " +
+                                                Set->DocumentOf(0)->TempFileName +
+                                                "\rMake sure the disk is not full."));
+    EXPECT_EQ(Tabs.ActiveIndex(), 0);
+    EXPECT_EQ(Memo.CharCount(), 5005);
+    EXPECT_TRUE(Memo.Modified());
+    EXPECT_EQ(Set->DocumentOf(0)->SelStart, 3);
+    EXPECT_EQ(Set->DocumentOf(0)->SelLength, 2);
+    EXPECT_FALSE(Set->DocumentOf(0)->Modified);
+}
+
+TEST_F(DocumentSetTest, VanishedFileReturnsToThePreviousTab) {
+    const std::string large = WriteFixture("large.txt", std::string(70000, 'L'));
+    Set->OpenFile(large);
+    Set->OpenFile(WriteFixture("kept.txt", "kept text"));
+    std::filesystem::remove(large);
+    Tabs.ChangeTab(0);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "Cannot open file " + large);
+    EXPECT_EQ(Tabs.ActiveIndex(), 1);
+    EXPECT_EQ(Memo.Text(), "kept text");
+    EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(1));
+    EXPECT_TRUE(Set->DisplayReady());
+}
+
+TEST_F(DocumentSetTest, FolderOpensWithAnErrorAndAnEmptyTextWhenNothingCameBefore) {
+    Set->OpenFile(Root);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "Cannot open file " + Root);
+    EXPECT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(Memo.CharCount(), 0);
+}
+
+TEST_F(DocumentSetTest, BinaryFileSurvivesATripThroughItsTemporaryFile) {
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int value = 0; value < 256; ++value)
+            if (value != '\r' && value != '\n')
+                bytes += static_cast<char>(value);
+    Set->OpenFile(WriteFixture("binary.bin", bytes));
+    Set->OpenFile(WriteFixture("text.txt", "t"));
+    EXPECT_EQ(ReadBytes(Set->DocumentOf(0)->TempFileName), bytes);
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.Text(), bytes);
+}
+
+TEST_F(DocumentSetTest, OpeningAnOpenFileUnderAnotherNameActivatesItsTab) {
+    const std::string file = WriteFixture("same.txt", "same");
+    std::filesystem::create_symlink(file, PathOf("alias.txt"));
+    Set->OpenFile(file);
+    Set->OpenFile(WriteFixture("x.txt", "x"));
+    Set->OpenFile(PathOf("alias.txt"));
+    EXPECT_EQ(Tabs.Count(), 2);
+    EXPECT_EQ(Tabs.ActiveIndex(), 0);
+}
+
+TEST_F(DocumentSetTest, MissingNameTwiceGivesTwoEmptyTabs) {
+    std::vector<std::string> opened;
+    Set->OnFileOpened = [&opened](const std::string& name) { opened.push_back(name); };
+    Set->OpenFile("new.txt");
+    Set->OpenFile("new.txt");
+    EXPECT_EQ(Tabs.Count(), 2);
+    EXPECT_EQ(ActiveCaption(), "new.txt");
+    EXPECT_EQ(Tabs.ActiveTab()->Hint().toStdString(), "new.txt");
+    EXPECT_TRUE(Set->CurrentDoc()->InTemp);
+    EXPECT_EQ(opened, (std::vector<std::string>{"new.txt", "new.txt"}));
+}
+
+TEST_F(DocumentSetTest, NewReusesAnEmptyUntitledTextOnly) {
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Set->ItemNewClick();
+    EXPECT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(ActiveCaption(), "Untitled");
+
+    Set->OpenFile(WriteFixture("empty.txt", ""));
+    Set->ItemNewClick();
+    EXPECT_EQ(Tabs.Count(), 3);
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+}
+
+TEST_F(DocumentSetTest, DiscardEmptyTextRemovesTheActiveEmptyText) {
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Set->DiscardEmptyText();
+    EXPECT_EQ(Tabs.Count(), 0);
+    EXPECT_EQ(Set->CurrentDoc(), nullptr);
+    Set->OpenFile(WriteFixture("a.txt", "a"));
+    Set->DiscardEmptyText();
+    EXPECT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(Memo.Text(), "a");
+}
+
+TEST_F(DocumentSetTest, NextAndPreviousWrapAtTheEnds) {
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        Set->OpenFile(WriteFixture(name, name));
+    Set->ItemNextClick();
+    EXPECT_EQ(Tabs.ActiveIndex(), 0);
+    Set->ItemPrevClick();
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+    EXPECT_EQ(Memo.Text(), "3.txt");
+    Set->ItemPrevClick();
+    EXPECT_EQ(Memo.Text(), "2.txt");
+}
+
+TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {
+    Set->OpenFile(WriteFixture("a.txt", "a"));
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Type("typed");
+    Set->OpenFile("missing.txt");
+    EXPECT_EQ(TemporaryFiles().size(), 3u);
+    Set->FreeAll();
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(Set->CurrentDoc(), nullptr);
+}
+
+} // namespace

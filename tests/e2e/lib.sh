@@ -1,0 +1,89 @@
+# Shared steps of the end-to-end runs: a private display, folders, the editor, keys, checks.
+# Each script sources this file and calls e2e_start with the editor's path.
+set -euo pipefail
+
+E2E_FAILURES=0
+
+e2e_start() {
+    QUILLET=$1
+    WORK=$(mktemp -d)
+    export TMPDIR=$WORK/tmp QUILLET_CONFIG_DIR=$WORK/config HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+    mkdir -p "$TMPDIR" "$QUILLET_CONFIG_DIR" "$HOME"
+    unset QT_QPA_PLATFORM
+    exec 3>"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec 3>&-
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    trap e2e_cleanup EXIT
+    cd "$WORK"
+}
+
+e2e_cleanup() {
+    [ -n "${EDITOR_PID:-}" ] && kill "$EDITOR_PID" 2>/dev/null || true
+    kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+
+# Starts the editor with the given arguments and waits for its main window.
+e2e_run_editor() {
+    "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
+    EDITOR_PID=$!
+    WINDOW=""
+    for _ in $(seq 100); do
+        WINDOW=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && break
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || e2e_fail "the main window did not appear"
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
+    sleep 0.5
+}
+
+e2e_keys() {
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.25
+    done
+}
+
+e2e_type() {
+    xdotool type --delay 30 "$1"
+    sleep 0.3
+}
+
+# Waits until the editor has ended; fails when it is still running after the timeout (seconds).
+e2e_wait_exit() {
+    local timeout=${1:-10}
+    for _ in $(seq $((timeout * 10))); do
+        kill -0 "$EDITOR_PID" 2>/dev/null || { wait "$EDITOR_PID" || true; EDITOR_PID=""; return 0; }
+        sleep 0.1
+    done
+    e2e_fail "the editor did not end"
+}
+
+e2e_screenshot() {
+    import -window root "$1"
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/editor.log" ] && sed 's/^/  editor: /' "$WORK/editor.log" >&2
+    exit 1
+}
+
+e2e_expect_equal() {
+    if [ "$1" != "$2" ]; then
+        echo "FAIL: $3: expected [$2], got [$1]" >&2
+        E2E_FAILURES=$((E2E_FAILURES + 1))
+    fi
+}
+
+e2e_finish() {
+    [ "$E2E_FAILURES" -eq 0 ] || exit 1
+    echo "passed"
+}
