@@ -1,5 +1,4 @@
-// Settings store: tables of INI keys and the fields they fill, window placement and font
-// conversion.
+// Settings store: tables of INI keys and their fields, window placement, font conversion.
 #include "app/Settings.h"
 
 #include "platform/CharTables.h"

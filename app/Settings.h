@@ -1,5 +1,4 @@
-// The editor-wide settings, the main window's stored state, their INI load and save, and the pure
-// parts of applying them (window placement, fonts).
+// Settings record, stored window state, their INI load and save, placement and font rules.
 #pragma once
 
 #include "platform/Color.h"

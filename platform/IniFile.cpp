@@ -1,5 +1,4 @@
-// Profile (INI) files: parsing that keeps every line, reads and writes by section and key, one-shot
-// save.
+// INI files: parsing that keeps every line, reads and writes by section and key, one-shot save.
 #include "platform/IniFile.h"
 
 #include "platform/Errors.h"

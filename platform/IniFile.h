@@ -1,5 +1,4 @@
-// TIniFile: a profile (INI) file held in memory, read and changed by section and key, written
-// whole.
+// TIniFile: an INI file held in memory, read and changed by section and key, written whole.
 #pragma once
 
 #include <cstddef>

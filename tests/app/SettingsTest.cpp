@@ -1,5 +1,4 @@
-// Settings store: defaults, value forms into narrow fields, hand-edited and bad files, placement,
-// fonts.
+// Settings store: defaults, narrow fields, hand-edited and bad files, placement, fonts.
 #include "app/Settings.h"
 #include "platform/ConfigFolder.h"
 #include "platform/IniFile.h"

@@ -1,5 +1,4 @@
-// INI files: value forms, lines kept as they were, duplicate names, failed writes, the config
-// folder.
+// INI files: value forms, kept lines, duplicate names, failed writes, the config folder.
 #include "platform/IniFile.h"
 #include "platform/ConfigFolder.h"
 #include "platform/Errors.h"
