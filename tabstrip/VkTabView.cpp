@@ -15,10 +15,12 @@
 
 void TVkTabControl::SetAutoSize(bool value) {
     AutoSizeOn = value;
-    if (value)
+    if (value) {
         setFixedHeight(BandHeight);
-    else
-        setFixedHeight(QWIDGETSIZE_MAX), setMinimumHeight(0);
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
 }
 
 void TVkTabControl::SetBackColor(TColor value) {

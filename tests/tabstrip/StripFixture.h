@@ -3,11 +3,29 @@
 
 #include "tabstrip/VkTab.h"
 
+#include <QFont>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Records the menus it would open instead of running them modally.
+class TRecordingStrip : public TVkTabControl {
+public:
+    QMenu* OpenedPopup = nullptr;
+    QPoint PopupPoint;
+    int OverflowOpenings = 0;
+    int HotWhilePopupOpen = -1;
+
+protected:
+    void ExecPopupMenu(QMenu* menu, QPoint screenPoint) override {
+        OpenedPopup = menu;
+        PopupPoint = screenPoint;
+        HotWhilePopupOpen = HotIndex();
+    }
+    void OpenOverflowMenu() override { ++OverflowOpenings; }
+};
 
 class TStripFixture : public ::testing::Test {
 protected:
@@ -20,7 +38,10 @@ protected:
 
     // A fresh, empty strip 400 pixels wide, with the records cleared.
     void NewStrip() {
-        Strip = std::make_unique<TVkTabControl>();
+        Strip = std::make_unique<TRecordingStrip>();
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(11);
+        Strip->setFont(font);
         Changing.clear();
         Changes.clear();
         Strip->resize(400, Strip->TabHeight());
@@ -54,7 +75,14 @@ protected:
         return captions.join(' ').toStdString();
     }
 
-    std::unique_ptr<TVkTabControl> Strip;
+    // Tabs exactly width pixels wide: short captions under a minimal width.
+    void AddFixedTabs(int count, int width) {
+        Strip->SetMinimalTabWidth(width);
+        for (int i = 0; i < count; ++i)
+            AddTab(QString::number(i));
+    }
+
+    std::unique_ptr<TRecordingStrip> Strip;
     std::vector<TChangingCall> Changing;
     std::vector<int> Changes;
     bool AllowChange = true;
