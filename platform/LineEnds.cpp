@@ -2,6 +2,7 @@
 #include "platform/LineEnds.h"
 
 #include <algorithm>
+#include <cstring>
 
 void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
     output.reserve(output.size() + block.size() + 16);
@@ -32,6 +33,14 @@ void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
     }
 }
 
+std::string_view TLineEndNormalizer::Normalize(std::string_view block, std::string& scratch) {
+    if (!PendingCarriageReturn && !block.ends_with('\r') && !HasLoneLineBreak(block))
+        return block;
+    scratch.clear();
+    Feed(block, scratch);
+    return scratch;
+}
+
 void TLineEndNormalizer::Finish(std::string& output) {
     if (PendingCarriageReturn)
         output += "\r\n";
@@ -39,14 +48,22 @@ void TLineEndNormalizer::Finish(std::string& output) {
 }
 
 bool HasLoneLineBreak(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
+    // Two memchr sweeps: every LF must follow a CR, every CR must precede an LF.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    for (const char* at = begin; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        if (at == begin || at[-1] != '\r')
             return true;
-        if (text[i] == '\r') {
-            if (i + 1 == text.size() || text[i + 1] != '\n')
-                return true;
-            ++i;
-        }
+    }
+    for (const char* at = begin; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        if (at + 1 == end || at[1] != '\n')
+            return true;
     }
     return false;
 }

@@ -8,6 +8,9 @@ class TLineEndNormalizer {
 public:
     // Appends the normalised form of the next block to output.
     void Feed(std::string_view block, std::string& output);
+    // The normalised form of the next block: the block itself when it needs no change (the
+    // usual case, without a copy), else the scratch string filled with its normalised form.
+    std::string_view Normalize(std::string_view block, std::string& scratch);
     // Completes a CR that ended the last block.
     void Finish(std::string& output);
 

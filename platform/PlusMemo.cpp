@@ -147,17 +147,19 @@ void TPlusMemo::Clear() {
 }
 
 void TPlusMemo::LoadFromFile(const std::string& path) {
+    // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
+    // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
+    const auto room = size + size / 16 + 65536;
     auto* loader = reinterpret_cast<TScintillaLoader*>(
-        Send(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(size),
+        Send(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
              QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
     TLineEndNormalizer normalizer;
     std::string block;
     try {
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            block.clear();
-            normalizer.Feed(std::string_view(data, length), block);
-            loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+            const std::string_view normal = normalizer.Normalize(std::string_view(data, length), block);
+            loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
         });
     } catch (...) {
         loader->Release();

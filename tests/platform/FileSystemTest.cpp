@@ -142,6 +142,16 @@ TEST(LineEndsTest, BlocksSplitInsideACrLfPair) {
     EXPECT_FALSE(HasLoneLineBreak("a\r\nb"));
     EXPECT_TRUE(HasLoneLineBreak("a\nb"));
     EXPECT_TRUE(HasLoneLineBreak("a\r"));
+    EXPECT_TRUE(HasLoneLineBreak("\nb"));
+}
+
+TEST(LineEndsTest, CleanBlocksPassWithoutACopy) {
+    TLineEndNormalizer normalizer;
+    std::string scratch;
+    const std::string_view clean = "one\r\ntwo\r\n";
+    EXPECT_EQ(normalizer.Normalize(clean, scratch).data(), clean.data());
+    EXPECT_EQ(normalizer.Normalize("x\r", scratch), "x");
+    EXPECT_EQ(normalizer.Normalize("\ny\n", scratch), "\r\ny\r\n");
 }
 
 } // namespace
