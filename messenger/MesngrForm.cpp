@@ -1,0 +1,207 @@
+// The message window's fixed controls, its keys and the painting of its bitmap buttons.
+#include "messenger/MesngrForm.h"
+
+#include "messenger/MesngrLayout.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+// A glyph without an alpha channel is transparent where it has its bottom-left colour.
+QImage WithTransparentBackground(const QImage& glyph) {
+    if (glyph.isNull() || glyph.hasAlphaChannel())
+        return glyph;
+    QImage result = glyph.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = result.pixel(0, result.height() - 1);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if (row[x] == key)
+                row[x] = qRgba(0, 0, 0, 0);
+    }
+    return result;
+}
+
+} // namespace
+
+TMessengerBitBtn::TMessengerBitBtn(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(true);
+}
+
+void TMessengerBitBtn::ShowSettings(const TMessengerButton& source,
+                                    const TMessengerButtonLayout& layout, TButtonStyle style) {
+    setFlat(style == bsWin31);
+    ButtonKind = source.Kind();
+    IsCancel = source.Cancel();
+    setText(source.Caption());
+    IsDefault = source.Default();
+    setEnabled(source.Enabled());
+    Images.clear();
+    const QImage glyph = WithTransparentBackground(source.Glyph());
+    if (!glyph.isNull()) {
+        const int count = source.NumGlyphs();
+        const int width = glyph.width() / count;
+        for (int image = 0; image < count && image < 3; ++image)
+            Images.push_back(glyph.copy(image * width, 0, width, glyph.height()));
+    }
+    setToolTip(TooltipOf(source.Hint()));
+    Result = source.ModalResult();
+    setCursor(layout.Cursor());
+    setFont(layout.Font());
+    GlyphLayout = layout.Layout();
+    GlyphMargin = layout.Margin();
+    GlyphSpacing = layout.Spacing();
+    update();
+}
+
+QImage TMessengerBitBtn::CurrentGlyph() const {
+    if (Images.empty())
+        return {};
+    if (!isEnabled()) {
+        if (Images.size() >= 2)
+            return Images[1];
+        QStyleOption option;
+        option.initFrom(this);
+        return style()
+            ->generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(Images[0]), &option)
+            .toImage();
+    }
+    if (isDown() && Images.size() >= 3)
+        return Images[2];
+    return Images[0];
+}
+
+void TMessengerBitBtn::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    QRect content = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (isDown())
+        content.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                          style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    const QImage glyph = CurrentGlyph();
+    const QSize captionSize =
+        text().isEmpty() ? QSize() : fontMetrics().size(Qt::TextShowMnemonic, text());
+    const TGlyphPlaces places = PlaceGlyphAndCaption(content.size(), glyph.size(), captionSize,
+                                                     GlyphLayout, GlyphMargin, GlyphSpacing);
+    if (!glyph.isNull())
+        painter.drawImage(content.topLeft() + places.Glyph, glyph);
+    if (!text().isEmpty()) {
+        int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+            flags |= Qt::TextHideMnemonic;
+        painter.drawItemText(QRect(content.topLeft() + places.Caption, captionSize), flags,
+                             palette(), isEnabled(), text(), QPalette::ButtonText);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+TMessengerForm::TMessengerForm()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
+      EditBox(new QLineEdit(this)), ProgressGauge(new QProgressBar(this)),
+      PictureImage(new TAnimatedImage(this)) {
+    setSizeGripEnabled(false);
+    EditBox->hide();
+    ProgressGauge->hide();
+    PictureImage->hide();
+}
+
+void TMessengerForm::DestroyButtons() {
+    for (TMessengerBitBtn* button : BitBtns)
+        delete button;
+    BitBtns.clear();
+    SourceButtons.clear();
+}
+
+TMessengerBitBtn* TMessengerForm::AddButton(const QRect& place, TMessengerButton& source) {
+    auto* button = new TMessengerBitBtn(this);
+    button->setGeometry(place);
+    BitBtns.push_back(button);
+    SourceButtons.push_back(&source);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        if (OnButtonClicked)
+            OnButtonClicked(button);
+        if (button->Kind() == bkClose)
+            close();
+        else if (isModal() && isVisible() && button->ModalResult() != mrNone)
+            done(button->ModalResult());
+    });
+    button->show();
+    return button;
+}
+
+TMessengerBitBtn* TMessengerForm::EnterButton() const {
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->hasFocus())
+            return button;
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->Default())
+            return button;
+    return nullptr;
+}
+
+TMessengerBitBtn* TMessengerForm::EscapeButton() const {
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->Cancel())
+            return button;
+    return nullptr;
+}
+
+void TMessengerForm::reject() {
+    done(mrCancel);
+}
+
+void TMessengerForm::paintEvent(QPaintEvent*) {
+    if (OnPaintWindow)
+        OnPaintWindow();
+}
+
+void TMessengerForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (OnShowWindow)
+        OnShowWindow();
+}
+
+void TMessengerForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (OnHideWindow)
+        OnHideWindow();
+}
+
+void TMessengerForm::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    TMessengerBitBtn* pressed = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        pressed = EscapeButton();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressed = EnterButton();
+        break;
+    default:
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Without a button for the key nothing happens; the window stays open.
+    if (pressed && pressed->isEnabled())
+        pressed->click();
+    event->accept();
+}

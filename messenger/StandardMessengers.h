@@ -1,0 +1,19 @@
+// The settings of the main window's seven message dialogs, so that the window only creates and
+// calls them.
+#pragma once
+
+#include "messenger/Mesngr.h"
+
+enum TMainWindowMessenger {
+    mwmError,     // an expected failure, with the error picture and one "Bummer" button
+    mwmSave,      // save a modified text before closing it?
+    mwmGoTo,      // the line number to go to
+    mwmTabSize,   // the tab size of a tab conversion
+    mwmBusy,      // progress of a long conversion, with an Abort button
+    mwmOverwrite, // replace an existing file?
+    mwmRefresh,   // reload the current file from disk?
+};
+
+// Configures `messenger` for a role: caption, fixed lines, buttons, picture, sounds, sizes.
+// Message texts set per use and the busy dialog's OnButtonClick are left to the caller.
+void ConfigureMainWindowMessenger(TMessenger& messenger, TMainWindowMessenger role);
