@@ -138,6 +138,7 @@ TModalResult TMessenger::Execute() {
             const int limit = InputBox.MaxLength() > 0 ? InputBox.MaxLength() : MessengerTextLimit;
             InputBox.SetText(InCharCase(answer.EditText->left(limit), InputBox.CharCase()));
         }
+        delete Window; // as after a real run, a window kept from Show is gone
         return answer.Result;
     }
     if (!Window)

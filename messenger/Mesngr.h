@@ -9,8 +9,9 @@
 // ExecuteEdit) of every TMessenger skip the window. The answerer receives a TMessengerQuestion
 // (caption, message lines, the visible buttons, the input box) and returns a TMessengerAnswer:
 // the modal result, and optionally the text "typed" into the input box, which is kept exactly as
-// a typed text would be (only with an accepting result: 1, 4, 6 or 8). The beep is not made and
-// OnButtonClick is not raised. Clear the answerer with SetAnswerer(nullptr), or use
+// a typed text would be (only with an accepting result: 1, 4, 6 or 8; cut to MaxLength and put in
+// the box's CharCase). The beep is not made, OnButtonClick is not raised, and Form() is null
+// afterwards as after a real run. Clear the answerer with SetAnswerer(nullptr), or use
 // TMessengerAnswererScope, which restores the previous one:
 //
 //     TMessengerAnswererScope answer([&](const TMessengerQuestion& question) {
