@@ -1,0 +1,39 @@
+// TMainStatusBar: the main window's sunken status bar with its five labels.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+class TMainStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int BarHeight = 19;
+    static constexpr int LabelWidth = 60;
+
+    // insertText: the named string "Insert", the first text of LabelInsert.
+    explicit TMainStatusBar(const QString& insertText, QWidget* parent = nullptr);
+
+    QLabel* LabelPlusMemoPos = nullptr; // caret line and column
+    QLabel* LabelModified = nullptr;    // "Modified" while the text has unsaved changes
+    QLabel* LabelInsert = nullptr;      // insert or overwrite mode; a click toggles it
+    QLabel* LabelSize = nullptr;        // text length and number of open texts
+    QLabel* LabelHint = nullptr;        // status text of whatever the mouse points at
+
+    // A left click on LabelInsert.
+    std::function<void()> OnInsertClick;
+
+    // Shows a status text behind one blank; the empty text empties the label.
+    void ShowHint(const QString& statusText);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceLabels();
+    bool InsertPressed = false;
+};
