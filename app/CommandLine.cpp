@@ -1,4 +1,5 @@
-// Command-line grammar: names to open, "-W" or "/W" switches word wrap off, "%" entries are ignored.
+// Command-line grammar: names to open, "-W" or "/W" switches word wrap off, "%" entries are
+// ignored.
 #include "app/CommandLine.h"
 
 #include "platform/FileSystem.h"

@@ -1,24 +1,48 @@
-// The main window's construction, start-up sequence and event routing.
+// The main window: its parts, the start-up sequence, the status handlers and the view options.
 #include "app/QL16Main.h"
 
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
 #include "documents/DocumentSet.h"
+#include "documents/ReOpen.h"
+#include "messenger/StandardMessengers.h"
+#include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSessionManager>
-#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+
+namespace {
+
+constexpr TColor TabColor = 12648384;       // red 192, green 255, blue 192
+constexpr TColor TabActiveColor = 14745568; // red 224, green 255, blue 224
+constexpr TColor TabHotColor = 16777152;    // red 192, green 255, blue 255
+constexpr TColor StripBackColor = 0x00C0C0C0;
+
+// Runs a command inside the standard error report whenever the action fires.
+template <typename THandler> void Connect(QAction* action, QObject* context, THandler handler) {
+    QObject::connect(action, &QAction::triggered, context,
+                     [handler] { ErrorReport::Run(handler); });
+}
+
+} // namespace
 
 QString DateGreetingKey(const QDate& date) {
     if (date.month() == 1 && date.day() == 1)
@@ -30,90 +54,180 @@ QString DateGreetingKey(const QDate& date) {
 
 TQuillet16Form::TQuillet16Form(TParamList& paramList, QWidget* parent)
     : QMainWindow(parent), ParamList(paramList) {
+    CreateParts();
+    ConnectCommands();
+    FormCreate();
+}
+
+TQuillet16Form::~TQuillet16Form() {
+    FormDestroy();
+}
+
+void TQuillet16Form::CreateParts() {
     setWindowTitle(QStringLiteral("Quillet 16bit"));
     setObjectName(QStringLiteral("Quillet16Form"));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    MainHint = QStringLiteral("Quillet 16bit");
+
+    BuildMainMenu(*menuBar(), *this, Menu);
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    MainBar = new TMainBar(MainHint, body);
     Tabs = new TVkTabControl(body);
     Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->SetBackColor(StripBackColor);
+    TVkTabColors colors;
+    colors.SetColor(TabColor);
+    colors.SetColorActive(TabActiveColor);
+    colors.SetColorHot(TabHotColor);
+    Tabs->SetColors(colors);
+    Tabs->SetWindowMenu(Menu.MenuView);
+    auto* line = new QFrame(body);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
     PlusMemo = new TPlusMemo(body);
     PlusMemo->setObjectName(QStringLiteral("PlusMemo"));
+    PlusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+    StatusBar = new TMainStatusBar(SomeStrings.Lookup(QStringLiteral("Insert")), body);
+    layout->addWidget(MainBar);
     layout->addWidget(Tabs);
+    layout->addWidget(line);
     layout->addWidget(PlusMemo, 1);
+    layout->addWidget(StatusBar);
     setCentralWidget(body);
-    statusBar();
     resize(477, 348);
 
+    Reopen = new TReopenMenu(this);
+    Reopen->SetMenuItem(Menu.MenuReopen);
+    Reopen->SetPopupMenu(Menu.PopupReopen);
+    Reopen->SetMaxItems(16);
+    Reopen->SetSReopenHint(QStringLiteral("Reopen this text"));
+    Reopen->SetSClear(QStringLiteral("&Remove All"));
+    Reopen->SetSClearHint(QStringLiteral("Remove all items from the reopen menu"));
+    Reopen->SetSFreshen(QStringLiteral("Remove &Obsolete"));
+    Reopen->SetSFreshenHint(
+        QStringLiteral("Remove the files that no longer exist from the reopen menu"));
+    Reopen->SetSEmpty(QStringLiteral("Empty"));
+
+    const std::pair<TMessenger**, TMainWindowMessenger> messengers[] = {
+        {&MsgError, mwmError},    {&MsgSave, mwmSave}, {&MsgGoTo, mwmGoTo},
+        {&MsgTabSpc, mwmTabSize}, {&MsgBusy, mwmBusy}, {&MsgOverwrite, mwmOverwrite},
+        {&MsgRefresh, mwmRefresh}};
+    for (const auto& [messenger, role] : messengers) {
+        *messenger = new TMessenger(this);
+        ConfigureMainWindowMessenger(**messenger, role);
+    }
+
     DocumentSet = std::make_unique<TDocumentSet>(*Tabs, *PlusMemo, SomeStrings);
-    DocumentSet->OnError = [this](const QString& message) {
-        QMessageBox::critical(this, QStringLiteral("Quillet 16bit"), message);
+}
+
+void TQuillet16Form::ConnectCommands() {
+    DocumentSet->OnError = [this](const QString& message) { MsgError->ExecuteMsg(message); };
+    DocumentSet->OnFileOpened = [this](const std::string& fileName) {
+        Reopen->Add(fileName);
+        LastDir = ExtractFilePath(fileName);
     };
-    DocumentSet->OnFileOpened = [this](const std::string& fileName) { LastDir = ExtractFilePath(fileName); };
     DocumentSet->OnTextEntered = [this] { TextEntered(); };
     PlusMemo->OnChange = [this] { PlusMemoChange(); };
     PlusMemo->OnSelMove = [this] { PlusMemoSelectionChange(); };
+    QObject::connect(PlusMemo, &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& point) {
+                         PreparePopupMenu();
+                         Menu.PopupMenu->popup(PlusMemo->mapToGlobal(point));
+                     });
+    StatusBar->OnInsertClick = [this] { LabelInsertClick(); };
 
-    CreateMenus();
-    FormCreate();
+    TDocumentSet& documents = *DocumentSet;
+    Connect(Menu.ItemNew, this, [&documents] { documents.ItemNewClick(); });
+    Connect(Menu.ItemNext, this, [&documents] { documents.ItemNextClick(); });
+    Connect(Menu.ItemPrev, this, [&documents] { documents.ItemPrevClick(); });
+    Connect(Menu.ItemExit, this, [this] { close(); });
+    Connect(Menu.ItemWordWrap, this, [this] { ItemWordWrapClick(); });
+    Connect(Menu.ItemAutoIndent, this, [this] { ItemAutoIndentClick(); });
+    Connect(Menu.ItemShowMainBar, this, [this] { ItemShowMainBarClick(); });
+    Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
+
+    // Editing commands the edit control carries out itself.
+    TPlusMemo& memo = *PlusMemo;
+    const std::pair<QAction*, std::function<void()>> editing[] = {
+        {Menu.ItemUndo, [&memo] { memo.Undo(); }},
+        {Menu.ItemRedo, [&memo] { memo.Redo(); }},
+        {Menu.ItemCut, [&memo] { memo.CutToClipboard(); }},
+        {Menu.ItemCopy, [&memo] { memo.CopyToClipboard(); }},
+        {Menu.ItemPaste, [&memo] { memo.PasteFromClipboard(); }},
+        {Menu.ItemDelete, [&memo] { memo.ClearSelection(); }},
+        {Menu.ItemSelectAll, [&memo] { memo.SelectAll(); }}};
+    for (const auto& [action, command] : editing)
+        Connect(action, this, command);
+
+    // Popup items and toolbar buttons run the main menu's items.
+    const std::pair<QAction*, QAction*> sameCommand[] = {
+        {Menu.PopupItemUndo, Menu.ItemUndo},
+        {Menu.PopupItemRedo, Menu.ItemRedo},
+        {Menu.PopupItemCut, Menu.ItemCut},
+        {Menu.PopupItemCopy, Menu.ItemCopy},
+        {Menu.PopupItemPaste, Menu.ItemPaste},
+        {Menu.PopupItemDelete, Menu.ItemDelete},
+        {Menu.PopupItemSelectAll, Menu.ItemSelectAll},
+        {Menu.PopupItemInsertFile, Menu.InsertItem},
+        {Menu.PopupItemWriteBlock, Menu.ItemWrite},
+        {Menu.PopupItemAppendBlock, Menu.ItemAppend},
+        {Menu.PopupItemSave, Menu.ItemSave},
+        {Menu.PopupItemSaveAs, Menu.ItemClose},
+        {Menu.PopupItemDateTime, Menu.ItemDateTime},
+        {Menu.PopupItemShortDate, Menu.ItemShortDate},
+        {Menu.PopupItemLongDate, Menu.ItemLongDate},
+        {Menu.PopupItemShortTime, Menu.ItemShortTime},
+        {Menu.PopupItemLongTime, Menu.ItemLongTime},
+        {Menu.PopupItemFontFixed, Menu.ItemFontFixed},
+        {Menu.PopupItemFontVar, Menu.ItemFontVar},
+        {Menu.PopupItemFontBigger, Menu.ItemFontBigger},
+        {Menu.PopupItemFontSmaller, Menu.ItemSmallerFont}};
+    for (const auto& [popup, item] : sameCommand)
+        QObject::connect(popup, &QAction::triggered, item, [item] { item->trigger(); });
+    const std::pair<QToolButton*, QAction*> buttons[] = {
+        {MainBar->BtnNew, Menu.ItemNew},          {MainBar->BtnClose, Menu.ItemClose},
+        {MainBar->BtnOpen, Menu.ItemOpen},        {MainBar->BtnSave, Menu.ItemSave},
+        {MainBar->BtnSaveAll, Menu.ItemSaveAll},  {MainBar->BtnUndo, Menu.ItemUndo},
+        {MainBar->BtnCut, Menu.ItemCut},          {MainBar->BtnCopy, Menu.ItemCopy},
+        {MainBar->BtnPaste, Menu.ItemPaste},      {MainBar->BtnFindReplace, Menu.ItemFindReplace},
+        {MainBar->BtnGoTo, Menu.ItemGoTo},        {MainBar->BtnAutoIndent, Menu.ItemAutoIndent},
+        {MainBar->BtnWordWrap, Menu.ItemWordWrap}};
+    for (const auto& [button, item] : buttons)
+        QObject::connect(button, &QToolButton::clicked, item, [item] { item->trigger(); });
+    QObject::connect(MainBar->BtnDateTime, &QToolButton::clicked, this,
+                     [this] { Menu.PopupDate->popup(MainBar->BelowLeft(MainBar->BtnDateTime)); });
+    QObject::connect(MainBar->BtnCurrentFont, &QToolButton::clicked, this, [this] {
+        ShowFontChecks();
+        Menu.PopupFont->popup(MainBar->BelowLeft(MainBar->BtnCurrentFont));
+    });
+    MainBar->OnOpenRightPress = [this](QPoint point) { Menu.PopupReopen->popup(point); };
 }
 
-TQuillet16Form::~TQuillet16Form() { FormDestroy(); }
-
-void TQuillet16Form::CreateMenus() {
-    auto command = [this](QMenu* menu, const QString& caption, const QKeySequence& shortcut,
-                          auto handler) {
-        QAction* action = menu->addAction(caption);
-        action->setShortcut(shortcut);
-        QObject::connect(action, &QAction::triggered, this, [handler] { ErrorReport::Run(handler); });
-        return action;
-    };
-    QMenu* menuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    ItemNew = command(menuFile, QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                      [this] { DocumentSet->ItemNewClick(); });
-    ItemMoveFile = command(menuFile, QStringLiteral("Rena&me / Move..."), QKeySequence(), [] {});
-    ItemRefresh = command(menuFile, QStringLiteral("Re&fresh from Disk"), QKeySequence(), [] {});
-    menuFile->addSeparator();
-    ItemExit = command(menuFile, QStringLiteral("E&xit"), QKeySequence(), [this] { close(); });
-
-    QMenu* menuView = menuBar()->addMenu(QStringLiteral("&View"));
-    ItemNext = command(menuView, QStringLiteral("&Next File"), QKeySequence(Qt::Key_F6),
-                       [this] { DocumentSet->ItemNextClick(); });
-    ItemPrev = command(menuView, QStringLiteral("&Previous File"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
-                       [this] { DocumentSet->ItemPrevClick(); });
-    menuView->addSeparator();
-    ItemWordWrap = command(menuView, QStringLiteral("&Word Wrap"), QKeySequence(),
-                           [this] { SetWordWrap(ItemWordWrap->isChecked()); });
-    ItemWordWrap->setCheckable(true);
-    ItemFontFixed = command(menuView, QStringLiteral("&Fixed Font"), QKeySequence(), [] {});
-    ItemFontVar = command(menuView, QStringLiteral("&Variable Font"), QKeySequence(), [] {});
-    ItemFontFixed->setCheckable(true);
-    ItemFontVar->setCheckable(true);
-
-    QMenu* menuOptions = menuBar()->addMenu(QStringLiteral("&Options"));
-    ItemStayOnTop = command(menuOptions, QStringLiteral("&Stay on Top"), QKeySequence(),
-                            [this] { TopMostAllowed = true; });
-    ItemStayOnTop->setCheckable(true);
-}
-
+// The start-up sequence.
 void TQuillet16Form::FormCreate() {
     const QString greeting = DateGreetingKey(QDate::currentDate());
-    MainHint = greeting.isEmpty() ? QStringLiteral("Quillet 16bit, a plain multi-document editor")
-                                  : SomeStrings.Lookup(greeting);
+    if (!greeting.isEmpty())
+        MainHint = SomeStrings.Lookup(greeting);
     setStatusTip(MainHint);
+    Menu.MenuPrint->setEnabled(true); // a PDF printer is always there
     if (Initialised)
         return;
-    SetWordWrap(true);
+    LoadAndApplySettings();
+    Menu.ItemSaveAs->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+    Menu.ItemSaveAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager&) { ErrorReport::Run([this] { SaveSettings(); }); });
     TopMostAllowed = true;
     setAcceptDrops(true);
-    ErrorReport::Run([this] {
-        if (!ParamList.empty())
-            ProcessCommandLine();
-    });
+    if (!ParamList.empty())
+        ProcessCommandLine();
     ErrorReport::Run([this] {
         if (Tabs->Count() == 0)
             DocumentSet->NewUntitledText();
@@ -123,17 +237,78 @@ void TQuillet16Form::FormCreate() {
     PlusMemo->FocusText();
 }
 
-void TQuillet16Form::ProcessCommandLine() {
-    const TCommandLineRequest request = ::ProcessCommandLine(ParamList);
-    if (request.WordWrapOff)
-        SetWordWrap(false);
-    for (const std::string& name : request.Names)
-        ErrorReport::Run([this, &name] { DocumentSet->OpenFile(name); });
+void TQuillet16Form::LoadAndApplySettings() {
+    TWindowState state;
+    state.Filter = Filter;
+    ErrorReport::Run([&] {
+        const TIniFile ini(ConfigFilePath(TConfigFile::Settings));
+        LoadSettings(ini, Settings, state);
+        Reopen->LoadFromIni(ini, "Reopen");
+    });
+    LastDir = state.LastDir;
+    LastFilter = state.LastFilter;
+    Filter = state.Filter;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const TWindowPlacement placement =
+        PlaceWindow(state, screen ? screen->geometry().size() : QSize(1024, 768));
+    if (placement.Bounds)
+        setGeometry(*placement.Bounds);
+    if (placement.Maximize)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    ApplySettings();
+    Menu.ItemStayOnTop->setChecked(Settings.StayOnTop);
+    Menu.ItemAutoIndent->setChecked(Settings.AutoIndent);
+    ItemAutoIndentClick();
+    Menu.ItemWordWrap->setChecked(Settings.WordWrap);
+    MainBar->BtnWordWrap->setChecked(Settings.WordWrap);
+    PlusMemo->SetWordWrap(Settings.WordWrap);
+    Menu.ItemShowMainBar->setChecked(Settings.ShowMainBar);
+    MainBar->setVisible(Settings.ShowMainBar);
 }
 
-void TQuillet16Form::SetWordWrap(bool wrap) {
-    PlusMemo->SetWordWrap(wrap);
-    ItemWordWrap->setChecked(wrap);
+// Colours, fonts and tab width of the edit control; also run after the preferences change.
+void TQuillet16Form::ApplySettings() {
+    PlusMemo->SetColor(ToQColor(Settings.ColorBackGround));
+    PlusMemo->SetFontColor(ToQColor(Settings.ColorText));
+    PlusMemo->SetTabStops(Settings.TabSize);
+    TDocumentSettings& documentSettings = DocumentSet->Settings;
+    documentSettings.Fonts[0] = FontFromRecord(Settings.Fonts[0]);
+    documentSettings.Fonts[1] = FontFromRecord(Settings.Fonts[1]);
+    documentSettings.TabSize = Settings.TabSize;
+    documentSettings.DefaultFont = Settings.DefaultFont == 1 ? 1 : 0;
+}
+
+void TQuillet16Form::SaveSettings() {
+    if (!Initialised)
+        return;
+    Settings.AutoIndent = Menu.ItemAutoIndent->isChecked();
+    Settings.WordWrap = Menu.ItemWordWrap->isChecked();
+    Settings.StayOnTop = Menu.ItemStayOnTop->isChecked();
+    Settings.ShowMainBar = Menu.ItemShowMainBar->isChecked();
+    const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+    TWindowState state{static_cast<std::int16_t>(bounds.x()),
+                       static_cast<std::int16_t>(bounds.y()),
+                       static_cast<std::int16_t>(bounds.width()),
+                       static_cast<std::int16_t>(bounds.height()),
+                       static_cast<std::uint16_t>(LastFilter),
+                       isMaximized(),
+                       LastDir,
+                       Filter};
+    TIniFile ini(ConfigFilePath(TConfigFile::Settings));
+    StoreSettings(ini, Settings, state);
+    Reopen->SaveToIni(ini, "Reopen");
+    ini.UpdateFile();
+}
+
+void TQuillet16Form::ProcessCommandLine() {
+    const TCommandLineRequest request = ::ProcessCommandLine(ParamList);
+    if (request.WordWrapOff) {
+        PlusMemo->SetWordWrap(false);
+        Menu.ItemWordWrap->setChecked(false);
+        MainBar->BtnWordWrap->setChecked(false);
+    }
+    for (const std::string& name : request.Names)
+        ErrorReport::Run([this, &name] { DocumentSet->OpenFile(name); });
 }
 
 void TQuillet16Form::FormDestroy() {
@@ -142,38 +317,130 @@ void TQuillet16Form::FormDestroy() {
     Destroyed = true;
     TopMostAllowed = false;
     DocumentSet->FreeAll();
+    ErrorReport::Run([this] { SaveSettings(); });
 }
 
-void TQuillet16Form::closeEvent(QCloseEvent* event) { event->accept(); }
+void TQuillet16Form::closeEvent(QCloseEvent* event) {
+    event->accept();
+}
 
 void TQuillet16Form::TextEntered() {
     const TQuilletText* document = DocumentSet->CurrentDoc();
     if (!document)
         return;
-    ItemFontFixed->setChecked(document->FontIndex == 0);
-    ItemFontVar->setChecked(document->FontIndex == 1);
+    ShowFontChecks();
     const bool hasFile = !document->FileName.empty();
-    ItemMoveFile->setEnabled(hasFile);
-    ItemRefresh->setEnabled(hasFile);
+    Menu.ItemMoveFile->setEnabled(hasFile);
+    Menu.ItemRefresh->setEnabled(hasFile);
     PlusMemoChange();
     PlusMemoSelectionChange();
 }
 
+void TQuillet16Form::ShowFontChecks() {
+    const TQuilletText* document = DocumentSet->CurrentDoc();
+    const int fontIndex = document ? document->FontIndex : -1;
+    for (QAction* fixed : {Menu.ItemFontFixed, Menu.PopupItemFontFixed})
+        fixed->setChecked(fontIndex == 0);
+    for (QAction* variable : {Menu.ItemFontVar, Menu.PopupItemFontVar})
+        variable->setChecked(fontIndex == 1);
+}
+
 void TQuillet16Form::PlusMemoChange() {
-    if (!DocumentSet || !DocumentSet->DisplayReady())
+    if (!DocumentSet || !DocumentSet->DisplayReady() || !Tabs->ActiveTab())
         return;
+    const TMemoPosition length = PlusMemo->CharCount();
+    StatusBar->LabelSize->setText(QStringLiteral("%1 - %2").arg(length).arg(Tabs->Count()));
+    const bool hasText = length != 0;
+    for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,
+                            Menu.ItemPrint, Menu.MenuExport->menuAction()})
+        action->setEnabled(hasText);
+    MainBar->BtnFindReplace->setEnabled(hasText);
+    MainBar->BtnGoTo->setEnabled(hasText);
+    UpdateModifiedState(DocumentSet->ActiveTextModified());
+    Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
+    Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
+}
+
+void TQuillet16Form::UpdateModifiedState(bool modified) {
+    TVkTabColors* colors = Tabs->ActiveTab()->Colors();
+    bool anyModified = modified;
+    if (modified) {
+        StatusBar->LabelModified->setText(SomeStrings.Lookup(QStringLiteral("Modified")));
+        colors->SetColor(ModifiedTabColor);
+        colors->SetColorActive(ModifiedTabActiveColor);
+    } else {
+        StatusBar->LabelModified->clear();
+        colors->SetDefaultColors(true);
+        for (int index = 0; index < Tabs->Count() && !anyModified; ++index)
+            anyModified = DocumentSet->DocumentOf(index)->Modified;
+    }
+    Menu.ItemSave->setEnabled(modified);
+    MainBar->BtnSave->setEnabled(modified);
+    Menu.ItemSaveAll->setEnabled(anyModified);
+    MainBar->BtnSaveAll->setEnabled(anyModified);
 }
 
 void TQuillet16Form::PlusMemoSelectionChange() {
     if (!DocumentSet || !DocumentSet->DisplayReady())
         return;
-    statusBar()->showMessage(QStringLiteral("%1:%2").arg(PlusMemo->CaretLine() + 1).arg(PlusMemo->CaretColumn() + 1));
+    StatusBar->LabelPlusMemoPos->setText(
+        QStringLiteral("%1: %2").arg(PlusMemo->CaretLine() + 1).arg(PlusMemo->CaretColumn() + 1));
+    StatusBar->LabelInsert->setText(SomeStrings.Lookup(
+        PlusMemo->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite")));
+    UpdateSelectionCommands(PlusMemo->SelLength() != 0);
+}
+
+void TQuillet16Form::UpdateSelectionCommands(bool hasSelection) {
+    for (QAction* action : {Menu.ItemCut, Menu.ItemCopy, Menu.ItemDelete,
+                            Menu.MenuBlock->menuAction(), Menu.ItemPrintSelection})
+        action->setEnabled(hasSelection);
+    MainBar->BtnCut->setEnabled(hasSelection);
+    MainBar->BtnCopy->setEnabled(hasSelection);
+}
+
+void TQuillet16Form::PreparePopupMenu() {
+    const bool hasSelection = PlusMemo->SelLength() != 0;
+    Menu.PopupItemUndo->setEnabled(PlusMemo->CanUndo());
+    Menu.PopupItemRedo->setEnabled(PlusMemo->CanRedo());
+    for (QAction* action : {Menu.PopupItemCut, Menu.PopupItemCopy, Menu.PopupItemDelete,
+                            Menu.PopupItemWriteBlock, Menu.PopupItemAppendBlock})
+        action->setEnabled(hasSelection);
+    Menu.PopupItemPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    Menu.PopupItemSave->setEnabled(DocumentSet->CurrentDoc() && DocumentSet->ActiveTextModified());
+}
+
+void TQuillet16Form::LabelInsertClick() {
+    PlusMemo->SetInsertMode(!PlusMemo->InsertMode());
+    StatusBar->LabelInsert->setText(SomeStrings.Lookup(
+        PlusMemo->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite")));
+}
+
+void TQuillet16Form::ItemWordWrapClick() {
+    const bool wrap = Menu.ItemWordWrap->isChecked();
+    MainBar->BtnWordWrap->setChecked(wrap);
+    PlusMemo->SetWordWrap(wrap);
+    PlusMemoChange();
+}
+
+// The action has already toggled its own check mark when these run from the menu.
+void TQuillet16Form::ItemAutoIndentClick() {
+    const bool indent = Menu.ItemAutoIndent->isChecked();
+    PlusMemo->SetOptions(indent ? (pmoAutoIndent | pmoBackIndent) : 0u);
+    MainBar->BtnAutoIndent->setChecked(indent);
+}
+
+void TQuillet16Form::ItemShowMainBarClick() {
+    MainBar->setVisible(Menu.ItemShowMainBar->isChecked());
+}
+
+void TQuillet16Form::ItemStayOnTopClick() {
+    TopMostAllowed = true;
 }
 
 void TQuillet16Form::ApplicationStateChanged(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive)
         SetStayOnTop(false);
-    else if (TopMostAllowed && ItemStayOnTop->isChecked())
+    else if (TopMostAllowed && Menu.ItemStayOnTop->isChecked())
         SetStayOnTop(true);
 }
 
@@ -188,6 +455,14 @@ void TQuillet16Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         TopMostAllowed = true;
     QMainWindow::changeEvent(event);
+}
+
+bool TQuillet16Form::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        StatusBar->ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TQuillet16Form::dragEnterEvent(QDragEnterEvent* event) {

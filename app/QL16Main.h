@@ -2,21 +2,30 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/MainMenu.h"
+#include "app/Settings.h"
 #include "dialogs/SomeStr.h"
 
 #include <QMainWindow>
 #include <memory>
 #include <string>
 
-class QAction;
 class QDate;
-class QMenu;
+class QLabel;
 class TDocumentSet;
+class TMainBar;
+class TMainStatusBar;
+class TMessenger;
 class TPlusMemo;
+class TReopenMenu;
 class TVkTabControl;
 
 // The named-string key of the main window's greeting on that date, or the empty text.
 QString DateGreetingKey(const QDate& date);
+
+// The colours of the active tab while its text has unsaved changes.
+constexpr TColor ModifiedTabColor = 12632319;       // red 255, green 192, blue 192
+constexpr TColor ModifiedTabActiveColor = 14737663; // red 255, green 224, blue 224
 
 class TQuillet16Form : public QMainWindow {
     Q_OBJECT
@@ -25,49 +34,67 @@ public:
     explicit TQuillet16Form(TParamList& paramList, QWidget* parent = nullptr);
     ~TQuillet16Form() override;
 
-    // Parts other code and tests reach.
+    // Parts.
     TSomeStrings SomeStrings{MainWindowStrings()};
+    TMainMenu Menu;
+    TMainBar* MainBar = nullptr;
     TVkTabControl* Tabs = nullptr;
     TPlusMemo* PlusMemo = nullptr;
+    TMainStatusBar* StatusBar = nullptr;
+    TReopenMenu* Reopen = nullptr;
+    TMessenger* MsgError = nullptr;
+    TMessenger* MsgSave = nullptr;
+    TMessenger* MsgGoTo = nullptr;
+    TMessenger* MsgTabSpc = nullptr;
+    TMessenger* MsgBusy = nullptr;
+    TMessenger* MsgOverwrite = nullptr;
+    TMessenger* MsgRefresh = nullptr;
     TDocumentSet& Documents() const { return *DocumentSet; }
 
+    // Window state.
+    TSettings Settings;
     bool Initialised = false;
     bool TopMostAllowed = false;
     std::string LastDir;
     int LastFilter = 1;
-
-    QAction* ItemNew = nullptr;
-    QAction* ItemExit = nullptr;
-    QAction* ItemNext = nullptr;
-    QAction* ItemPrev = nullptr;
-    QAction* ItemWordWrap = nullptr;
-    QAction* ItemStayOnTop = nullptr;
-    QAction* ItemMoveFile = nullptr;
-    QAction* ItemRefresh = nullptr;
-    QAction* ItemFontFixed = nullptr;
-    QAction* ItemFontVar = nullptr;
-    QString MainHint; // shown in the status bar where a part of the window has no hint
+    std::string Filter = DefaultFilter; // the filter list of every file dialog
+    QString MainHint;                   // status text of the window itself
 
     void FormCreate();
     void FormDestroy();
     void ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
+    void SaveSettings();
+
     // Status handlers of the edit control.
     void PlusMemoChange();
     void PlusMemoSelectionChange();
+    void LabelInsertClick();
+    // View options.
+    void ItemWordWrapClick();
+    void ItemAutoIndentClick();
+    void ItemShowMainBarClick();
+    void ItemStayOnTopClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    void CreateMenus();
+    void CreateParts();
+    void ConnectCommands();
+    void LoadAndApplySettings();
+    void ApplySettings();
     void ApplicationStateChanged(Qt::ApplicationState state);
     void SetStayOnTop(bool onTop);
     void TextEntered();
-    void SetWordWrap(bool wrap);
+    void ShowFontChecks();
+    void UpdateModifiedState(bool modified);
+    void UpdateSelectionCommands(bool hasSelection);
+    void PreparePopupMenu();
 
     TParamList& ParamList;
     std::unique_ptr<TDocumentSet> DocumentSet;

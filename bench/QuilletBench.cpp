@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
                 aboveEmpty / largeMegabytes <= 1.5 ? "ok" : "OVER");
 
     // Switching away from and back to a modified 10 MB text, against cp of that file.
-    const double copy = BestOfCommand("cp", {QString::fromStdString(medium),
-                                             QString::fromStdString(folder + "/copy.txt")});
+    const double copy = BestOfCommand(
+        "cp", {QString::fromStdString(medium), QString::fromStdString(folder + "/copy.txt")});
     TVkTabControl tabs;
     TPlusMemo memo;
     TSomeStrings strings{MainWindowStrings()};

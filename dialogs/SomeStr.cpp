@@ -71,18 +71,23 @@ QStringList MainWindowStrings() {
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
-        "ErrTemp=" + TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
+        "ErrTemp=" +
+            TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
         QStringLiteral("FileGone=%s does not seem exist any longer"),
         QStringLiteral("Insert=Insert"),
         QStringLiteral("Modified=Modified"),
-        "MsgOverwrite=" + TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
-        QStringLiteral("MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
-                       "what tab size you would like to use:"),
-        QStringLiteral("MsgTabsToSpaces=To convert all tabs in this text to spaces, please tell what tab "
-                       "size has been used:"),
+        "MsgOverwrite=" +
+            TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
+        QStringLiteral(
+            "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
+            "what tab size you would like to use:"),
+        QStringLiteral(
+            "MsgTabsToSpaces=To convert all tabs in this text to spaces, please tell what tab "
+            "size has been used:"),
         QStringLiteral("Overwrite=Overwrite"),
         "SaveFile=" + TwoLines("%s has been modified.", "Do you wish to save it?"),
-        "SaveUntitled=" + TwoLines("(Untitled) has been modified.", "Do you wish to save the text to disk?"),
+        "SaveUntitled=" +
+            TwoLines("(Untitled) has been modified.", "Do you wish to save the text to disk?"),
         QStringLiteral("Untitled=Untitled"),
     };
 }

@@ -133,7 +133,9 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     Current->SelLength = Memo.SelLength();
 }
 
-void TDocumentSet::TabsChange(TVkTabControl*, int oldTab) { EnterActiveText(oldTab); }
+void TDocumentSet::TabsChange(TVkTabControl*, int oldTab) {
+    EnterActiveText(oldTab);
+}
 
 void TDocumentSet::EnterActiveText(int oldTab) {
     Ready = false;

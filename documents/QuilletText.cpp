@@ -4,6 +4,9 @@
 #include "platform/FileSystem.h"
 #include "platform/TempFiles.h"
 
-TQuilletText::TQuilletText(int defaultFont) : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {}
+TQuilletText::TQuilletText(int defaultFont)
+    : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {}
 
-TQuilletText::~TQuilletText() { FileSystem::DeleteFile(TempFileName); }
+TQuilletText::~TQuilletText() {
+    FileSystem::DeleteFile(TempFileName);
+}

@@ -15,18 +15,17 @@ constexpr char16_t Cp1252High[32] = {
 
 // Unicode of CP437 0x80..0xFF.
 constexpr char16_t Cp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
-    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
-    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
-    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
-    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
-    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
-    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
-    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 char16_t Cp1252Unicode(unsigned byte) {
     return byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte);
@@ -44,65 +43,141 @@ char BestFit(char16_t character) {
         return horizontal ? '-' : vertical ? '|' : '+';
     }
     switch (character) {
-    case 0x2591: case 0x2592: case 0x2593: case 0x2588: case 0x2584: case 0x258C:
-    case 0x2590: case 0x2580: case 0x25A0: return '#';
-    case 0x20A7: return 'P';
-    case 0x2310: return '-';
-    case 0x03B1: return 'a';
-    case 0x0393: return 'G';
-    case 0x03C0: return 'p';
-    case 0x03A3: return 'S';
-    case 0x03C3: return 's';
-    case 0x03C4: return 't';
-    case 0x03A6: return 'F';
-    case 0x0398: return 'T';
-    case 0x03A9: return 'O';
-    case 0x03B4: return 'd';
-    case 0x221E: return '8';
-    case 0x03C6: return 'f';
-    case 0x03B5: return 'e';
-    case 0x2229: return 'n';
-    case 0x2261: return '=';
-    case 0x2265: return '>';
-    case 0x2264: return '<';
-    case 0x2320: return '(';
-    case 0x2321: return ')';
-    case 0x2248: return '~';
-    case 0x2219: case 0x2022: return '.';
-    case 0x221A: return 'v';
-    case 0x207F: return 'n';
-    case 0x20AC: return 'E';
-    case 0x201A: case 0x00B8: return ',';
-    case 0x201E: case 0x201C: case 0x201D: case 0x00A8: return '"';
-    case 0x2026: return '.';
-    case 0x2020: case 0x2021: return '+';
-    case 0x02C6: return '^';
-    case 0x2030: return '%';
-    case 0x2039: return '<';
-    case 0x203A: return '>';
-    case 0x2018: case 0x2019: case 0x00B4: return '\'';
-    case 0x2013: case 0x2014: case 0x00AF: case 0x00AD: return '-';
-    case 0x02DC: return '~';
-    case 0x2122: return 'T';
-    case 0x0152: return 'O';
-    case 0x0153: return 'o';
-    case 0x00A6: return '|';
-    case 0x00A9: return 'c';
-    case 0x00AE: return 'r';
-    case 0x00B3: return '3';
-    case 0x00B9: return '1';
-    case 0x00BE: return '3';
-    case 0x00D7: return 'x';
-    case 0x00A4: return 'o';
-    case 0x00A7: return 'S';
-    case 0x00B6: return 'P';
-    case 0x00D0: return 'D';
-    case 0x00F0: return 'd';
-    case 0x00DE: return 'T';
-    case 0x00FE: return 't';
-    case 0x00D8: return 'O';
-    case 0x00F8: return 'o';
-    default: break;
+    case 0x2591:
+    case 0x2592:
+    case 0x2593:
+    case 0x2588:
+    case 0x2584:
+    case 0x258C:
+    case 0x2590:
+    case 0x2580:
+    case 0x25A0:
+        return '#';
+    case 0x20A7:
+        return 'P';
+    case 0x2310:
+        return '-';
+    case 0x03B1:
+        return 'a';
+    case 0x0393:
+        return 'G';
+    case 0x03C0:
+        return 'p';
+    case 0x03A3:
+        return 'S';
+    case 0x03C3:
+        return 's';
+    case 0x03C4:
+        return 't';
+    case 0x03A6:
+        return 'F';
+    case 0x0398:
+        return 'T';
+    case 0x03A9:
+        return 'O';
+    case 0x03B4:
+        return 'd';
+    case 0x221E:
+        return '8';
+    case 0x03C6:
+        return 'f';
+    case 0x03B5:
+        return 'e';
+    case 0x2229:
+        return 'n';
+    case 0x2261:
+        return '=';
+    case 0x2265:
+        return '>';
+    case 0x2264:
+        return '<';
+    case 0x2320:
+        return '(';
+    case 0x2321:
+        return ')';
+    case 0x2248:
+        return '~';
+    case 0x2219:
+    case 0x2022:
+        return '.';
+    case 0x221A:
+        return 'v';
+    case 0x207F:
+        return 'n';
+    case 0x20AC:
+        return 'E';
+    case 0x201A:
+    case 0x00B8:
+        return ',';
+    case 0x201E:
+    case 0x201C:
+    case 0x201D:
+    case 0x00A8:
+        return '"';
+    case 0x2026:
+        return '.';
+    case 0x2020:
+    case 0x2021:
+        return '+';
+    case 0x02C6:
+        return '^';
+    case 0x2030:
+        return '%';
+    case 0x2039:
+        return '<';
+    case 0x203A:
+        return '>';
+    case 0x2018:
+    case 0x2019:
+    case 0x00B4:
+        return '\'';
+    case 0x2013:
+    case 0x2014:
+    case 0x00AF:
+    case 0x00AD:
+        return '-';
+    case 0x02DC:
+        return '~';
+    case 0x2122:
+        return 'T';
+    case 0x0152:
+        return 'O';
+    case 0x0153:
+        return 'o';
+    case 0x00A6:
+        return '|';
+    case 0x00A9:
+        return 'c';
+    case 0x00AE:
+        return 'r';
+    case 0x00B3:
+        return '3';
+    case 0x00B9:
+        return '1';
+    case 0x00BE:
+        return '3';
+    case 0x00D7:
+        return 'x';
+    case 0x00A4:
+        return 'o';
+    case 0x00A7:
+        return 'S';
+    case 0x00B6:
+        return 'P';
+    case 0x00D0:
+        return 'D';
+    case 0x00F0:
+        return 'd';
+    case 0x00DE:
+        return 'T';
+    case 0x00FE:
+        return 't';
+    case 0x00D8:
+        return 'O';
+    case 0x00F8:
+        return 'o';
+    default:
+        break;
     }
     // Accented letters fall back to their base letter.
     const QString decomposed = QChar(character).decomposition();
@@ -173,10 +248,18 @@ void Translate(std::string& text, const TTable& table) {
 
 namespace CharTables {
 
-void OemToAnsi(std::string& text) { Translate(text, OemToAnsiTable()); }
-void AnsiToOem(std::string& text) { Translate(text, AnsiToOemTable()); }
-void AnsiUpper(std::string& text) { Translate(text, CaseTables().Upper); }
-void AnsiLower(std::string& text) { Translate(text, CaseTables().Lower); }
+void OemToAnsi(std::string& text) {
+    Translate(text, OemToAnsiTable());
+}
+void AnsiToOem(std::string& text) {
+    Translate(text, AnsiToOemTable());
+}
+void AnsiUpper(std::string& text) {
+    Translate(text, CaseTables().Upper);
+}
+void AnsiLower(std::string& text) {
+    Translate(text, CaseTables().Lower);
+}
 
 char UpperOf(char byte) {
     return static_cast<char>(CaseTables().Upper[static_cast<unsigned char>(byte)]);
@@ -186,7 +269,9 @@ char LowerOf(char byte) {
     return static_cast<char>(CaseTables().Lower[static_cast<unsigned char>(byte)]);
 }
 
-QChar UnicodeOf(char byte) { return QChar(Cp1252Unicode(static_cast<unsigned char>(byte))); }
+QChar UnicodeOf(char byte) {
+    return QChar(Cp1252Unicode(static_cast<unsigned char>(byte)));
+}
 
 std::string BytesFromUnicode(const QString& text) {
     std::string bytes;

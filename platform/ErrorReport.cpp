@@ -32,6 +32,8 @@ void ShowText(const std::string& text) {
                           QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void SetHandler(std::function<void(const std::string&)> handler) { Handler() = std::move(handler); }
+void SetHandler(std::function<void(const std::string&)> handler) {
+    Handler() = std::move(handler);
+}
 
 } // namespace ErrorReport

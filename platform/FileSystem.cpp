@@ -115,7 +115,9 @@ void WriteInPlace(const std::string& target, const std::string& shownName, std::
 
 namespace FileSystem {
 
-void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+void PrepareProcess() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
                            const TBlockReader& reader) {
@@ -142,8 +144,9 @@ std::string ReadWholeFile(const std::string& path) {
     std::string content;
     if (const auto size = FileSize(path))
         content.reserve(*size);
-    ReadInBlocks(path, 1 << 20,
-                 [&content](const char* data, std::size_t length) { content.append(data, length); });
+    ReadInBlocks(path, 1 << 20, [&content](const char* data, std::size_t length) {
+        content.append(data, length);
+    });
     return content;
 }
 
@@ -215,14 +218,16 @@ std::optional<std::string> FindFirst(const std::string& path) {
             return std::nullopt;
         return lastPart;
     }
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     DIR* directory = ::opendir(folder.c_str());
     if (!directory)
         return std::nullopt;
     std::vector<std::string> matches;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." && ::fnmatch(lastPart.c_str(), name.c_str(), FNM_PERIOD) == 0)
+        if (name != "." && name != ".." &&
+            ::fnmatch(lastPart.c_str(), name.c_str(), FNM_PERIOD) == 0)
             matches.push_back(name);
     }
     ::closedir(directory);
@@ -239,7 +244,9 @@ bool SameFile(const std::string& first, const std::string& second) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)

@@ -22,7 +22,8 @@ void PrepareProcess();
 std::string ReadWholeFile(const std::string& path);
 // Reads a file in blocks of about blockSize bytes; returns the file's size as it was opened.
 // Raises EFileError "Cannot open file %s" when it cannot be read.
-std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize, const TBlockReader& reader);
+std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
+                           const TBlockReader& reader);
 // Size of a regular file, if it is one.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 

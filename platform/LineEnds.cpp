@@ -16,7 +16,8 @@ void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
     while (next < block.size()) {
         const auto* begin = block.data() + next;
         const auto* end = block.data() + block.size();
-        const auto* lineBreak = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        const auto* lineBreak =
+            std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
         output.append(begin, lineBreak);
         if (lineBreak == end)
             break;

@@ -5,10 +5,10 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 
-#include <Qsci/qsciscintillabase.h>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <Qsci/qsciscintillabase.h>
 #include <algorithm>
 
 // Scintilla's document loader interface, as the library exports it (ILoader): a document is
@@ -74,17 +74,20 @@ void ClearForeignKeys(QsciScintillaBase& view) {
     const std::string kept = "ACVXYZ";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (kept.find(letter) == std::string::npos)
-            view.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
-                               static_cast<unsigned long>(letter + (QsciScintillaBase::SCMOD_CTRL << 16)));
-        view.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
-                           static_cast<unsigned long>(
-                               letter + ((QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT) << 16)));
+            view.SendScintilla(
+                QsciScintillaBase::SCI_CLEARCMDKEY,
+                static_cast<unsigned long>(letter + (QsciScintillaBase::SCMOD_CTRL << 16)));
+        view.SendScintilla(
+            QsciScintillaBase::SCI_CLEARCMDKEY,
+            static_cast<unsigned long>(
+                letter + ((QsciScintillaBase::SCMOD_CTRL | QsciScintillaBase::SCMOD_SHIFT) << 16)));
     }
 }
 
 } // namespace
 
-TPlusMemo::TPlusMemo(QWidget* parent) : QWidget(parent), View(std::make_unique<TScintillaView>(this)) {
+TPlusMemo::TPlusMemo(QWidget* parent)
+    : QWidget(parent), View(std::make_unique<TScintillaView>(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(View.get());
@@ -141,8 +144,9 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
 }
 
 void TPlusMemo::Clear() {
-    void* document = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
-                                                  QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    void* document =
+        reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
+                                     QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
     ReplaceWithDocument(document);
 }
 
@@ -158,7 +162,8 @@ void TPlusMemo::LoadFromFile(const std::string& path) {
     std::string block;
     try {
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            const std::string_view normal = normalizer.Normalize(std::string_view(data, length), block);
+            const std::string_view normal =
+                normalizer.Normalize(std::string_view(data, length), block);
             loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
         });
     } catch (...) {
@@ -187,7 +192,9 @@ std::string_view TPlusMemo::TextView() const {
     return std::string_view(characters, static_cast<std::size_t>(CharCount()));
 }
 
-std::string TPlusMemo::Text() const { return std::string(TextView()); }
+std::string TPlusMemo::Text() const {
+    return std::string(TextView());
+}
 
 void TPlusMemo::SetText(std::string_view text) {
     const std::string normal = NormalizeLineEnds(text);
@@ -197,7 +204,9 @@ void TPlusMemo::SetText(std::string_view text) {
     Send(QsciScintillaBase::SCI_GOTOPOS, 0);
 }
 
-TMemoPosition TPlusMemo::CharCount() const { return Send(QsciScintillaBase::SCI_GETLENGTH); }
+TMemoPosition TPlusMemo::CharCount() const {
+    return Send(QsciScintillaBase::SCI_GETLENGTH);
+}
 
 int TPlusMemo::LineCount() const {
     return static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -206,46 +215,57 @@ int TPlusMemo::LineCount() const {
 std::string TPlusMemo::Line(int index) const {
     if (index < 0 || index >= LineCount())
         throw EListError();
-    const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
-    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(
-        Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
+    const long start =
+        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end =
+        Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(Send(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
     return std::string(characters, static_cast<std::size_t>(end - start));
 }
 
 void TPlusMemo::SetLine(int index, std::string_view text) {
     if (index < 0 || index >= LineCount())
         throw EListError();
-    const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    const long start =
+        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
+    const long end =
+        Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
     const std::string normal = NormalizeLineEnds(text);
     Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
                         normal.data());
 }
 
-TMemoPosition TPlusMemo::SelStart() const { return Send(QsciScintillaBase::SCI_GETANCHOR); }
+TMemoPosition TPlusMemo::SelStart() const {
+    return Send(QsciScintillaBase::SCI_GETANCHOR);
+}
 
 TMemoPosition TPlusMemo::SelLength() const {
     return Send(QsciScintillaBase::SCI_GETCURRENTPOS) - Send(QsciScintillaBase::SCI_GETANCHOR);
 }
 
-void TPlusMemo::SetSelStart(TMemoPosition start) { SetSelection(start, 0); }
+void TPlusMemo::SetSelStart(TMemoPosition start) {
+    SetSelection(start, 0);
+}
 
-void TPlusMemo::SetSelLength(TMemoPosition length) { SetSelection(SelStart(), length); }
+void TPlusMemo::SetSelLength(TMemoPosition length) {
+    SetSelection(SelStart(), length);
+}
 
 void TPlusMemo::SetSelection(TMemoPosition start, TMemoPosition length) {
     const TMemoPosition count = CharCount();
     const TMemoPosition anchor = std::clamp<TMemoPosition>(start, 0, count);
     const TMemoPosition caret = std::clamp<TMemoPosition>(anchor + length, 0, count);
-    Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), static_cast<long>(caret));
+    Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
+         static_cast<long>(caret));
 }
 
 std::string TPlusMemo::SelText() const {
     const long anchor = Send(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long end = Send(QsciScintillaBase::SCI_GETSELECTIONEND);
-    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(
-        Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(anchor), end - anchor)));
+    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(Send(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(anchor), end - anchor)));
     return std::string(characters, static_cast<std::size_t>(end - anchor));
 }
 
@@ -255,14 +275,21 @@ void TPlusMemo::SetSelText(std::string_view text) {
     const long start = Send(QsciScintillaBase::SCI_GETTARGETSTART);
     View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
                         normal.data());
-    Send(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start + static_cast<long>(normal.size())));
+    Send(QsciScintillaBase::SCI_GOTOPOS,
+         static_cast<unsigned long>(start + static_cast<long>(normal.size())));
 }
 
-void TPlusMemo::SelectAll() { Send(QsciScintillaBase::SCI_SELECTALL); }
+void TPlusMemo::SelectAll() {
+    Send(QsciScintillaBase::SCI_SELECTALL);
+}
 
-void TPlusMemo::ClearSelection() { View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, ""); }
+void TPlusMemo::ClearSelection() {
+    View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "");
+}
 
-void TPlusMemo::ScrollInView() { Send(QsciScintillaBase::SCI_SCROLLCARET); }
+void TPlusMemo::ScrollInView() {
+    Send(QsciScintillaBase::SCI_SCROLLCARET);
+}
 
 bool TPlusMemo::Modified() const {
     return ModifiedOverride || Send(QsciScintillaBase::SCI_GETMODIFY) != 0;
@@ -274,27 +301,44 @@ void TPlusMemo::SetModified(bool modified) {
         Send(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
-void TPlusMemo::Undo() { Send(QsciScintillaBase::SCI_UNDO); }
-void TPlusMemo::Redo() { Send(QsciScintillaBase::SCI_REDO); }
-bool TPlusMemo::CanUndo() const { return Send(QsciScintillaBase::SCI_CANUNDO) != 0; }
-bool TPlusMemo::CanRedo() const { return Send(QsciScintillaBase::SCI_CANREDO) != 0; }
-void TPlusMemo::CutToClipboard() { Send(QsciScintillaBase::SCI_CUT); }
-void TPlusMemo::CopyToClipboard() { Send(QsciScintillaBase::SCI_COPY); }
-void TPlusMemo::PasteFromClipboard() { Send(QsciScintillaBase::SCI_PASTE); }
+void TPlusMemo::Undo() {
+    Send(QsciScintillaBase::SCI_UNDO);
+}
+void TPlusMemo::Redo() {
+    Send(QsciScintillaBase::SCI_REDO);
+}
+bool TPlusMemo::CanUndo() const {
+    return Send(QsciScintillaBase::SCI_CANUNDO) != 0;
+}
+bool TPlusMemo::CanRedo() const {
+    return Send(QsciScintillaBase::SCI_CANREDO) != 0;
+}
+void TPlusMemo::CutToClipboard() {
+    Send(QsciScintillaBase::SCI_CUT);
+}
+void TPlusMemo::CopyToClipboard() {
+    Send(QsciScintillaBase::SCI_COPY);
+}
+void TPlusMemo::PasteFromClipboard() {
+    Send(QsciScintillaBase::SCI_PASTE);
+}
 
 int TPlusMemo::CaretLine() const {
     const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    return static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    return static_cast<int>(
+        Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
 }
 
 int TPlusMemo::CaretColumn() const {
     const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long lineStart = Send(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                static_cast<unsigned long>(CaretLine()));
+    const long lineStart =
+        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(CaretLine()));
     return static_cast<int>(caret - lineStart);
 }
 
-bool TPlusMemo::InsertMode() const { return Send(QsciScintillaBase::SCI_GETOVERTYPE) == 0; }
+bool TPlusMemo::InsertMode() const {
+    return Send(QsciScintillaBase::SCI_GETOVERTYPE) == 0;
+}
 
 void TPlusMemo::SetInsertMode(bool insert) {
     Send(QsciScintillaBase::SCI_SETOVERTYPE, insert ? 0 : 1);
@@ -322,7 +366,9 @@ void TPlusMemo::SetTabStops(int width) {
     Send(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, width)));
 }
 
-bool TPlusMemo::ReadOnly() const { return Send(QsciScintillaBase::SCI_GETREADONLY) != 0; }
+bool TPlusMemo::ReadOnly() const {
+    return Send(QsciScintillaBase::SCI_GETREADONLY) != 0;
+}
 
 void TPlusMemo::SetReadOnly(bool readOnly) {
     Send(QsciScintillaBase::SCI_SETREADONLY, readOnly ? 1 : 0);
@@ -346,7 +392,8 @@ void TPlusMemo::SetFontColor(const QColor& text) {
 void TPlusMemo::ApplyStyle() {
     const unsigned long style = QsciScintillaBase::STYLE_DEFAULT;
     const QByteArray family = CurrentFont.family().toUtf8();
-    View->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style), family.constData());
+    View->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style),
+                        family.constData());
     const double points = CurrentFont.pointSizeF() > 0 ? CurrentFont.pointSizeF() : 10.0;
     Send(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, style, static_cast<long>(points * 100));
     Send(QsciScintillaBase::SCI_STYLESETBOLD, style, CurrentFont.bold() ? 1 : 0);
@@ -373,10 +420,13 @@ void TPlusMemo::SetHint(const QString& hint) {
     View->setStatusTip(hint);
 }
 
-void TPlusMemo::FocusText() { View->setFocus(); }
+void TPlusMemo::FocusText() {
+    View->setFocus();
+}
 
 void TPlusMemo::HandleModified(int modificationType) {
-    if ((modificationType & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) &&
+    if ((modificationType &
+         (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) &&
         OnChange)
         OnChange();
 }
@@ -389,7 +439,8 @@ void TPlusMemo::HandleCharAdded(int character) {
         return;
     const std::string above = Line(line - 1);
     const auto indentEnd = above.find_first_not_of(" \t");
-    const std::string indent = above.substr(0, indentEnd == std::string::npos ? above.size() : indentEnd);
+    const std::string indent =
+        above.substr(0, indentEnd == std::string::npos ? above.size() : indentEnd);
     if (!indent.empty())
         View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, indent.c_str());
 }

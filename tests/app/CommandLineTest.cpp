@@ -8,8 +8,10 @@ using CommandLineTest = TTestFolder;
 
 TEST_F(CommandLineTest, ExistingNamesBecomeAbsoluteOthersStayAsTyped) {
     WriteFixture("docs/notes.txt", "n");
-    const TParamList list = FillParamList({"docs/./notes.txt", "missing.txt", "docs/../docs/notes.txt"});
-    EXPECT_EQ(list, (TParamList{Root + "/docs/notes.txt", "missing.txt", Root + "/docs/notes.txt"}));
+    const TParamList list =
+        FillParamList({"docs/./notes.txt", "missing.txt", "docs/../docs/notes.txt"});
+    EXPECT_EQ(list,
+              (TParamList{Root + "/docs/notes.txt", "missing.txt", Root + "/docs/notes.txt"}));
 }
 
 TEST_F(CommandLineTest, SwitchesAndPercentEntriesPassUnchanged) {

@@ -65,15 +65,19 @@ TEST_F(StartUpTest, MissingNameStaysAsTypedAndTheSameFileTwiceGivesOneTab) {
 }
 
 TEST_F(StartUpTest, WordWrapSwitchWorksInEitherPosition) {
-    for (const auto& arguments : {std::vector<std::string>{"-w", "a.txt"}, std::vector<std::string>{"a.txt", "/W"}}) {
+    {
+        auto form = Start({"-x", "%1"});
+        EXPECT_TRUE(form->PlusMemo->WordWrap());
+        EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
+    }
+    for (const auto& arguments :
+         {std::vector<std::string>{"-w", "a.txt"}, std::vector<std::string>{"a.txt", "/W"}}) {
         auto form = Start(arguments);
         EXPECT_FALSE(form->PlusMemo->WordWrap());
-        EXPECT_FALSE(form->ItemWordWrap->isChecked());
+        EXPECT_FALSE(form->Menu.ItemWordWrap->isChecked());
         EXPECT_EQ(Captions(*form), std::vector<std::string>{"a.txt"});
+        std::filesystem::remove(ConfigDir + "/Quilet16.ini"); // the next start begins afresh
     }
-    auto form = Start({"-x", "%1"});
-    EXPECT_TRUE(form->PlusMemo->WordWrap());
-    EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
 }
 
 TEST_F(StartUpTest, UnreadableNameReportsAndStartUpGoesOn) {

@@ -1,6 +1,6 @@
 // Switching texts between the edit control, their files and their temporary files.
-#include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
+#include "dialogs/SomeStr.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"

@@ -87,3 +87,17 @@ e2e_finish() {
     [ "$E2E_FAILURES" -eq 0 ] || exit 1
     echo "passed"
 }
+
+# The value of a key in a section of an INI file (the first one; sections and keys ignore case).
+e2e_ini_value() {
+    awk -v section="$2" -v key="$3" '
+        /^\[/ { inside = (tolower($0) == "[" tolower(section) "]") ; next }
+        inside { at = index($0, "="); if (at > 0 && tolower(substr($0, 1, at - 1)) == tolower(key)) { print substr($0, at + 1); exit } }
+    ' "$1"
+}
+
+# Ends the editor through File > Exit.
+e2e_exit_editor() {
+    e2e_keys alt+f x
+    e2e_wait_exit 10
+}

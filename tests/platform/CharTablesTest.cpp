@@ -10,7 +10,8 @@ TEST(CharTablesTest, OemAndAnsiMapSharedCharactersBothWays) {
         unsigned char Oem;
         unsigned char Ansi;
     };
-    const TCase cases[] = {{0x81, 0xFC}, {0x84, 0xE4}, {0x9C, 0xA3}, {0xE1, 0xDF}, {0xF8, 0xB0}, {0x41, 0x41}};
+    const TCase cases[] = {{0x81, 0xFC}, {0x84, 0xE4}, {0x9C, 0xA3},
+                           {0xE1, 0xDF}, {0xF8, 0xB0}, {0x41, 0x41}};
     for (const auto& testCase : cases) {
         std::string text(1, static_cast<char>(testCase.Oem));
         CharTables::OemToAnsi(text);

@@ -1,6 +1,6 @@
 // The file layer: safe writes, permission bits, links, directory search, moves, temporary files.
-#include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/Errors.h"
 #include "platform/LineEnds.h"
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
@@ -27,7 +27,8 @@ TEST_F(FileSystemTest, WriteReplacesContentKeepsModeAndLeavesNoSibling) {
     FileSystem::WriteWholeFile(path, "new content", TDurability::FlushToDisk);
     EXPECT_EQ(ReadBytes(path), "new content");
     EXPECT_EQ(ModeOf(path), 0640u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 3); // tmp, config, file
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()),
+              3); // tmp, config, file
 }
 
 TEST_F(FileSystemTest, WriteGoesThroughALink) {
@@ -50,7 +51,8 @@ TEST_F(FileSystemTest, WriteIntoAMissingFolderOrOverAFolderFails) {
 }
 
 TEST_F(FileSystemTest, ReadWholeFileReportsTheName) {
-    EXPECT_EQ(FileSystem::ReadWholeFile(WriteFixture("r.bin", std::string("a\0b", 3))), std::string("a\0b", 3));
+    EXPECT_EQ(FileSystem::ReadWholeFile(WriteFixture("r.bin", std::string("a\0b", 3))),
+              std::string("a\0b", 3));
     try {
         FileSystem::ReadWholeFile(PathOf("gone"));
         ADD_FAILURE();
@@ -96,7 +98,8 @@ TEST_F(FileSystemTest, MissingTemporaryFolderGivesAClearError) {
         TempFiles::Create();
         ADD_FAILURE();
     } catch (const ETempFileError& error) {
-        EXPECT_NE(std::string(error.what()).find(PathOf("vanished")), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(PathOf("vanished")), std::string::npos)
+            << error.what();
     }
 }
 

@@ -1,6 +1,6 @@
 // The edit control: byte-exact loading and saving, CR LF positions, signed selections, lines.
-#include "platform/Errors.h"
 #include "platform/PlusMemo.h"
+#include "platform/Errors.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -37,12 +37,8 @@ TEST_F(PlusMemoTest, LoneLineBreaksBecomeCrLf) {
         std::string Text;
     };
     const TCase cases[] = {
-        {"a\nb", "a\r\nb"},
-        {"a\rb", "a\r\nb"},
-        {"a\r\r\nb\n\r", "a\r\n\r\nb\r\n\r\n"},
-        {"\n", "\r\n"},
-        {"end\r", "end\r\n"},
-        {"", ""},
+        {"a\nb", "a\r\nb"}, {"a\rb", "a\r\nb"},   {"a\r\r\nb\n\r", "a\r\n\r\nb\r\n\r\n"},
+        {"\n", "\r\n"},     {"end\r", "end\r\n"}, {"", ""},
     };
     for (const auto& testCase : cases) {
         Memo.LoadFromFile(WriteFixture("breaks.txt", testCase.File));
@@ -144,7 +140,8 @@ TEST_F(PlusMemoTest, OnChangeFiresForEditsNotForLoading) {
 }
 
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
-    Memo.SetText("price \x80" "5");
+    Memo.SetText("price \x80"
+                 "5");
     Memo.SelectAll();
     Memo.CopyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("price €5"));

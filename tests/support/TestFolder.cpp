@@ -26,7 +26,9 @@ void TTestFolder::TearDown() {
     fs::current_path(PreviousWorkingFolder);
 }
 
-std::string TTestFolder::PathOf(const std::string& name) const { return Root + "/" + name; }
+std::string TTestFolder::PathOf(const std::string& name) const {
+    return Root + "/" + name;
+}
 
 std::string TTestFolder::WriteFixture(const std::string& name, const std::string& bytes) const {
     const std::string path = PathOf(name);

@@ -1,4 +1,5 @@
-// A private temporary folder per test: TMPDIR, the config folder and the working folder point into it.
+// A private temporary folder per test: TMPDIR, the config folder and the working folder point into
+// it.
 #pragma once
 
 #include <QTemporaryDir>

@@ -1,4 +1,5 @@
-// Test entry point: a QApplication on the offscreen platform, with a home and config folder of its own.
+// Test entry point: a QApplication on the offscreen platform, with a home and config folder of its
+// own.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,0 +1,179 @@
+// The main window's status handlers, enabling rules, tab colours, hints and view options.
+#include "app/MainBar.h"
+#include "app/MainStatusBar.h"
+#include "app/QL16Main.h"
+#include "documents/DocumentSet.h"
+#include "platform/ErrorReport.h"
+#include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
+#include "tests/support/TestFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <QToolButton>
+
+namespace {
+
+class MainWindowTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+    }
+    void TearDown() override {
+        Form.reset();
+        ErrorReport::SetHandler(nullptr);
+        TTestFolder::TearDown();
+    }
+    TQuillet16Form& Start(const std::vector<std::string>& arguments = {}) {
+        List = FillParamList(arguments);
+        Form = std::make_unique<TQuillet16Form>(List);
+        return *Form;
+    }
+    void Type(const std::string& text) {
+        Form->PlusMemo->SetSelText(text);
+        Form->PlusMemoSelectionChange();
+    }
+    QString Label(QLabel* label) const { return label->text(); }
+
+    TParamList List;
+    std::unique_ptr<TQuillet16Form> Form;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(MainWindowTest, StatusBarAfterStartWithOneEmptyText) {
+    TQuillet16Form& form = Start();
+    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 1");
+    EXPECT_EQ(Label(form.StatusBar->LabelModified), "");
+    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Insert");
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "0 - 1");
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, CommandsNeedingTextFollowTheLength) {
+    TQuillet16Form& form = Start();
+    const std::vector<QAction*> needText = {
+        form.Menu.MenuConvert->menuAction(), form.Menu.ItemFindReplace, form.Menu.ItemGoTo,
+        form.Menu.ItemPrint, form.Menu.MenuExport->menuAction()};
+    for (QAction* action : needText)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_FALSE(form.MainBar->BtnGoTo->isEnabled());
+    Type("x");
+    for (QAction* action : needText)
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(form.MainBar->BtnFindReplace->isEnabled());
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "1 - 1");
+}
+
+TEST_F(MainWindowTest, SelectionEnablesCutCopyDeleteBlockAndPrintSelection) {
+    TQuillet16Form& form = Start();
+    Type("some text");
+    const std::vector<QAction*> needSelection = {
+        form.Menu.ItemCut, form.Menu.ItemCopy, form.Menu.ItemDelete,
+        form.Menu.MenuBlock->menuAction(), form.Menu.ItemPrintSelection};
+    for (const bool selected : {true, false}) {
+        form.PlusMemo->SetSelection(0, selected ? 4 : 0);
+        form.PlusMemoSelectionChange();
+        for (QAction* action : needSelection)
+            EXPECT_EQ(action->isEnabled(), selected) << action->text().toStdString();
+        EXPECT_EQ(form.MainBar->BtnCut->isEnabled(), selected);
+        EXPECT_EQ(form.MainBar->BtnCopy->isEnabled(), selected);
+        EXPECT_TRUE(form.Menu.ItemPaste->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, ModifiedTextTurnsItsTabPinkAndEnablesSave) {
+    WriteFixture("a.txt", "a");
+    TQuillet16Form& form = Start({"a.txt"});
+    TVkTabColors* colors = form.Tabs->ActiveTab()->Colors();
+    EXPECT_TRUE(colors->DefaultColors());
+    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
+    Type("changed ");
+    EXPECT_EQ(colors->Color(), ModifiedTabColor);
+    EXPECT_EQ(colors->ColorActive(), ModifiedTabActiveColor);
+    EXPECT_TRUE(form.Menu.ItemSave->isEnabled());
+    EXPECT_TRUE(form.MainBar->BtnSave->isEnabled());
+    EXPECT_EQ(Label(form.StatusBar->LabelModified), "Modified");
+
+    form.PlusMemo->SetModified(false); // as a save does
+    form.PlusMemoChange();
+    EXPECT_TRUE(colors->DefaultColors());
+    EXPECT_EQ(colors->Color(), form.Tabs->Colors()->Color());
+    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
+    EXPECT_EQ(Label(form.StatusBar->LabelModified), "");
+}
+
+TEST_F(MainWindowTest, OnlyAnInactiveModifiedTextEnablesSaveAllNotSave) {
+    WriteFixture("a.txt", "a");
+    WriteFixture("b.txt", "b");
+    TQuillet16Form& form = Start({"a.txt", "b.txt"});
+    Type("edit ");
+    form.Tabs->ChangeTab(1);
+    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
+    EXPECT_TRUE(form.Menu.ItemSaveAll->isEnabled());
+    EXPECT_TRUE(form.MainBar->BtnSaveAll->isEnabled());
+}
+
+TEST_F(MainWindowTest, InsertLabelClickToggles) {
+    TQuillet16Form& form = Start();
+    form.LabelInsertClick();
+    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Overwrite");
+    EXPECT_FALSE(form.PlusMemo->InsertMode());
+    form.LabelInsertClick();
+    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Insert");
+    EXPECT_TRUE(form.PlusMemo->InsertMode());
+}
+
+TEST_F(MainWindowTest, StatusTextShowsBehindOneBlank) {
+    TQuillet16Form& form = Start();
+    QStatusTipEvent tip(form.Menu.ItemSave->statusTip());
+    QApplication::sendEvent(&form, &tip);
+    EXPECT_EQ(Label(form.StatusBar->LabelHint), " Save current text");
+    QStatusTipEvent empty{QString()};
+    QApplication::sendEvent(&form, &empty);
+    EXPECT_EQ(Label(form.StatusBar->LabelHint), "");
+    EXPECT_EQ(form.Menu.ItemRedo->toolTip(), "Redo");
+    EXPECT_EQ(form.Menu.ItemRedo->statusTip(), "Redo the last undo action");
+}
+
+TEST_F(MainWindowTest, ViewOptionsKeepMenuButtonAndControlTogether) {
+    TQuillet16Form& form = Start();
+    form.Menu.ItemWordWrap->trigger();
+    EXPECT_FALSE(form.Menu.ItemWordWrap->isChecked());
+    EXPECT_FALSE(form.MainBar->BtnWordWrap->isChecked());
+    EXPECT_FALSE(form.PlusMemo->WordWrap());
+    form.MainBar->BtnAutoIndent->click();
+    EXPECT_TRUE(form.Menu.ItemAutoIndent->isChecked());
+    EXPECT_TRUE(form.MainBar->BtnAutoIndent->isChecked());
+    EXPECT_EQ(form.PlusMemo->Options(), unsigned(pmoAutoIndent | pmoBackIndent));
+    form.Menu.ItemShowMainBar->trigger();
+    EXPECT_TRUE(form.MainBar->isHidden());
+    form.Menu.ItemStayOnTop->trigger();
+    EXPECT_TRUE(form.Menu.ItemStayOnTop->isChecked());
+    EXPECT_TRUE(form.TopMostAllowed);
+}
+
+TEST_F(MainWindowTest, ShortcutsOfSaveAsAndSaveAllAreGivenAtStartUp) {
+    TQuillet16Form& form = Start();
+    EXPECT_EQ(form.Menu.ItemSaveAs->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(form.Menu.ItemSaveAll->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(form.Menu.ItemNext->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(form.Menu.ItemCloseAll->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4));
+}
+
+TEST_F(MainWindowTest, PopupMenuEnablingIsDecidedWhenItOpens) {
+    TQuillet16Form& form = Start();
+    Type("abc");
+    form.PlusMemo->SetSelection(0, 2);
+    emit form.PlusMemo->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(form.Menu.PopupItemCut->isEnabled());
+    EXPECT_TRUE(form.Menu.PopupItemUndo->isEnabled());
+    EXPECT_FALSE(form.Menu.PopupItemRedo->isEnabled());
+    EXPECT_TRUE(form.Menu.PopupItemSave->isEnabled());
+    form.Menu.PopupMenu->hide();
+}
+
+} // namespace
