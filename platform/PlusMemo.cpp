@@ -107,7 +107,10 @@ TPlusMemo::TPlusMemo(QWidget* parent)
                          HandleModified(type);
                      });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if ((updated & QsciScintillaBase::SC_UPDATE_SELECTION) && OnSelMove)
+        // Typing reports only a content update, though the caret moved with it.
+        if ((updated &
+             (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)) &&
+            OnSelMove)
             OnSelMove();
     });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_CHARADDED, this,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST_F(PlusMemoTest, OnChangeFiresForEditsNotForLoading) {
     EXPECT_EQ(changes, 0);
     Memo.SetSelText("x");
     EXPECT_GT(changes, 0);
+}
+
+TEST_F(PlusMemoTest, TypingReportsTheChangeAndTheCaretMove) {
+    int changes = 0;
+    int moves = 0;
+    Memo.OnChange = [&changes] { ++changes; };
+    Memo.resize(300, 200);
+    Memo.show();
+    QApplication::processEvents();
+    Memo.OnSelMove = [&moves] { ++moves; };
+    Memo.FocusText();
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QApplication::processEvents();
+    EXPECT_EQ(Memo.Text(), "abc");
+    EXPECT_EQ(changes, 3);
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(Memo.CaretColumn(), 3);
 }
 
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
