@@ -200,10 +200,8 @@ std::string TPlusMemo::Text() const {
 }
 
 void TPlusMemo::SetText(std::string_view text) {
-    const std::string normal = NormalizeLineEnds(text);
     Send(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
-    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
-                        normal.data());
+    ReplaceTarget(text);
     Send(QsciScintillaBase::SCI_GOTOPOS, 0);
 }
 
@@ -215,29 +213,34 @@ int TPlusMemo::LineCount() const {
     return static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
 }
 
-std::string TPlusMemo::Line(int index) const {
+std::pair<long, long> TPlusMemo::LineBounds(int index) const {
     if (index < 0 || index >= LineCount())
         throw EListError();
-    const long start =
-        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end =
-        Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+    return {Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index)),
+            Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index))};
+}
+
+std::string TPlusMemo::RangeText(long start, long end) const {
     const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(Send(
         QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
     return std::string(characters, static_cast<std::size_t>(end - start));
 }
 
-void TPlusMemo::SetLine(int index, std::string_view text) {
-    if (index < 0 || index >= LineCount())
-        throw EListError();
-    const long start =
-        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end =
-        Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
+void TPlusMemo::ReplaceTarget(std::string_view text) {
     const std::string normal = NormalizeLineEnds(text);
-    Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
     View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
                         normal.data());
+}
+
+std::string TPlusMemo::Line(int index) const {
+    const auto [start, end] = LineBounds(index);
+    return RangeText(start, end);
+}
+
+void TPlusMemo::SetLine(int index, std::string_view text) {
+    const auto [start, end] = LineBounds(index);
+    Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    ReplaceTarget(text);
 }
 
 TMemoPosition TPlusMemo::SelStart() const {
@@ -265,21 +268,15 @@ void TPlusMemo::SetSelection(TMemoPosition start, TMemoPosition length) {
 }
 
 std::string TPlusMemo::SelText() const {
-    const long anchor = Send(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long end = Send(QsciScintillaBase::SCI_GETSELECTIONEND);
-    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(Send(
-        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(anchor), end - anchor)));
-    return std::string(characters, static_cast<std::size_t>(end - anchor));
+    return RangeText(Send(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                     Send(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
 
 void TPlusMemo::SetSelText(std::string_view text) {
-    const std::string normal = NormalizeLineEnds(text);
     Send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
-    const long start = Send(QsciScintillaBase::SCI_GETTARGETSTART);
-    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
-                        normal.data());
+    ReplaceTarget(text);
     Send(QsciScintillaBase::SCI_GOTOPOS,
-         static_cast<unsigned long>(start + static_cast<long>(normal.size())));
+         static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETTARGETEND)));
 }
 
 void TPlusMemo::SelectAll() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TScintillaView;
 
@@ -109,6 +110,11 @@ public:
 
 private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
+    // Start and end (before the line break) of a line; EListError outside the lines.
+    std::pair<long, long> LineBounds(int index) const;
+    std::string RangeText(long start, long end) const;
+    // Replaces the target range with the text, line breaks made CR LF; one undo step.
+    void ReplaceTarget(std::string_view text);
     void ApplyStyle();
     void ReplaceWithDocument(void* document);
     void HandleModified(int modificationType);
