@@ -1,0 +1,452 @@
+// The file commands: open, save, save as, save all, rename / move, refresh, close, close all, the
+// close query and the reopen handler, with the steps they share.
+#include "documents/FileCommands.h"
+
+#include "dialogs/SomeStr.h"
+#include "documents/DocumentSet.h"
+#include "documents/ReOpen.h"
+#include "messenger/Mesngr.h"
+#include "platform/Errors.h"
+#include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/PlusMemo.h"
+#include "platform/TempFiles.h"
+#include "tabstrip/VkTab.h"
+
+#include <filesystem>
+
+namespace {
+
+QString DisplayName(const std::string& name) {
+    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Clears TopMostAllowed while a command's dialogs may be up and sets it again however the
+// command ends, so that an error does not leave the window unable to stay on top.
+class TTopMostPause {
+public:
+    explicit TTopMostPause(bool& topMostAllowed) : Flag(topMostAllowed) { Flag = false; }
+    ~TTopMostPause() { Flag = true; }
+    TTopMostPause(const TTopMostPause&) = delete;
+    TTopMostPause& operator=(const TTopMostPause&) = delete;
+
+private:
+    bool& Flag;
+};
+
+void ShowNameOnTab(TVkTab& tab, const std::string& fileName) {
+    tab.SetCaption(DisplayName(ExtractFileName(fileName)));
+    tab.SetHint(DisplayName(fileName));
+}
+
+} // namespace
+
+namespace FileSteps {
+
+std::string BackupName(const std::string& fileName) {
+    const auto slash = fileName.rfind('/');
+    const auto dot = fileName.rfind('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? fileName.substr(0, dot) : fileName) + ".bak";
+}
+
+void MakeBackup(const std::string& fileName) {
+    const std::string backup = BackupName(fileName);
+    // A file that is its own backup name ("a.bak") keeps its content where it is.
+    if (FileSystem::SameFile(fileName, backup))
+        return;
+    try {
+        const std::string content = FileSystem::ReadWholeFile(fileName);
+        std::error_code error;
+        const auto mode = std::filesystem::status(fileName, error).permissions();
+        // The backup gets the file's permission bits while it is still empty, so that the copy
+        // is never readable by more users than the file.
+        FileSystem::WriteWholeFile(backup, {}, TDurability::NoFlush);
+        if (!error)
+            std::filesystem::permissions(backup, mode, error);
+        FileSystem::WriteWholeFile(backup, content, TDurability::FlushToDisk);
+    } catch (const EQuilletError&) {
+        // No old file, or no room for its copy: the save goes on without a backup.
+    }
+}
+
+void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target) {
+    memo.SaveToFile(target, TDurability::FlushToDisk);
+    if (document.InTemp)
+        memo.SaveToFile(document.TempFileName, TDurability::NoFlush);
+}
+
+bool StoreByMoving(TQuilletText& document, const std::string& target) {
+    try {
+        FileSystem::MoveFileReplacing(document.TempFileName, target);
+    } catch (const EQuilletError&) {
+        return false;
+    }
+    document.Modified = false;
+    document.InTemp = false;
+    // The temporary file is now the text's file; a new private one takes its place, so that
+    // the next copy of the text is not written with the file's open permission bits.
+    try {
+        document.TempFileName = TempFiles::Create();
+    } catch (const ETempFileError&) {
+        // The old name stays; it is written again on the next leave step.
+    }
+    return true;
+}
+
+} // namespace FileSteps
+
+TFileCommands::TFileCommands(const TFileCommandParts& parts, const TFileCommandState& state)
+    : Parts(parts), State(state) {}
+
+TQuilletText* TFileCommands::ActiveDocument() const {
+    return static_cast<TQuilletText*>(Parts.Tabs.ActiveData());
+}
+
+int TFileCommands::ClosingUnsaved() const {
+    return Parts.Documents.Settings.ClosingUnsaved;
+}
+
+QString TFileCommands::Message(const char* key, const std::string& fileName) const {
+    return Parts.Strings.Lookup(QString::fromLatin1(key))
+        .replace(QStringLiteral("%s"), DisplayName(fileName));
+}
+
+std::string TFileCommands::ErrorText(const char* key, const std::string& fileName) const {
+    // Built from bytes so that the file name reaches the error report unchanged.
+    return FormatPercentS(
+        Parts.Strings.Lookup(QString::fromLatin1(key)).toLocal8Bit().toStdString(), {fileName});
+}
+
+void TFileCommands::StatusChanged() const {
+    if (OnStatusChange)
+        OnStatusChange();
+}
+
+bool TFileCommands::LeaveActiveText() {
+    bool allowChange = true;
+    Parts.Documents.TabsChanging(&Parts.Tabs, Parts.Tabs.ActiveIndex(), allowChange);
+    return allowChange;
+}
+
+void TFileCommands::ItemOpenClick() {
+    TTopMostPause pause(State.TopMostAllowed);
+    TFileDialog& dialog = Parts.OpenDialog;
+    dialog.Filter = State.Filter;
+    dialog.InitialDir = State.LastDir;
+    dialog.FileName.clear(); // a name from the last run would start the dialog in its folder
+    dialog.FilterIndex = State.LastFilter;
+    const TFileDialogResult result = dialog.Execute();
+    if (!result.Confirmed())
+        return;
+    Parts.Documents.DiscardEmptyText();
+    for (const std::string& name : result.Names)
+        Parts.Documents.OpenFile(name);
+    State.LastFilter = result.FilterIndex;
+}
+
+void TFileCommands::ItemSaveClick() {
+    TQuilletText* document = ActiveDocument();
+    if (!document)
+        return;
+    if (document->FileName.empty()) {
+        ItemSaveAsClick();
+        return;
+    }
+    if (Parts.Documents.Settings.SaveBackup)
+        FileSteps::MakeBackup(document->FileName);
+    FileSteps::WriteText(Parts.Memo, *document, document->FileName);
+    ActiveTextSaved();
+    StatusChanged();
+}
+
+void TFileCommands::ActiveTextSaved() {
+    ActiveDocument()->Modified = false;
+    Parts.Memo.SetModified(false);
+}
+
+std::optional<TFileCommands::TChosenName> TFileCommands::AskTargetName(TFileDialog& dialog) {
+    dialog.Filter = State.Filter;
+    for (;;) {
+        const TFileDialogResult result = dialog.Execute();
+        if (!result.Confirmed())
+            return std::nullopt;
+        const std::string name =
+            WithDefaultExtension(result.Names.front(), State.Filter, result.FilterIndex);
+        if (!FileSystem::Exists(name))
+            return TChosenName{name, result.FilterIndex};
+        const TModalResult answer = Parts.MsgOverwrite.ExecuteMsg(Message("MsgOverwrite", name));
+        if (answer == mrYes)
+            return TChosenName{name, result.FilterIndex};
+        if (answer != mrNo)
+            return std::nullopt;
+        dialog.FileName = name; // No: the dialog again, offering the name chosen last
+    }
+}
+
+void TFileCommands::ActiveTextRenamed(const std::string& fileName, int filterIndex) {
+    ShowNameOnTab(*Parts.Tabs.ActiveTab(), fileName);
+    StatusChanged();
+    Parts.Memo.SetHint(DisplayName(fileName));
+    if (OnTextNamed)
+        OnTextNamed();
+    Parts.Reopen.Add(fileName);
+    State.LastDir = ExtractFilePath(fileName);
+    State.LastFilter = filterIndex;
+}
+
+bool TFileCommands::ItemSaveAsClick() {
+    TQuilletText* document = ActiveDocument();
+    if (!document)
+        return false;
+    TTopMostPause pause(State.TopMostAllowed);
+    TFileDialog& dialog = Parts.SaveDialog;
+    if (document->FileName.empty()) {
+        dialog.InitialDir = State.LastDir;
+        dialog.FileName.clear();
+    } else {
+        dialog.InitialDir = ExtractFilePath(document->FileName);
+        dialog.FileName = document->FileName;
+    }
+    dialog.FilterIndex = State.LastFilter;
+    const std::optional<TChosenName> chosen = AskTargetName(dialog);
+    if (!chosen)
+        return false;
+    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
+        FileSteps::MakeBackup(chosen->Name);
+    // The document takes the new name only once the text is there, so that a failed write
+    // leaves it with the file it still belongs to.
+    FileSteps::WriteText(Parts.Memo, *document, chosen->Name);
+    document->FileName = chosen->Name;
+    ActiveTextSaved();
+    ActiveTextRenamed(chosen->Name, chosen->FilterIndex);
+    return true;
+}
+
+TFileCommands::TStoreOutcome
+TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target) {
+    if (!document.FileName.empty()) {
+        target = document.FileName;
+        if (Parts.Documents.Settings.SaveBackup)
+            FileSteps::MakeBackup(target);
+        return FileSteps::StoreByMoving(document, target) ? TStoreOutcome::Stored
+                                                          : TStoreOutcome::Failed;
+    }
+    // Not prepared: the dialog offers what its last use left in it.
+    TFileDialog& dialog = Parts.SaveDialog;
+    dialog.Filter = State.Filter;
+    const TFileDialogResult result = dialog.Execute();
+    if (!result.Confirmed())
+        return TStoreOutcome::Cancelled;
+    target = result.Names.front();
+    if (!FileSteps::StoreByMoving(document, target))
+        return TStoreOutcome::Failed;
+    document.FileName = target;
+    ShowNameOnTab(tab, target);
+    return TStoreOutcome::Stored;
+}
+
+void TFileCommands::ItemSaveAllClick() {
+    TTopMostPause pause(State.TopMostAllowed);
+    if (!LeaveActiveText())
+        return;
+    TQuilletText* active = ActiveDocument();
+    bool activeSaved = false;
+    for (int index = 0; index < Parts.Tabs.Count(); ++index) {
+        TQuilletText& document = *Parts.Documents.DocumentOf(index);
+        if (!document.Modified)
+            continue;
+        std::string target;
+        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), target)) {
+        case TStoreOutcome::Stored:
+            activeSaved = activeSaved || &document == active;
+            break;
+        case TStoreOutcome::Failed:
+            Parts.MsgError.ExecuteMsg(Message("ErrSave", target));
+            break;
+        case TStoreOutcome::Cancelled:
+            break;
+        }
+    }
+    if (activeSaved) {
+        Parts.Memo.SetModified(false);
+        Parts.Memo.SetHint(DisplayName(active->FileName));
+        if (OnTextNamed)
+            OnTextNamed();
+        StatusChanged();
+    }
+}
+
+void TFileCommands::ItemMoveFileClick() {
+    TQuilletText* document = ActiveDocument();
+    if (!document)
+        return;
+    if (document->FileName.empty()) {
+        ItemSaveAsClick();
+        return;
+    }
+    TTopMostPause pause(State.TopMostAllowed);
+    TFileDialog& dialog = Parts.MoveDialog;
+    dialog.InitialDir = ExtractFilePath(document->FileName);
+    dialog.FileName = document->FileName;
+    dialog.FilterIndex = State.LastFilter;
+    const std::optional<TChosenName> chosen = AskTargetName(dialog);
+    if (!chosen)
+        return;
+    const std::string oldName = document->FileName;
+    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
+        FileSteps::MakeBackup(chosen->Name);
+    // Written first: when the write fails, the text keeps its old file and its menu entry.
+    FileSteps::WriteText(Parts.Memo, *document, chosen->Name);
+    Parts.Reopen.Remove(oldName);
+    document->FileName = chosen->Name;
+    ActiveTextSaved();
+    // Two names of one file (a link, or other capitals on a volume that ignores them) must not
+    // lose the file just written.
+    if (oldName != chosen->Name && !FileSystem::SameFile(oldName, chosen->Name))
+        FileSystem::DeleteFile(oldName);
+    ActiveTextRenamed(chosen->Name, chosen->FilterIndex);
+}
+
+void TFileCommands::ItemRefreshClick() {
+    TQuilletText* document = ActiveDocument();
+    if (!document)
+        return;
+    if (!FileSystem::Exists(document->FileName)) {
+        Parts.MsgError.ExecuteMsg(Message("FileGone", document->FileName));
+        return;
+    }
+    const bool modified = Parts.Documents.ActiveTextModified();
+    if (modified && Parts.MsgRefresh.Execute() != mrYes)
+        return;
+    // Loading empties the control when the file cannot be read; the text comes back then.
+    const std::string kept = Parts.Memo.Text();
+    const bool keptModified = Parts.Memo.Modified();
+    try {
+        Parts.Memo.LoadFromFile(document->FileName);
+    } catch (const EQuilletError&) {
+        Parts.Memo.SetText(kept);
+        Parts.Memo.SetModified(keptModified);
+        throw;
+    }
+    Parts.Memo.SetSelection(document->SelStart, document->SelLength);
+    Parts.Memo.ScrollInView();
+    Parts.Memo.SetModified(false);
+    document->Modified = false;
+    document->InTemp = false;
+    StatusChanged();
+}
+
+void TFileCommands::ItemCloseClick() {
+    TVkTab* closing = Parts.Tabs.ActiveTab();
+    TQuilletText* document = ActiveDocument();
+    if (!closing || !document)
+        return;
+    const int old = closing->Index();
+    const int last = Parts.Tabs.Count() - 1;
+    if (Parts.Documents.ActiveTextModified()) {
+        if (ClosingUnsaved() == 1) {
+            ItemSaveClick(); // an untitled text whose dialog is cancelled closes unsaved
+        } else if (ClosingUnsaved() == 0) {
+            const TModalResult answer =
+                document->FileName.empty()
+                    ? Parts.MsgSave.ExecuteMsg(Parts.Strings.Lookup(QStringLiteral("SaveUntitled")))
+                    : Parts.MsgSave.ExecuteMsg(Message("SaveFile", document->FileName));
+            if (answer == mrYes) {
+                if (document->FileName.empty()) {
+                    if (!ItemSaveAsClick())
+                        return;
+                } else {
+                    ItemSaveClick();
+                }
+            } else if (answer != mrNo) {
+                return;
+            }
+        }
+    }
+    if (last <= 0)
+        Parts.Tabs.ChangeTab(Parts.Documents.NewUntitledText()->Index());
+    else
+        Parts.Tabs.ChangeTab(old < last ? old + 1 : old - 1);
+    if (Parts.Tabs.ActiveTab() == closing)
+        return; // the leave step refused (it has shown why): the text stays open
+    Parts.Documents.FreeTab(closing);
+}
+
+void TFileCommands::ItemCloseAllClick() {
+    bool canClose = false;
+    FormCloseQuery(canClose);
+    if (!canClose)
+        return;
+    Parts.Documents.FreeAll();
+    Parts.Documents.NewUntitledText();
+    Parts.Tabs.ChangeTab(0);
+}
+
+void TFileCommands::FormCloseQuery(bool& canClose) {
+    canClose = false;
+    if (!State.Initialised) {
+        canClose = true;
+        return;
+    }
+    // Cleared here and set again only when the window may close; a query that stops early
+    // leaves it to the next activation of the window.
+    State.TopMostAllowed = false;
+    if (!LeaveActiveText())
+        return;
+    TQuilletText* active = ActiveDocument();
+    const int closingUnsaved = ClosingUnsaved();
+    bool save = closingUnsaved == 1;
+    for (int index = 0; index < Parts.Tabs.Count(); ++index) {
+        TQuilletText& document = *Parts.Documents.DocumentOf(index);
+        if (!document.Modified)
+            continue;
+        if (closingUnsaved == 0) {
+            const TModalResult answer =
+                document.FileName.empty()
+                    ? Parts.MsgSave.ExecuteMsg(Parts.Strings.Lookup(QStringLiteral("SaveUntitled")))
+                    : Parts.MsgSave.ExecuteMsg(Message("SaveFile", document.FileName));
+            if (answer == mrYes)
+                save = true;
+            else if (answer == mrNo)
+                save = false;
+            else
+                return;
+        }
+        if (!save)
+            continue;
+        std::string target;
+        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), target)) {
+        case TStoreOutcome::Stored:
+            // The edit control holds what is now the file: it is no longer modified.
+            if (&document == active)
+                Parts.Memo.SetModified(false);
+            break;
+        case TStoreOutcome::Failed:
+            throw EQuilletError(ErrorText("ErrSave", target));
+        case TStoreOutcome::Cancelled:
+            if (closingUnsaved == 1)
+                break; // that text is dropped with the window
+            return;
+        }
+    }
+    canClose = true;
+    State.TopMostAllowed = true;
+}
+
+void TFileCommands::FormDestroy() {
+    State.TopMostAllowed = false;
+    Parts.Documents.FreeAll();
+}
+
+void TFileCommands::ReopenReopen(TReopenMenu*, const std::string& fileName) {
+    if (FileSystem::Exists(fileName)) {
+        Parts.Documents.DiscardEmptyText();
+        Parts.Documents.OpenFile(fileName);
+        return;
+    }
+    Parts.MsgError.ExecuteMsg(Message("FileGone", fileName));
+    Parts.Reopen.Remove(fileName);
+}

@@ -1,0 +1,120 @@
+// TFileCommands: the File menu's open, save, rename, refresh and close commands and the main
+// window's close query, working on the document set and its files.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class TDocumentSet;
+class TFileDialog;
+class TMessenger;
+class TPlusMemo;
+class TQuilletText;
+class TReopenMenu;
+class TSomeStrings;
+class TVkTab;
+class TVkTabControl;
+
+// The main window's parts that the commands use; all of them outlive the commands.
+struct TFileCommandParts {
+    TDocumentSet& Documents; // its Settings give ClosingUnsaved and SaveBackup
+    TPlusMemo& Memo;
+    TVkTabControl& Tabs;
+    const TSomeStrings& Strings;
+    TReopenMenu& Reopen;
+    TMessenger& MsgError;
+    TMessenger& MsgSave;
+    TMessenger& MsgOverwrite;
+    TMessenger& MsgRefresh;
+    TFileDialog& OpenDialog;
+    TFileDialog& SaveDialog;
+    TFileDialog& MoveDialog;
+};
+
+// The main window's state that the commands read and change.
+struct TFileCommandState {
+    bool& TopMostAllowed;      // cleared while a command's dialogs are up
+    const bool& Initialised;   // the close query lets an unfinished window close at once
+    std::string& LastDir;      // folder the dialogs open in
+    int& LastFilter;           // filter index of the last dialog, counted from 1
+    const std::string& Filter; // filter list of the dialogs
+};
+
+class TFileCommands {
+public:
+    TFileCommands(const TFileCommandParts& parts, const TFileCommandState& state);
+    TFileCommands(const TFileCommands&) = delete;
+    TFileCommands& operator=(const TFileCommands&) = delete;
+
+    void ItemOpenClick();
+    void ItemSaveClick();
+    // True when the text was saved.
+    bool ItemSaveAsClick();
+    void ItemSaveAllClick();
+    void ItemMoveFileClick();
+    void ItemRefreshClick();
+    void ItemCloseClick();
+    void ItemCloseAllClick();
+    // Saves or drops modified texts as ClosingUnsaved says. canClose is false until every text
+    // has been dealt with; a store that fails raises EQuilletError with "ErrSave" and leaves it
+    // false. Also answers the end of the session.
+    void FormCloseQuery(bool& canClose);
+    // The documents' part of the window's destruction: frees every document and its tab.
+    void FormDestroy();
+    // OnReopen of the reopen menu.
+    void ReopenReopen(TReopenMenu* sender, const std::string& fileName);
+
+    // Runs the main window's status handler after a text was saved, loaded or renamed.
+    std::function<void()> OnStatusChange;
+    // The active text has a file name now: Rename / Move and Refresh from Disk become available.
+    std::function<void()> OnTextNamed;
+
+private:
+    enum class TStoreOutcome { Stored, Failed, Cancelled };
+    struct TChosenName {
+        std::string Name;
+        int FilterIndex;
+    };
+
+    TQuilletText* ActiveDocument() const;
+    int ClosingUnsaved() const;
+    QString Message(const char* key, const std::string& fileName) const;
+    std::string ErrorText(const char* key, const std::string& fileName) const;
+
+    // Shows a save dialog until the user confirms a name that is free or may be replaced.
+    std::optional<TChosenName> AskTargetName(TFileDialog& dialog);
+    // The shared end of Save As and Rename / Move once the file is written.
+    void ActiveTextRenamed(const std::string& fileName, int filterIndex);
+    void ActiveTextSaved();
+    // A modified document leaves its temporary file for its file, asking for a name if it has
+    // none (the save dialog as its last use left it).
+    TStoreOutcome StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target);
+    // Runs the leave step for the active text; false when it refused.
+    bool LeaveActiveText();
+    void StatusChanged() const;
+
+    TFileCommandParts Parts;
+    TFileCommandState State;
+};
+
+// Shared steps, also for other commands that write texts.
+namespace FileSteps {
+
+// The name with its extension (after the last "." of the file name part) replaced by ".bak",
+// or ".bak" appended to a name without one.
+std::string BackupName(const std::string& fileName);
+// Keeps the file's present content as its backup: copied, so the file itself, its permission
+// bits and any link to it stay in place until the new text has been written in full. Failures
+// are ignored: no backup never stops a save.
+void MakeBackup(const std::string& fileName);
+// The edit control's text goes to `target` (safe write, flushed to disk); a document whose text
+// lives in its temporary file gets the same text there, so that both stay equal.
+void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target);
+// The document's temporary file becomes the file `target` (a rename, or a copy across file
+// systems); false when that fails, and then the temporary file stays. On success the
+// document is its file's content and gets a new, empty private temporary file.
+bool StoreByMoving(TQuilletText& document, const std::string& target);
+
+} // namespace FileSteps
