@@ -154,6 +154,21 @@ protected:
     }};
 };
 
+// Limits the size of files this process may write, for one test.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &Previous);
+        rlimit limit = Previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Previous); }
+
+private:
+    rlimit Previous;
+};
+
 // --- Save and Save As -------------------------------------------------------------------------
 
 TEST_F(FileCommandsTest, SaveOfAnUntitledTextGoesToSaveAs) {
@@ -287,9 +302,19 @@ TEST_F(FileCommandsTest, BackupThroughALinkAndOfABackupLosesNothing) {
     EXPECT_EQ(ReadBytes(real), "through the link");
     EXPECT_EQ(ReadBytes(PathOf("link.bak")), "old");
 
-    // A file that already carries the backup name is simply saved.
-    const std::string bak = WriteFixture("kept.bak", "old backup");
-    OpenAndEdit(bak, "edited backup");
+    // A file that already carries the backup name is simply saved; not even a full disk can
+    // empty it on the way.
+    const std::string bak = WriteFixture("kept.bak", "old backup content");
+    OpenAndEdit(bak, std::string(100, 'e'));
+    {
+        TFileSizeLimit limit(8);
+        Run([&] { Commands->ItemSaveClick(); });
+    }
+    EXPECT_EQ(Reports, std::vector<std::string>{"Unable to write to " + bak});
+    EXPECT_EQ(ReadBytes(bak), "old backup content");
+    Reports.clear();
+    Memo.SelectAll();
+    Memo.SetSelText("edited backup");
     Run([&] { Commands->ItemSaveClick(); });
     EXPECT_EQ(ReadBytes(bak), "edited backup");
 
@@ -368,21 +393,6 @@ TEST_F(FileCommandsTest, UnusualNamesAreSavedByteForByte) {
     for (const std::string& name : names)
         fs::remove(name);
 }
-
-// Limits the size of files this process may write, for one test.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &Previous);
-        rlimit limit = Previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Previous); }
-
-private:
-    rlimit Previous;
-};
 
 TEST_F(FileCommandsTest, DiskFillingUpDuringASaveLeavesTheOldFileWhole) {
     Set->Settings.SaveBackup = true;
