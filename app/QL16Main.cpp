@@ -4,6 +4,7 @@
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
 #include "documents/DocumentSet.h"
+#include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ConfigFolder.h"
@@ -122,7 +123,49 @@ void TQuillet16Form::CreateParts() {
         ConfigureMainWindowMessenger(**messenger, role);
     }
 
+    const std::pair<TFileDialog*, TMainWindowFileDialog> dialogs[] = {
+        {&OpenDialog, mwfOpen},           {&SaveDialog, mwfSave},
+        {&MoveDialog, mwfMove},           {&OpenBlockDialog, mwfOpenBlock},
+        {&SaveBlockDialog, mwfSaveBlock}, {&AppendBlockDialog, mwfAppendBlock},
+        {&ExportMacDialog, mwfExportMac}, {&ExportUNIXDialog, mwfExportUNIX}};
+    for (const auto& [dialog, role] : dialogs)
+        ConfigureMainWindowFileDialog(*dialog, role);
+
     DocumentSet = std::make_unique<TDocumentSet>(*Tabs, *PlusMemo, SomeStrings);
+    Files = std::make_unique<TFileCommands>(
+        TFileCommandParts{*DocumentSet, *PlusMemo, *Tabs, SomeStrings, *Reopen, *MsgError, *MsgSave,
+                          *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
+        TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
+}
+
+void TQuillet16Form::ConnectFileCommands() {
+    TFileCommands& files = *Files;
+    Files->OnStatusChange = [this] { PlusMemoChange(); };
+    Files->OnTextNamed = [this] { TextNamed(); };
+    Reopen->OnReopen = [&files](TReopenMenu* sender, const std::string& fileName) {
+        ErrorReport::Run([&] { files.ReopenReopen(sender, fileName); });
+    };
+    Connect(Menu.ItemOpen, this, [&files] { files.ItemOpenClick(); });
+    Connect(Menu.ItemSave, this, [&files] { files.ItemSaveClick(); });
+    Connect(Menu.ItemSaveAs, this, [&files] { files.ItemSaveAsClick(); });
+    Connect(Menu.ItemSaveAll, this, [&files] { files.ItemSaveAllClick(); });
+    Connect(Menu.ItemMoveFile, this, [&files] { files.ItemMoveFileClick(); });
+    Connect(Menu.ItemRefresh, this, [&files] { files.ItemRefreshClick(); });
+    Connect(Menu.ItemClose, this, [&files] { files.ItemCloseClick(); });
+    Connect(Menu.ItemCloseAll, this, [&files] { files.ItemCloseAllClick(); });
+}
+
+// Every file dialog offers the one filter list of the settings.
+void TQuillet16Form::ShareFilter() {
+    for (TFileDialog* dialog :
+         {&OpenDialog, &SaveDialog, &MoveDialog, &OpenBlockDialog, &SaveBlockDialog,
+          &AppendBlockDialog, &ExportMacDialog, &ExportUNIXDialog})
+        dialog->Filter = Filter;
+}
+
+void TQuillet16Form::TextNamed() {
+    Menu.ItemMoveFile->setEnabled(true);
+    Menu.ItemRefresh->setEnabled(true);
 }
 
 void TQuillet16Form::ConnectCommands() {
@@ -140,6 +183,7 @@ void TQuillet16Form::ConnectCommands() {
                          Menu.PopupMenu->popup(PlusMemo->mapToGlobal(point));
                      });
     StatusBar->OnInsertClick = [this] { LabelInsertClick(); };
+    ConnectFileCommands();
 
     TDocumentSet& documents = *DocumentSet;
     Connect(Menu.ItemNew, this, [&documents] { documents.ItemNewClick(); });
@@ -222,8 +266,9 @@ void TQuillet16Form::FormCreate() {
     Menu.ItemSaveAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState state) { ApplicationStateChanged(state); });
+    // The end of the session: the close query may refuse it; the settings are saved either way.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
-                     [this](QSessionManager&) { ErrorReport::Run([this] { SaveSettings(); }); });
+                     [this](QSessionManager& manager) { EndSession(manager); });
     TopMostAllowed = true;
     setAcceptDrops(true);
     if (!ParamList.empty())
@@ -248,6 +293,7 @@ void TQuillet16Form::LoadAndApplySettings() {
     LastDir = state.LastDir;
     LastFilter = state.LastFilter;
     Filter = state.Filter;
+    ShareFilter();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TWindowPlacement placement =
         PlaceWindow(state, screen ? screen->geometry().size() : QSize(1024, 768));
@@ -276,6 +322,8 @@ void TQuillet16Form::ApplySettings() {
     documentSettings.Fonts[1] = FontFromRecord(Settings.Fonts[1]);
     documentSettings.TabSize = Settings.TabSize;
     documentSettings.DefaultFont = Settings.DefaultFont == 1 ? 1 : 0;
+    documentSettings.ClosingUnsaved = Settings.ClosingUnsaved;
+    documentSettings.SaveBackup = Settings.SaveBackup;
 }
 
 void TQuillet16Form::SaveSettings() {
@@ -316,12 +364,25 @@ void TQuillet16Form::FormDestroy() {
         return;
     Destroyed = true;
     TopMostAllowed = false;
-    DocumentSet->FreeAll();
+    Files->FormDestroy();
+    ErrorReport::Run([this] { SaveSettings(); });
+}
+
+void TQuillet16Form::EndSession(QSessionManager& manager) {
+    bool canClose = false;
+    ErrorReport::Run([&] { Files->FormCloseQuery(canClose); });
+    if (!canClose)
+        manager.cancel();
     ErrorReport::Run([this] { SaveSettings(); });
 }
 
 void TQuillet16Form::closeEvent(QCloseEvent* event) {
-    event->accept();
+    bool canClose = false;
+    ErrorReport::Run([&] { Files->FormCloseQuery(canClose); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TQuillet16Form::TextEntered() {

@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "dialogs/SomeStr.h"
+#include "platform/FileDialogs.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -12,7 +13,9 @@
 
 class QDate;
 class QLabel;
+class QSessionManager;
 class TDocumentSet;
+class TFileCommands;
 class TMainBar;
 class TMainStatusBar;
 class TMessenger;
@@ -49,7 +52,16 @@ public:
     TMessenger* MsgBusy = nullptr;
     TMessenger* MsgOverwrite = nullptr;
     TMessenger* MsgRefresh = nullptr;
+    TFileDialog OpenDialog;
+    TFileDialog SaveDialog;
+    TFileDialog MoveDialog;
+    TFileDialog OpenBlockDialog;
+    TFileDialog SaveBlockDialog;
+    TFileDialog AppendBlockDialog;
+    TFileDialog ExportMacDialog;
+    TFileDialog ExportUNIXDialog;
     TDocumentSet& Documents() const { return *DocumentSet; }
+    TFileCommands& FileCommands() const { return *Files; }
 
     // Window state.
     TSettings Settings;
@@ -65,6 +77,8 @@ public:
     void ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
     void SaveSettings();
+    // The session manager asks whether the session may end.
+    void EndSession(QSessionManager& manager);
 
     // Status handlers of the edit control.
     void PlusMemoChange();
@@ -95,8 +109,12 @@ private:
     void UpdateModifiedState(bool modified);
     void UpdateSelectionCommands(bool hasSelection);
     void PreparePopupMenu();
+    void ConnectFileCommands();
+    void ShareFilter();
+    void TextNamed();
 
     TParamList& ParamList;
     std::unique_ptr<TDocumentSet> DocumentSet;
+    std::unique_ptr<TFileCommands> Files;
     bool Destroyed = false;
 };

@@ -3,6 +3,7 @@
 #include "app/MainStatusBar.h"
 #include "app/QL16Main.h"
 #include "documents/DocumentSet.h"
+#include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
@@ -174,6 +175,26 @@ TEST_F(MainWindowTest, PopupMenuEnablingIsDecidedWhenItOpens) {
     EXPECT_FALSE(form.Menu.PopupItemRedo->isEnabled());
     EXPECT_TRUE(form.Menu.PopupItemSave->isEnabled());
     form.Menu.PopupMenu->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ClosingWithAModifiedTextAsksAndCanBeRefused) {
+    WriteFixture("a.txt", "a");
+    TQuillet16Form& form = Start({"a.txt"});
+    Type("changed ");
+    std::vector<QString> captions;
+    TMessengerAnswererScope answer([&captions](const TMessengerQuestion& question) {
+        captions.push_back(question.Caption);
+        return TMessengerAnswer{mrCancel, std::nullopt};
+    });
+    form.show();
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], "If you don't save your texts, your changes will be gone forever!");
+    EXPECT_TRUE(form.isVisible());
 }
 
 } // namespace

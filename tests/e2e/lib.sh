@@ -44,6 +44,14 @@ e2e_run_editor() {
     sleep 0.5
 }
 
+# Gives the main window the keyboard focus again; with no window manager on the private display,
+# nobody else does that when a dialog closes.
+e2e_refocus() {
+    sleep 0.5
+    xdotool windowfocus "$WINDOW" 2>/dev/null || true
+    sleep 0.3
+}
+
 e2e_keys() {
     for key in "$@"; do
         xdotool key --clearmodifiers "$key"

@@ -12,9 +12,13 @@ e2e_keys F6
 e2e_expect_equal "$(cat "$TMPDIR"/txt* | tr -d '\r' | sort)" "$(printf 'alpha\ntyped beta')" "texts in the temporary files"
 e2e_keys shift+F6
 [ -n "${E2E_SHOT:-}" ] && e2e_screenshot "$E2E_SHOT"
+# b.txt is modified: Exit asks, "No. Don't save." leaves it as it was on disk.
 e2e_keys alt+f x
+sleep 0.5
+e2e_keys alt+n
 e2e_wait_exit 10
 
 e2e_expect_equal "$(ls "$TMPDIR" | grep "^txt" || true)" "" "temporary files left behind"
 e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "a.txt untouched"
+e2e_expect_equal "$(cat b.txt)" "$(printf 'beta\r\n')" "b.txt untouched"
 e2e_finish

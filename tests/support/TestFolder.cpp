@@ -2,6 +2,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QDir>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,11 +20,23 @@ void TTestFolder::SetUp() {
     setenv("TMPDIR", TempDir.c_str(), 1);
     setenv("QUILLET_CONFIG_DIR", ConfigDir.c_str(), 1);
     PreviousWorkingFolder = fs::current_path().string();
+    for (const char* name : {"TMPDIR", "QUILLET_CONFIG_DIR"}) {
+        const char* value = std::getenv(name);
+        PreviousEnvironment.emplace_back(name,
+                                         value ? std::optional<std::string>(value) : std::nullopt);
+    }
     fs::current_path(Root);
 }
 
 void TTestFolder::TearDown() {
     fs::current_path(PreviousWorkingFolder);
+    for (const auto& [name, value] : PreviousEnvironment) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    PreviousEnvironment.clear();
 }
 
 std::string TTestFolder::PathOf(const std::string& name) const {

@@ -4,7 +4,10 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TTestFolder : public ::testing::Test {
 protected:
@@ -27,4 +30,6 @@ protected:
 private:
     QTemporaryDir Folder;
     std::string PreviousWorkingFolder;
+    // TMPDIR and the config folder as they were before the test.
+    std::vector<std::pair<std::string, std::optional<std::string>>> PreviousEnvironment;
 };
