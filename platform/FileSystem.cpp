@@ -256,15 +256,26 @@ void RenameFile(const std::string& from, const std::string& to) {
 void MoveFileReplacing(const std::string& from, const std::string& to) {
     const std::string target = ResolveLinks(to);
     struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode))
-        ::chmod(from.c_str(), existing.st_mode & 07777);
-    else {
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+        mode = existing.st_mode & 07777;
+    } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::chmod(from.c_str(), 0666 & ~mask);
+        mode = 0666 & ~mask;
     }
-    if (::rename(from.c_str(), target.c_str()) == 0)
+    // The moved file must be on the disk before it takes the target's name.
+    {
+        TFileHandle source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        if (source.Get() < 0 || ::fsync(source.Get()) != 0)
+            throw EFileError::UnableToWrite(to);
+    }
+    if (::rename(from.c_str(), target.c_str()) == 0) {
+        // Only the file that now has the target's name loses the private mode.
+        ::chmod(target.c_str(), mode);
+        SyncFolder(FolderOf(target));
         return;
+    }
     if (errno != EXDEV)
         throw EFileError::CannotCreate(to);
     WriteWholeFile(target, ReadWholeFile(from), TDurability::FlushToDisk);

@@ -82,6 +82,14 @@ TEST_F(FileSystemTest, MoveReplacingKeepsTargetMode) {
     EXPECT_FALSE(FileSystem::Exists(source));
 }
 
+TEST_F(FileSystemTest, FailedMoveLeavesTheSourcePrivate) {
+    const std::string source = TempFiles::Create();
+    FileSystem::WriteWholeFile(source, "private", TDurability::NoFlush);
+    EXPECT_THROW(FileSystem::MoveFileReplacing(source, PathOf("no/such/folder/x.txt")), EFileError);
+    EXPECT_EQ(ModeOf(source), 0600u);
+    EXPECT_EQ(ReadBytes(source), "private");
+}
+
 TEST_F(FileSystemTest, TemporaryFilesArePrivateEmptyAndPrefixed) {
     const std::string first = TempFiles::Create();
     const std::string second = TempFiles::Create();
