@@ -93,6 +93,9 @@ void TQuillet16Form::CreateParts() {
     PlusMemo = new TPlusMemo(body);
     PlusMemo->setObjectName(QStringLiteral("PlusMemo"));
     PlusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+    PlusMemo->SetMargins(3, 3);
+    PlusMemo->SetCaretWidth(3);
+    PlusMemo->SetSeparators(" ,.:;");
     StatusBar = new TMainStatusBar(SomeStrings.Lookup(QStringLiteral("Insert")), body);
     layout->addWidget(MainBar);
     layout->addWidget(Tabs);
@@ -444,8 +447,9 @@ void TQuillet16Form::UpdateModifiedState(bool modified) {
 void TQuillet16Form::PlusMemoSelectionChange() {
     if (!DocumentSet || !DocumentSet->DisplayReady())
         return;
-    StatusBar->LabelPlusMemoPos->setText(
-        QStringLiteral("%1: %2").arg(PlusMemo->CaretLine() + 1).arg(PlusMemo->CaretColumn() + 1));
+    StatusBar->LabelPlusMemoPos->setText(QStringLiteral("%1: %2")
+                                             .arg(PlusMemo->DisplayCaretLine() + 1)
+                                             .arg(PlusMemo->DisplayCaretColumn() + 1));
     StatusBar->LabelInsert->setText(SomeStrings.Lookup(
         PlusMemo->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite")));
     UpdateSelectionCommands(PlusMemo->SelLength() != 0);

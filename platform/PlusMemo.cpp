@@ -5,6 +5,8 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
@@ -69,6 +71,41 @@ namespace {
 
 constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
 
+// The control draws byte b as the character U+00b, so 0x80..0x9F arrive at the font as C1
+// control codes that no ordinary font draws, and NUL as U+0000. Two fonts of our own (see
+// resources/fonts) carry the Windows-1252 glyphs at those code points and a "·" at U+0000;
+// Qt's glyph fallback finds them there and measures them like any other character, so the
+// document stays 8-bit and positions, selection and caret need no help.
+const QString MonoGlyphFamily = QStringLiteral("Quillet CP1252 Mono");
+const QString SansGlyphFamily = QStringLiteral("Quillet CP1252 Sans");
+
+void RegisterGlyphFonts() {
+    static const bool registered = [] {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/QuilletCp1252Mono.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/QuilletCp1252Sans.ttf"));
+        return true;
+    }();
+    (void)registered;
+}
+
+// Puts the glyph font first among the fallbacks of the text font's family: Qt tries a family's
+// substitutes before the system's fallback list, where any font with (often blank) glyphs at
+// those code points could come first. A family that is not installed ("Courier New") would
+// take the glyph font as its main font, so it is pinned to the font it resolves to first.
+void PreferGlyphFallback(const QFont& font) {
+    const QString family = font.family();
+    const QStringList substitutes = QFont::substitutes(family);
+    if (family.isEmpty() || substitutes.contains(MonoGlyphFamily) ||
+        substitutes.contains(SansGlyphFamily))
+        return;
+    const QFontInfo resolved(font);
+    QStringList added;
+    if (substitutes.isEmpty() && resolved.family().compare(family, Qt::CaseInsensitive) != 0)
+        added << resolved.family();
+    added << (resolved.fixedPitch() ? MonoGlyphFamily : SansGlyphFamily);
+    QFont::insertSubstitutions(family, added);
+}
+
 // Ctrl+letter commands of Scintilla that the editor does not offer; the menus own these keys.
 void ClearForeignKeys(QsciScintillaBase& view) {
     const std::string kept = "ACVXYZ";
@@ -92,6 +129,7 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(View.get());
     setFocusProxy(View.get());
+    RegisterGlyphFonts();
 
     Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
     Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0);
@@ -134,6 +172,11 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
     // End-of-line mode, code page, tab width and read-only state belong to the document.
     Send(QsciScintillaBase::SCI_SETCODEPAGE, 0);
+    // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
+    // control-character symbol. Representations are keyed by the character's bytes, so the
+    // empty string names NUL.
+    View->SendScintilla(QsciScintillaBase::SCI_CLEARREPRESENTATION, "",
+                        static_cast<const char*>(nullptr));
     Send(QsciScintillaBase::SCI_SETEOLMODE, QsciScintillaBase::SC_EOL_CRLF);
     Send(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(std::max(1, tabWidth)));
     Send(QsciScintillaBase::SCI_SETUSETABS, 1);
@@ -336,6 +379,59 @@ int TPlusMemo::CaretColumn() const {
     return static_cast<int>(caret - lineStart);
 }
 
+std::pair<long, int> TPlusMemo::CaretRow() const {
+    const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int line = CaretLine();
+    const long lineStart =
+        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const int firstRow = static_cast<int>(
+        Send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line)));
+    if (!WordWrap())
+        return {lineStart, firstRow};
+    // Rows of a wrapped line are one text height apart on the screen.
+    const long rowHeight =
+        std::max(1L, Send(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+    const long caretY = Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, caret);
+    const long lineY = Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, lineStart);
+    const int subRow = static_cast<int>(std::max(0L, caretY - lineY) / rowHeight);
+    if (subRow == 0)
+        return {lineStart, firstRow};
+    const long lineX = Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, lineStart);
+    const long rowStart = Send(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                               static_cast<unsigned long>(std::max(0L, lineX)), caretY + 1);
+    return {rowStart >= lineStart && rowStart <= caret ? rowStart : lineStart, firstRow + subRow};
+}
+
+int TPlusMemo::DisplayCaretLine() const {
+    return CaretRow().second;
+}
+
+int TPlusMemo::DisplayCaretColumn() const {
+    return static_cast<int>(Send(QsciScintillaBase::SCI_GETCURRENTPOS) - CaretRow().first);
+}
+
+void TPlusMemo::SetSeparators(std::string_view separators) {
+    WordSeparators = separators;
+    // Control characters (tab among them) stay blanks between words.
+    std::string wordCharacters;
+    for (int byte = 32; byte < 256; ++byte) {
+        const char character = static_cast<char>(byte);
+        if (character != '\r' && character != '\n' &&
+            WordSeparators.find(character) == std::string::npos)
+            wordCharacters += character;
+    }
+    View->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, 0UL, wordCharacters.c_str());
+}
+
+void TPlusMemo::SetMargins(int left, int right) {
+    Send(QsciScintillaBase::SCI_SETMARGINLEFT, 0, left);
+    Send(QsciScintillaBase::SCI_SETMARGINRIGHT, 0, right);
+}
+
+void TPlusMemo::SetCaretWidth(int pixels) {
+    Send(QsciScintillaBase::SCI_SETCARETWIDTH, static_cast<unsigned long>(pixels));
+}
+
 bool TPlusMemo::InsertMode() const {
     return Send(QsciScintillaBase::SCI_GETOVERTYPE) == 0;
 }
@@ -391,6 +487,7 @@ void TPlusMemo::SetFontColor(const QColor& text) {
 
 void TPlusMemo::ApplyStyle() {
     const unsigned long style = QsciScintillaBase::STYLE_DEFAULT;
+    PreferGlyphFallback(CurrentFont);
     const QByteArray family = CurrentFont.family().toUtf8();
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style),
                         family.constData());

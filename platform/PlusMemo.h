@@ -74,6 +74,9 @@ public:
     // Caret line and column, both 0-based; the column counts characters, a tab as one.
     int CaretLine() const;
     int CaretColumn() const;
+    // The same as the control shows them: with word wrap on, every wrapped row counts as a line.
+    int DisplayCaretLine() const;
+    int DisplayCaretColumn() const;
 
     bool InsertMode() const;
     void SetInsertMode(bool insert);
@@ -97,6 +100,13 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Characters that end a word besides the line ends (word-wise selection and moves).
+    std::string Separators() const { return WordSeparators; }
+    void SetSeparators(std::string_view separators);
+    // Blank pixels left and right of the text, and the caret's width.
+    void SetMargins(int left, int right);
+    void SetCaretWidth(int pixels);
+
     QString Hint() const { return CurrentHint; }
     void SetHint(const QString& hint);
 
@@ -119,6 +129,8 @@ private:
     void ReplaceWithDocument(void* document);
     void HandleModified(int modificationType);
     void HandleCharAdded(int character);
+    // Start of the wrapped row that holds the caret, and that row's number as shown.
+    std::pair<long, int> CaretRow() const;
 
     std::unique_ptr<TScintillaView> View;
     unsigned CurrentOptions = 0;
@@ -126,6 +138,7 @@ private:
     QColor BackgroundColor = Qt::white;
     QColor TextColor = Qt::black;
     QString CurrentHint;
+    std::string WordSeparators;
     bool ModifiedOverride = false;
     int UpdateDepth = 0;
 };

@@ -26,4 +26,6 @@ e2e_expect_equal "$(tr -d '\r' < c.txt)" "Cc" "c.txt after Shift+F6 from the fir
 e2e_expect_equal "$(tr -d '\r' < a.txt)" "Aa" "a.txt after F6 from the last tab"
 e2e_expect_equal "$(tr -d '\r' < b.txt)" "Bb" "b.txt after Alt+2"
 e2e_expect_equal "$(e2e_ini_value "$ini" Reopen Count)" "3" "reopen count"
+e2e_expect_equal "$(e2e_ini_value "$ini" Reopen Item0)" "&0 $WORK/c.txt" "last opened file first"
+e2e_expect_equal "$(e2e_ini_value "$ini" Reopen Item2)" "&2 $WORK/a.txt" "first opened file last"
 e2e_finish

@@ -157,6 +157,39 @@ TEST_F(PlusMemoTest, TypingReportsTheChangeAndTheCaretMove) {
     EXPECT_EQ(Memo.CaretColumn(), 3);
 }
 
+TEST_F(PlusMemoTest, WrappedRowsCountAsLinesOnlyWithWordWrap) {
+    Memo.resize(200, 200);
+    Memo.show();
+    std::string longLine;
+    for (int word = 0; word < 40; ++word)
+        longLine += "word ";
+    Memo.SetText("first\r\n" + longLine);
+    Memo.SetSelStart(Memo.CharCount());
+    Memo.SetWordWrap(false);
+    QApplication::processEvents();
+    EXPECT_EQ(Memo.DisplayCaretLine(), 1);
+    EXPECT_EQ(Memo.DisplayCaretColumn(), 200);
+
+    Memo.SetWordWrap(true);
+    QApplication::processEvents();
+    EXPECT_GT(Memo.DisplayCaretLine(), 2);
+    EXPECT_LT(Memo.DisplayCaretColumn(), 200);
+    EXPECT_EQ(Memo.CaretLine(), 1);
+    EXPECT_EQ(Memo.CaretColumn(), 200);
+}
+
+TEST_F(PlusMemoTest, SeparatorsEndWordsForWordWiseMoves) {
+    Memo.SetSeparators(" ,.:;");
+    EXPECT_EQ(Memo.Separators(), " ,.:;");
+    Memo.SetText("ab-cd,ef");
+    Memo.SetSelStart(0);
+    Memo.FocusText();
+    Memo.show();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Memo.SelStart(), 5); // "-" belongs to the word, "," ends it
+}
+
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
     Memo.SetText("price \x80"
                  "5");
