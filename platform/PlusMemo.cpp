@@ -71,21 +71,20 @@ namespace {
 
 constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
 
-// The control draws byte b as the character U+00b, so 0x80..0x9F arrive at the font as C1
-// control codes that no ordinary font draws, and NUL as U+0000. Two fonts of our own (see
-// resources/fonts) carry the Windows-1252 glyphs at those code points and a "·" at U+0000;
-// Qt's glyph fallback finds them there and measures them like any other character, so the
-// document stays 8-bit and positions, selection and caret need no help.
+// The control hands each byte to Qt as the Unicode character of the same number, so 0x80..0x9F
+// arrive at the font as C1 control codes that no ordinary font draws, and NUL as U+0000. Two
+// fonts of our own (resources/fonts) carry the Windows-1252 glyphs at those code points and a
+// "·" at U+0000; Qt's glyph fallback finds them there and measures them like any other
+// character, so the document stays 8-bit and positions, selection and caret need no help.
 const QString MonoGlyphFamily = QStringLiteral("Quillet CP1252 Mono");
 const QString SansGlyphFamily = QStringLiteral("Quillet CP1252 Sans");
 
 void RegisterGlyphFonts() {
-    static const bool registered = [] {
+    [[maybe_unused]] static const bool registered = [] {
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/QuilletCp1252Mono.ttf"));
         QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/QuilletCp1252Sans.ttf"));
         return true;
     }();
-    (void)registered;
 }
 
 // Puts the glyph font first among the fallbacks of the text font's family: Qt tries a family's
