@@ -13,16 +13,15 @@
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
 
-// Scintilla's document loader interface, as the library exports it (ILoader): a document is
-// filled without undo records or change notifications, then handed to the view.
-class TScintillaLoader {
+// Scintilla's document loader interface, declared exactly as the library declares it (its
+// header is not installed): a document is filled without undo records or change
+// notifications, then handed to the view. The name and the global namespace must stay as they
+// are, so that this is the library's own type.
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~TScintillaLoader() = default;
 };
 
 // The Scintilla view, with clipboard and keyboard text mapped through the CP1252 table.
@@ -200,7 +199,7 @@ void TPlusMemo::LoadFromFile(const std::string& path) {
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
     const auto room = size + size / 16 + 65536;
-    auto* loader = reinterpret_cast<TScintillaLoader*>(
+    auto* loader = reinterpret_cast<ILoader*>(
         Send(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
              QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
     TLineEndNormalizer normalizer;
