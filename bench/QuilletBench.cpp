@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5; // the machines are shared: the best of a few runs is the steadiest figure
 
 // Best time of a few rounds, in seconds.
 double BestOf(const std::function<void()>& work) {
