@@ -1,0 +1,136 @@
+// Escape notation, forward search and histories of the find and replace boxes.
+#include "find/FindText.h"
+
+#include <algorithm>
+
+namespace {
+
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool IsWordEdge(std::string_view text, TMemoPosition position, const std::string& separators) {
+    if (position < 0 || position >= static_cast<TMemoPosition>(text.size()))
+        return true;
+    const char c = text[static_cast<std::size_t>(position)];
+    return IsLineBreak(c) || separators.find(c) != std::string::npos;
+}
+
+bool MatchesAt(std::string_view text, std::size_t at, std::string_view pattern,
+               TCaseSensitivity sensitivity) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = text[at + i];
+        if (sensitivity == TCaseSensitivity::Match ? c != pattern[i]
+                                                   : UpperAscii(c) != UpperAscii(pattern[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string UnescapeText(std::string_view typed) {
+    std::string result;
+    std::size_t i = 0;
+    while (i < typed.size() && result.size() < FindTextLimit) {
+        const char c = typed[i];
+        const char next = i + 1 < typed.size() ? typed[i + 1] : '\0';
+        if (c != '\\') {
+            result += c;
+            ++i;
+        } else if (next == '\\') {
+            const char third = i + 2 < typed.size() ? typed[i + 2] : '\0';
+            if (third == 'n' || third == 'N' || third == 't' || third == 'T') {
+                result += '\\';
+                result += third;
+                i += 3;
+            } else {
+                result += "\\\\";
+                i += 2;
+            }
+        } else if (next == 't' || next == 'T') {
+            result += '\t';
+            i += 2;
+        } else if (next == 'n' || next == 'N') {
+            result += "\r\n";
+            i += 2;
+        } else {
+            result += c;
+            ++i;
+        }
+    }
+    result.resize(std::min(result.size(), FindTextLimit));
+    return result;
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\')
+            result += "\\\\";
+        else if (c == '\t')
+            result += "\\t";
+        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            result += "\\n";
+            ++i;
+        } else
+            result += c;
+    }
+    result.resize(std::min(result.size(), FindTextLimit));
+    return result;
+}
+
+std::optional<TMemoPosition> FindForward(std::string_view text, TMemoPosition start,
+                                         TMemoPosition length, std::string_view pattern,
+                                         const TSearchOptions& options) {
+    const auto size = static_cast<TMemoPosition>(text.size());
+    const auto patternLength = static_cast<TMemoPosition>(pattern.size());
+    if (pattern.empty() || std::ranges::any_of(pattern, IsLineBreak))
+        return std::nullopt;
+    start = std::clamp<TMemoPosition>(start, 0, size);
+    // Written so that a length meaning "to the end" cannot overflow.
+    const TMemoPosition end =
+        length >= size - start ? size : start + std::max<TMemoPosition>(length, 0);
+    const bool wholeWords = options.Words == TWholeWords::On;
+    for (TMemoPosition at = start; at + patternLength <= end; ++at) {
+        if (!MatchesAt(text, static_cast<std::size_t>(at), pattern, options.Case))
+            continue;
+        if (wholeWords && !(IsWordEdge(text, at - 1, options.Separators) &&
+                            IsWordEdge(text, at + patternLength, options.Separators)))
+            continue;
+        return at;
+    }
+    return std::nullopt;
+}
+
+bool SameIgnoringAsciiCase(std::string_view first, std::string_view second) {
+    return first.size() == second.size() &&
+           std::ranges::equal(first, second, {}, LowerAscii, LowerAscii);
+}
+
+void AddToHistory(QStringList& history, const QString& text) {
+    const auto same = std::ranges::find_if(history, [&](const QString& entry) {
+        if (entry.size() != text.size())
+            return false;
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            const char16_t a = entry[i].unicode(), b = text[i].unicode();
+            const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+            if (lower(a) != lower(b))
+                return false;
+        }
+        return true;
+    });
+    if (same != history.end())
+        history.erase(same);
+    history.prepend(text);
+    while (history.size() > FindHistoryLimit)
+        history.removeLast();
+}

@@ -1,0 +1,97 @@
+// The search and replace engine: its state between clicks, one search step across the texts,
+// the replacements and the Replace All loop, over an abstract view of the editor.
+#pragma once
+
+#include "find/FindText.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// What the engine needs of the editor: the open texts in tab order, the one shown, its selection.
+class TSearchTarget {
+public:
+    virtual ~TSearchTarget() = default;
+    virtual int Count() const = 0;
+    virtual int ActiveIndex() const = 0;
+    // Switches the shown text; may throw or be refused (the active index then stays).
+    virtual void ChangeTab(int index) = 0;
+    virtual std::string_view Text() const = 0;
+    virtual TMemoPosition SelStart() const = 0;
+    virtual TMemoPosition SelLength() const = 0;
+    virtual void SetSelection(TMemoPosition start, TMemoPosition length) = 0;
+    // Replaces the selection; the caret stands after the inserted text.
+    virtual void SetSelText(std::string_view text) = 0;
+    virtual void ScrollInView() = 0;
+};
+
+enum class TSearchScope { AllDocs, CurrentDoc, CurrentSel };
+enum class TSearchOrigin { DocStart, SelStart, Cursor };
+
+// The button that Search Again presses.
+enum class TLastButton { None, FindNext, ReplaceNext };
+
+struct TSearchState {
+    int DocIndex = 0;
+    TMemoPosition SearchPos = 0;
+    TMemoPosition SearchLen = 0;
+    bool AllDocs = false;
+    bool Found = false;
+    bool Aborted = false;
+    TLastButton LastButton = TLastButton::None;
+};
+
+// The two texts of one click, already unescaped.
+struct TSearchTexts {
+    std::string Pattern;
+    std::string Replacement;
+    TSearchOptions Options;
+};
+
+enum class TPromptAnswer { Yes, No, All, Stop };
+enum class TPromptMode { Ask, NoPrompt };
+
+// What Replace All asks of its host.
+struct TReplaceAllHooks {
+    // Prompt for the selected occurrence (already in view).
+    std::function<TPromptAnswer()> Ask;
+    // From here on the host's status display rests until EndQuiet.
+    std::function<void()> BeginQuiet;
+    std::function<void()> EndQuiet;
+    // Before the replacements of a run without prompt: the progress window comes up.
+    std::function<void()> BeginProgress;
+    std::function<void()> EndProgress;
+    // After each replacement without prompt: lets the progress window be clicked.
+    std::function<void()> ProcessMessages;
+};
+
+struct TReplaceAllResult {
+    bool FoundAny = false;
+    int Replaced = 0;
+    bool Stopped = false; // "Stop" in the prompt, or Abort in the progress window
+};
+
+class TSearchEngine {
+public:
+    TSearchState State;
+
+    // Restarts the state from the scope and origin (Find and Replace All do this).
+    void Start(const TSearchTarget& target, TSearchScope scope, TSearchOrigin origin);
+    // One search step, across the texts when AllDocs; the occurrence found becomes FoundPos.
+    bool DoFind(TSearchTarget& target, const TSearchTexts& texts);
+    TMemoPosition FoundPos() const { return FoundAt; }
+    // Selects the occurrence as the forward search leaves it: caret at its start, anchor at its
+    // end.
+    void SelectFound(TSearchTarget& target, const TSearchTexts& texts) const;
+    // Replaces the selected occurrence and selects the inserted text.
+    void ReplaceFound(TSearchTarget& target, const TSearchTexts& texts);
+    // Replaces whatever is selected by the replacement and selects it (Replace Current).
+    void ReplaceCurrent(TSearchTarget& target, std::string_view replacement);
+    // The loop after the first DoFind of Replace All; runs it first itself.
+    TReplaceAllResult ReplaceAll(TSearchTarget& target, const TSearchTexts& texts, TPromptMode mode,
+                                 const TReplaceAllHooks& hooks);
+
+private:
+    bool SwitchTo(TSearchTarget& target);
+    TMemoPosition FoundAt = -1;
+};
