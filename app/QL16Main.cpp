@@ -3,6 +3,7 @@
 
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
+#include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
@@ -197,6 +198,7 @@ void TQuillet16Form::ConnectCommands() {
     Connect(Menu.ItemAutoIndent, this, [this] { ItemAutoIndentClick(); });
     Connect(Menu.ItemShowMainBar, this, [this] { ItemShowMainBarClick(); });
     Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
+    Connect(Menu.ItemPrefs, this, [this] { ItemPrefsClick(); });
 
     // Editing commands the edit control carries out itself.
     TPlusMemo& memo = *PlusMemo;
@@ -305,6 +307,7 @@ void TQuillet16Form::LoadAndApplySettings() {
     if (placement.Maximize)
         setWindowState(windowState() | Qt::WindowMaximized);
     ApplySettings();
+    PlusMemo->SetTabStops(Settings.TabSize);
     Menu.ItemStayOnTop->setChecked(Settings.StayOnTop);
     Menu.ItemAutoIndent->setChecked(Settings.AutoIndent);
     ItemAutoIndentClick();
@@ -315,11 +318,11 @@ void TQuillet16Form::LoadAndApplySettings() {
     MainBar->setVisible(Settings.ShowMainBar);
 }
 
-// Colours, fonts and tab width of the edit control; also run after the preferences change.
+// Colours of the edit control and what the documents take from the settings; also run after
+// the preferences change (a new tab size reaches the edit control with the next text entered).
 void TQuillet16Form::ApplySettings() {
     PlusMemo->SetColor(ToQColor(Settings.ColorBackGround));
     PlusMemo->SetFontColor(ToQColor(Settings.ColorText));
-    PlusMemo->SetTabStops(Settings.TabSize);
     TDocumentSettings& documentSettings = DocumentSet->Settings;
     documentSettings.Fonts[0] = FontFromRecord(Settings.Fonts[0]);
     documentSettings.Fonts[1] = FontFromRecord(Settings.Fonts[1]);
@@ -496,6 +499,21 @@ void TQuillet16Form::ItemAutoIndentClick() {
 
 void TQuillet16Form::ItemShowMainBarClick() {
     MainBar->setVisible(Menu.ItemShowMainBar->isChecked());
+}
+
+void TQuillet16Form::ItemPrefsClick() {
+    if (!Preferences)
+        Preferences = new TQuillet16PrefsForm(this);
+    TopMostAllowed = false;
+    Preferences->FormShow(Settings);
+    if (Preferences->Execute()) {
+        Settings = Preferences->WorkingCopy();
+        ApplySettings();
+        if (const TQuilletText* document = DocumentSet->CurrentDoc())
+            PlusMemo->SetFont(DocumentSet->Settings.Fonts[document->FontIndex == 1 ? 1 : 0]);
+        SaveSettings();
+    }
+    TopMostAllowed = true;
 }
 
 void TQuillet16Form::ItemStayOnTopClick() {

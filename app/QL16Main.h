@@ -20,6 +20,7 @@ class TMainBar;
 class TMainStatusBar;
 class TMessenger;
 class TPlusMemo;
+class TQuillet16PrefsForm;
 class TReopenMenu;
 class TVkTabControl;
 
@@ -60,6 +61,7 @@ public:
     TFileDialog AppendBlockDialog;
     TFileDialog ExportMacDialog;
     TFileDialog ExportUNIXDialog;
+    TQuillet16PrefsForm* Preferences = nullptr; // made on first use
     TDocumentSet& Documents() const { return *DocumentSet; }
     TFileCommands& FileCommands() const { return *Files; }
 
@@ -89,6 +91,7 @@ public:
     void ItemAutoIndentClick();
     void ItemShowMainBarClick();
     void ItemStayOnTopClick();
+    void ItemPrefsClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
 #include "app/QL16Main.h"
+#include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QToolButton>
 
@@ -195,6 +197,33 @@ TEST_F(MainWindowTest, ClosingWithAModifiedTextAsksAndCanBeRefused) {
     ASSERT_EQ(captions.size(), 1u);
     EXPECT_EQ(captions[0], "If you don't save your texts, your changes will be gone forever!");
     EXPECT_TRUE(form.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PreferencesOkAppliesAndSavesCancelChangesNothing) {
+    TQuillet16Form& form = Start();
+    ChoiceDialogs::SetColorAnswerer(
+        [](const QColor&) { return std::optional<QColor>(QColor(0, 0, 255)); });
+    const std::string ini = ConfigDir + "/Quilet16.ini";
+    for (const bool confirm : {false, true}) {
+        TQuillet16PrefsForm::SetAnswerer([confirm](TQuillet16PrefsForm& dialog) {
+            dialog.BtnColorBackground->click();
+            if (confirm)
+                dialog.BtnOkClick();
+            else
+                dialog.reject();
+        });
+        form.Menu.ItemPrefs->trigger();
+        EXPECT_EQ(form.PlusMemo->Color() == QColor(0, 0, 255), confirm);
+        EXPECT_EQ(std::filesystem::exists(ini), confirm);
+    }
+    EXPECT_NE(ReadBytes(ini).find("ColorBackGround=16711680"), std::string::npos);
+    EXPECT_TRUE(form.TopMostAllowed);
+    TQuillet16PrefsForm::SetAnswerer(nullptr);
+    ChoiceDialogs::SetColorAnswerer(nullptr);
 }
 
 } // namespace
