@@ -9,14 +9,6 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
-namespace {
-
-QString DisplayName(const std::string& name) {
-    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-} // namespace
-
 TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
     : Tabs(tabs), Memo(memo), Strings(strings) {
     Tabs.OnChanging = [this](TVkTabControl* sender, int newTab, bool& allowChange) {
@@ -47,6 +39,11 @@ TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, con
     return tab;
 }
 
+void TDocumentSet::ShowFileNameOnTab(TVkTab& tab, const std::string& fileName) {
+    tab.SetCaption(DisplayFileName(ExtractFileName(fileName)));
+    tab.SetHint(DisplayFileName(fileName));
+}
+
 TVkTab* TDocumentSet::NewUntitledText() {
     auto* document = new TQuilletText(Settings.DefaultFont);
     document->InTemp = true;
@@ -70,7 +67,9 @@ void TDocumentSet::OpenFile(const std::string& name) {
         auto* document = new TQuilletText(Settings.DefaultFont);
         document->FileName = name;
         document->InTemp = !exists;
-        index = AddTab(document, DisplayName(ExtractFileName(name)), DisplayName(name))->Index();
+        TVkTab* tab = AddTab(document, QString(), QString());
+        ShowFileNameOnTab(*tab, name);
+        index = tab->Index();
     }
     SwitchRefused = false;
     Tabs.ChangeTab(index);
@@ -116,7 +115,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         } catch (const EQuilletError&) {
             if (OnError)
                 OnError(Strings.Lookup(QStringLiteral("ErrTemp"))
-                            .replace(QStringLiteral("%s"), DisplayName(Current->TempFileName)));
+                            .replace(QStringLiteral("%s"), DisplayFileName(Current->TempFileName)));
             allowChange = false;
             SwitchRefused = true;
         }
@@ -163,7 +162,7 @@ void TDocumentSet::EnterActiveText(int oldTab) {
     Memo.SetModified(false);
     Ready = true;
     Memo.SetHint(Current->FileName.empty() ? Strings.Lookup(QStringLiteral("Untitled"))
-                                           : DisplayName(Current->FileName));
+                                           : DisplayFileName(Current->FileName));
     if (OnTextEntered)
         OnTextEntered();
 }

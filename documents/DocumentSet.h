@@ -46,6 +46,8 @@ public:
     // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
     void FreeTab(TVkTab* tab);
     void FreeAll();
+    // A tab of a file shows the file name part as its caption and the whole name as its hint.
+    static void ShowFileNameOnTab(TVkTab& tab, const std::string& fileName);
 
     void TabsChanging(TVkTabControl* sender, int newTab, bool& allowChange);
     void TabsChange(TVkTabControl* sender, int oldTab);

@@ -18,10 +18,6 @@
 
 namespace {
 
-QString DisplayName(const std::string& name) {
-    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 // Clears TopMostAllowed while a command's dialogs may be up and sets it again however the
 // command ends, so that an error does not leave the window unable to stay on top.
 class TTopMostPause {
@@ -34,11 +30,6 @@ public:
 private:
     bool& Flag;
 };
-
-void ShowNameOnTab(TVkTab& tab, const std::string& fileName) {
-    tab.SetCaption(DisplayName(ExtractFileName(fileName)));
-    tab.SetHint(DisplayName(fileName));
-}
 
 } // namespace
 
@@ -111,7 +102,7 @@ int TFileCommands::ClosingUnsaved() const {
 
 QString TFileCommands::Message(const char* key, const std::string& fileName) const {
     return Parts.Strings.Lookup(QString::fromLatin1(key))
-        .replace(QStringLiteral("%s"), DisplayName(fileName));
+        .replace(QStringLiteral("%s"), DisplayFileName(fileName));
 }
 
 std::string TFileCommands::ErrorText(const char* key, const std::string& fileName) const {
@@ -187,9 +178,9 @@ std::optional<TFileCommands::TChosenName> TFileCommands::AskTargetName(TFileDial
 }
 
 void TFileCommands::ActiveTextRenamed(const std::string& fileName, int filterIndex) {
-    ShowNameOnTab(*Parts.Tabs.ActiveTab(), fileName);
+    TDocumentSet::ShowFileNameOnTab(*Parts.Tabs.ActiveTab(), fileName);
     StatusChanged();
-    Parts.Memo.SetHint(DisplayName(fileName));
+    Parts.Memo.SetHint(DisplayFileName(fileName));
     if (OnTextNamed)
         OnTextNamed();
     Parts.Reopen.Add(fileName);
@@ -244,7 +235,7 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
     if (!FileSteps::StoreByMoving(document, target))
         return TStoreOutcome::Failed;
     document.FileName = target;
-    ShowNameOnTab(tab, target);
+    TDocumentSet::ShowFileNameOnTab(tab, target);
     return TStoreOutcome::Stored;
 }
 
@@ -272,7 +263,7 @@ void TFileCommands::ItemSaveAllClick() {
     }
     if (activeSaved) {
         Parts.Memo.SetModified(false);
-        Parts.Memo.SetHint(DisplayName(active->FileName));
+        Parts.Memo.SetHint(DisplayFileName(active->FileName));
         if (OnTextNamed)
             OnTextNamed();
         StatusChanged();

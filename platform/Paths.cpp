@@ -17,3 +17,7 @@ bool IsOnRemovableMedia(std::string_view name) {
             return true;
     return false;
 }
+
+QString DisplayFileName(std::string_view name) {
+    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
