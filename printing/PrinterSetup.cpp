@@ -1,0 +1,43 @@
+// The printer setup dialog on Qt's print dialog, offering the setup only (no page ranges).
+#include "printing/PrinterSetup.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <utility>
+
+namespace {
+
+TPrinterSetupAnswerer& CurrentAnswerer() {
+    static TPrinterSetupAnswerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+bool PrinterSetup::Execute(QPrinter& printer, QWidget* parent) {
+    if (CurrentAnswerer())
+        return CurrentAnswerer()(printer);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    // The commands print whole texts or the selection: the dialog only chooses the printer.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Closing the setup prints nothing, so its button does not say "Print".
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setText(QStringLiteral("OK"));
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void PrinterSetup::SetAnswerer(TPrinterSetupAnswerer answerer) {
+    CurrentAnswerer() = std::move(answerer);
+}
+
+TPrinterSetupAnswererScope::TPrinterSetupAnswererScope(TPrinterSetupAnswerer answerer)
+    : Previous(std::exchange(CurrentAnswerer(), std::move(answerer))) {}
+
+TPrinterSetupAnswererScope::~TPrinterSetupAnswererScope() {
+    CurrentAnswerer() = std::move(Previous);
+}

@@ -1,0 +1,182 @@
+// The text printer's jobs: source lines to printed lines, pages and the drawing on a QPrinter.
+#include "printing/TxtPrint.h"
+
+#include "platform/CharTables.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace {
+
+QString LocalName(const std::string& name) {
+    return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+} // namespace
+
+QString PrintJobTitle(const std::string& documentName) {
+    return QStringLiteral("Quillet 16bit - ") + LocalName(documentName);
+}
+
+QString DefaultPdfFileName(const std::string& documentName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return folder + u'/' + LocalName(ExtractFileName(documentName)) + QStringLiteral(".pdf");
+}
+
+struct TTextPrinter::TJob {
+    QString Title;
+    QFont Font;
+    TPageLayout Layout;
+    std::vector<std::string> Lines; // printed lines
+    int Pages = 0;
+    TPageTemplate Header;
+    TPageTemplate Footer;
+    std::string DocumentName;
+};
+
+TTextPrinter::TTextPrinter(QObject* parent)
+    : QObject(parent), CurrentPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+TTextPrinter::~TTextPrinter() = default;
+
+void TTextPrinter::PrintFile(const std::string& sourceName, const std::string& documentName) {
+    const std::vector<std::string> lines = SplitTextLines(FileSystem::ReadWholeFile(sourceName));
+    SetFileDateOf(documentName);
+    PrintLines(documentName, lines);
+}
+
+void TTextPrinter::SetFileDateOf(const std::string& fileName) {
+    const auto nanoseconds = FileSystem::ModificationTime(fileName);
+    FileMoment = nanoseconds ? QDateTime::fromMSecsSinceEpoch(*nanoseconds / 1'000'000)
+                             : QDateTime::currentDateTime();
+}
+
+std::vector<std::string> TTextPrinter::PrintedLines(const std::vector<std::string>& lines,
+                                                    int printWidth, const TTextWidth& width) const {
+    std::vector<std::string> printed;
+    printed.reserve(lines.size());
+    for (const std::string& line : lines) {
+        std::string expanded = ExpandTabs(line, Tabs);
+        if (Wrap)
+            BreakLine(expanded, printWidth, width, printed);
+        else
+            printed.push_back(std::move(expanded));
+    }
+    return printed;
+}
+
+TTextPrinter::TJob TTextPrinter::PrepareJob(const std::string& documentName,
+                                            const std::vector<std::string>& lines) const {
+    TJob job;
+    job.Title = PrintJobTitle(documentName);
+    job.DocumentName = documentName;
+    job.Font = CurrentFont;
+    const QPrinter& printer = *CurrentPrinter;
+    const QFontMetrics metrics(job.Font, &printer);
+    const TPageMetrics page{printer.logicalDpiX(), printer.logicalDpiY(), printer.width(),
+                            printer.height()};
+    const unsigned frame = (HeaderText.empty() ? 0u : unsigned{pflHeader}) |
+                           (FooterText.empty() ? 0u : unsigned{pflFooter});
+    job.Layout = LayOutPage(page, PageMargins, metrics.height() + std::max(metrics.leading(), 0),
+                            Spacing, frame);
+    if (!job.Layout.HasRoom())
+        throw EPrinterError::NoRoom();
+    job.Lines = PrintedLines(lines, job.Layout.PrintWidth, [&metrics](std::string_view piece) {
+        return metrics.horizontalAdvance(CharTables::UnicodeFromBytes(piece));
+    });
+    job.Pages = PageCount(job.Lines.size(), job.Layout.LinesPerPage);
+    return job;
+}
+
+void TTextPrinter::PrintLines(const std::string& documentName,
+                              const std::vector<std::string>& lines) {
+    if (!Available)
+        throw EPrinterError::NoPrinter();
+    if (lines.empty())
+        throw EPrinterError::EmptyText();
+    AbortRequested = false;
+    TJob job = PrepareJob(documentName, lines);
+    // Asked before the job starts, so that a cancelled job leaves nothing at the printer.
+    if (OnConfirm) {
+        OnConfirm(this, AbortRequested, job.Pages);
+        if (AbortRequested)
+            throw EAbort();
+    }
+    const TMacroValues values{QDateTime::currentDateTime(), FileMoment, job.Pages,
+                              LocalName(documentName), Formats};
+    job.Header = ExpandMacros(CharTables::UnicodeFromBytes(HeaderText), values);
+    job.Footer = ExpandMacros(CharTables::UnicodeFromBytes(FooterText), values);
+    PrintPages(job);
+}
+
+namespace {
+
+// One line with the top of its character cell at y, anchored as the alignment says.
+void DrawLine(QPainter& painter, const QString& text, int anchorX, int y,
+              TTextAlignment alignment) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int left = AlignedLeft(anchorX, metrics.horizontalAdvance(text), alignment);
+    painter.drawText(QPoint(left, y + metrics.ascent()), text);
+}
+
+} // namespace
+
+void TTextPrinter::PrintPages(const TJob& job) {
+    QPrinter& printer = *CurrentPrinter;
+    printer.setDocName(job.Title);
+    // A PDF printer without a chosen file writes beside the user's documents, for this job only.
+    const QString chosenFile = printer.outputFileName();
+    const bool defaultFile = printer.outputFormat() == QPrinter::PdfFormat && chosenFile.isEmpty();
+    if (defaultFile)
+        printer.setOutputFileName(DefaultPdfFileName(job.DocumentName));
+    struct TRestoreFile {
+        QPrinter& Printer;
+        bool Restore;
+        ~TRestoreFile() {
+            if (Restore)
+                Printer.setOutputFileName(QString());
+        }
+    } restoreFile{printer, defaultFile};
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EPrinterError::JobFailed();
+    try {
+        painter.setFont(job.Font);
+        const TPageLayout& layout = job.Layout;
+        const std::size_t perPage = static_cast<std::size_t>(layout.LinesPerPage);
+        for (int page = 1; page <= job.Pages; ++page) {
+            if (page > 1 && !printer.newPage())
+                throw EPrinterError::JobFailed();
+            int y = layout.Top;
+            if (!HeaderText.empty()) {
+                DrawLine(painter, job.Header.ForPage(page), layout.AnchorX(HeaderAlignment), y,
+                         HeaderAlignment);
+                y += 2 * layout.LineHeight;
+            }
+            if (!FooterText.empty())
+                DrawLine(painter, job.Footer.ForPage(page), layout.AnchorX(FooterAlignment),
+                         layout.FooterY(y), FooterAlignment);
+            const std::size_t first = static_cast<std::size_t>(page - 1) * perPage;
+            const std::size_t last = std::min(first + perPage, job.Lines.size());
+            for (std::size_t i = first; i < last; ++i) {
+                DrawLine(painter, CharTables::UnicodeFromBytes(job.Lines[i]),
+                         layout.AnchorX(BodyAlignment), y, BodyAlignment);
+                y += layout.LineHeight;
+            }
+        }
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw EPrinterError::JobFailed();
+}

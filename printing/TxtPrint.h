@@ -1,0 +1,106 @@
+// TTextPrinter: prints plain text on the current printer with tabs expanded, long lines broken,
+// pages counted and a header and footer line holding macros.
+#pragma once
+
+#include "printing/PrintLayout.h"
+#include "printing/PrintMacros.h"
+#include "printing/PrintTypes.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class TTextPrinter;
+
+// Called once the page count is known and before anything is printed; setting abort cancels.
+using TConfirmPrintEvent = std::function<void(TTextPrinter* sender, bool& abort, int pages)>;
+
+class TTextPrinter : public QObject {
+    Q_OBJECT
+public:
+    explicit TTextPrinter(QObject* parent = nullptr);
+    ~TTextPrinter() override;
+
+    // The printer every job goes to; the printer setup dialog configures it.
+    QPrinter& Printer() const { return *CurrentPrinter; }
+    // A PDF printer always exists, whether or not a system printer is installed.
+    bool PrinterAvailable() const { return Available; }
+
+    QFont Font() const { return CurrentFont; }
+    void SetFont(const QFont& font) { CurrentFont = font; }
+    // Templates are bytes of the editor's character set.
+    const std::string& Header() const { return HeaderText; }
+    void SetHeader(const std::string& header) { HeaderText = header; }
+    const std::string& Footer() const { return FooterText; }
+    void SetFooter(const std::string& footer) { FooterText = footer; }
+    TTextAlignment HeaderAlign() const { return HeaderAlignment; }
+    void SetHeaderAlign(TTextAlignment alignment) { HeaderAlignment = alignment; }
+    TTextAlignment FooterAlign() const { return FooterAlignment; }
+    void SetFooterAlign(TTextAlignment alignment) { FooterAlignment = alignment; }
+    TTextAlignment Alignment() const { return BodyAlignment; }
+    void SetAlignment(TTextAlignment alignment) { BodyAlignment = alignment; }
+    TLineSpacing LineSpacing() const { return Spacing; }
+    void SetLineSpacing(TLineSpacing spacing) { Spacing = spacing; }
+    const TMargins& Margins() const { return PageMargins; }
+    void SetMargins(const TMargins& margins) { PageMargins = margins; }
+    std::uint8_t TabSize() const { return Tabs; }
+    void SetTabSize(std::uint8_t size) { Tabs = size; } // 0 prints like 1
+    bool WordWrap() const { return Wrap; }
+    void SetWordWrap(bool wrap) { Wrap = wrap; }
+
+    QDateTime FileDate() const { return FileMoment; }
+    void SetFileDate(const QDateTime& moment) { FileMoment = moment; }
+    // FileDate := the file's last-write time, or the current moment when there is no such file.
+    void SetFileDateOf(const std::string& fileName);
+    bool Aborted() const { return AbortRequested; }
+    // The formats of the date and time macros; the system's unless a caller sets others.
+    const TDateFormats& DateFormats() const { return Formats; }
+    void SetDateFormats(const TDateFormats& formats) { Formats = formats; }
+
+    // Prints the lines of the source file under the document name, with FileDate taken from
+    // the file of that name (the current moment when there is none). The source is read before
+    // the job starts: EFileError "Cannot open file %s" when it cannot be.
+    void PrintFile(const std::string& sourceName, const std::string& documentName);
+    // Prints one job. EPrinterError when there are no lines, no room on the page or the printer
+    // fails (a started job is cancelled first); EAbort when OnConfirm cancelled it.
+    void PrintLines(const std::string& documentName, const std::vector<std::string>& lines);
+
+    // The printed lines of a text as the page width would break them; used by PrintLines.
+    std::vector<std::string> PrintedLines(const std::vector<std::string>& lines, int printWidth,
+                                          const TTextWidth& width) const;
+
+    TConfirmPrintEvent OnConfirm;
+
+private:
+    struct TJob;
+    TJob PrepareJob(const std::string& documentName, const std::vector<std::string>& lines) const;
+    void PrintPages(const TJob& job);
+
+    std::unique_ptr<QPrinter> CurrentPrinter;
+    bool Available = true;
+    QFont CurrentFont;
+    std::string HeaderText;
+    std::string FooterText;
+    TTextAlignment HeaderAlignment = txaCenter;
+    TTextAlignment FooterAlignment = txaCenter;
+    TTextAlignment BodyAlignment = txaLeftJustify;
+    TLineSpacing Spacing = lsSingleSpace;
+    TMargins PageMargins;
+    std::uint8_t Tabs = 8;
+    bool Wrap = true;
+    QDateTime FileMoment = QDateTime::currentDateTime();
+    bool AbortRequested = false;
+    TDateFormats Formats = SystemDateFormats();
+};
+
+// The job title: the application's title, " - " and the document name.
+QString PrintJobTitle(const std::string& documentName);
+// Where the PDF printer writes when no file was chosen in the printer setup: the user's
+// documents folder (else the home folder), the document's file name part and ".pdf".
+QString DefaultPdfFileName(const std::string& documentName);
