@@ -36,6 +36,8 @@ public:
 
     TQuilletText* CurrentDoc() const { return Current; }
     bool DisplayReady() const { return Ready; }
+    // Find and replace rests the status handlers while it works across several texts.
+    void SetDisplayReady(bool ready) { Ready = ready; }
     TQuilletText* DocumentOf(int index) const;
     // The active text is modified when the edit control's flag or the document's is set.
     bool ActiveTextModified() const;
