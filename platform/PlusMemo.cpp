@@ -1,4 +1,5 @@
-// TPlusMemo on QScintilla: an 8-bit document with CR LF line ends and no style bytes.
+// TPlusMemo on QScintilla: an 8-bit document with CR LF line ends and no style bytes, except in
+// the bold-toggle viewer.
 #include "platform/PlusMemo.h"
 
 #include "platform/CharTables.h"
@@ -69,6 +70,12 @@ protected:
 namespace {
 
 constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
+
+// The bold-toggle viewer's styles; 0 is the default style that ApplyStyle sets up.
+constexpr char BoldToggle = '\x02';
+constexpr char PlainStyle = 0;
+constexpr char BoldStyle = 1;
+constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
 
 // The control hands each byte to Qt as the Unicode character of the same number, so 0x80..0x9F
 // arrive at the font as C1 control codes that no ordinary font draws, and NUL as U+0000. Two
@@ -185,13 +192,51 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
     Send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Send(QsciScintillaBase::SCI_SETSAVEPOINT);
     ModifiedOverride = false;
+    if (BoldMode == TBoldToggleMode::On)
+        ApplyBoldToggles();
+}
+
+int TPlusMemo::DocumentOptions() const {
+    return BoldMode == TBoldToggleMode::On ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
 }
 
 void TPlusMemo::Clear() {
     void* document =
-        reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0,
-                                     QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+        reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0, DocumentOptions()));
     ReplaceWithDocument(document);
+}
+
+void TPlusMemo::SetBoldToggleMode(TBoldToggleMode mode) {
+    if (mode == BoldMode)
+        return;
+    const std::string text = Text();
+    BoldMode = mode;
+    // The document's style bytes are chosen when it is made, so the text moves to a new one.
+    auto* loader = reinterpret_cast<ILoader*>(Send(QsciScintillaBase::SCI_CREATELOADER,
+                                                   static_cast<unsigned long>(text.size()),
+                                                   DocumentOptions()));
+    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    SetReadOnly(mode == TBoldToggleMode::On);
+    ReplaceWithDocument(loader->ConvertToDocument());
+    ApplyStyle();
+}
+
+void TPlusMemo::ApplyBoldToggles() {
+    const std::string_view text = TextView();
+    std::string styles(text.size(), PlainStyle);
+    char style = PlainStyle;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == BoldToggle) {
+            styles[index] = ToggleStyle;
+            style = style == PlainStyle ? BoldStyle : PlainStyle;
+        } else {
+            styles[index] = style;
+        }
+    }
+    Send(QsciScintillaBase::SCI_STARTSTYLING, 0, 0);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
+                        styles.data());
 }
 
 void TPlusMemo::LoadFromFile(const std::string& path) {
@@ -199,9 +244,8 @@ void TPlusMemo::LoadFromFile(const std::string& path) {
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
     const auto room = size + size / 16 + 65536;
-    auto* loader = reinterpret_cast<ILoader*>(
-        Send(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room),
-             QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    auto* loader = reinterpret_cast<ILoader*>(Send(
+        QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room), DocumentOptions()));
     TLineEndNormalizer normalizer;
     std::string block;
     try {
@@ -269,8 +313,16 @@ std::string TPlusMemo::RangeText(long start, long end) const {
 
 void TPlusMemo::ReplaceTarget(std::string_view text) {
     const std::string normal = NormalizeLineEnds(text);
+    // The document refuses every change while read-only, the program's own as well.
+    const bool readOnly = ReadOnly();
+    if (readOnly)
+        Send(QsciScintillaBase::SCI_SETREADONLY, 0);
     View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
                         normal.data());
+    if (readOnly)
+        Send(QsciScintillaBase::SCI_SETREADONLY, 1);
+    if (BoldMode == TBoldToggleMode::On)
+        ApplyBoldToggles();
 }
 
 std::string TPlusMemo::Line(int index) const {
@@ -497,6 +549,10 @@ void TPlusMemo::ApplyStyle() {
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, TextColor);
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, BackgroundColor);
     Send(QsciScintillaBase::SCI_STYLECLEARALL);
+    if (BoldMode == TBoldToggleMode::On) {
+        Send(QsciScintillaBase::SCI_STYLESETBOLD, BoldStyle, 1);
+        Send(QsciScintillaBase::SCI_STYLESETVISIBLE, ToggleStyle, 0);
+    }
     View->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, TextColor);
 }
 

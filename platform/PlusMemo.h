@@ -24,6 +24,12 @@ enum TPlusMemoOption : unsigned {
     pmoBackIndent = 2, // Backspace in the indentation goes back one indentation level
 };
 
+// The display-only mode of a viewer such as the read-me window.
+enum class TBoldToggleMode {
+    Off, // ordinary text: byte 2 is shown like any other control character
+    On,  // read-only viewer: byte 2 switches bold on and off and is not shown itself
+};
+
 // The edit control. Every byte is one character: files are read and written byte for byte,
 // a lone CR or LF becomes CR LF, bytes are shown as Windows-1252 glyphs and NUL as "·".
 class TPlusMemo : public QWidget {
@@ -86,8 +92,13 @@ public:
     void SetOptions(unsigned options);
     int TabStops() const;
     void SetTabStops(int width);
+    // Read-only keeps the user from editing; SetText, SetLine and SetSelText still work.
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
+    // Switching keeps the text (byte 2 included) and starts a fresh undo history, unmodified.
+    // On makes the control read-only, Off makes it editable again.
+    TBoldToggleMode BoldToggleMode() const { return BoldMode; }
+    void SetBoldToggleMode(TBoldToggleMode mode);
 
     QFont Font() const { return CurrentFont; }
     void SetFont(const QFont& font);
@@ -126,6 +137,10 @@ private:
     // Replaces the target range with the text, line breaks made CR LF; one undo step.
     void ReplaceTarget(std::string_view text);
     void ApplyStyle();
+    // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them.
+    int DocumentOptions() const;
+    // Styles every byte of the viewer's text: plain or bold as the byte-2 toggles say.
+    void ApplyBoldToggles();
     void ReplaceWithDocument(void* document);
     void HandleModified(int modificationType);
     void HandleCharAdded(int character);
@@ -141,4 +156,5 @@ private:
     std::string WordSeparators;
     bool ModifiedOverride = false;
     int UpdateDepth = 0;
+    TBoldToggleMode BoldMode = TBoldToggleMode::Off;
 };
