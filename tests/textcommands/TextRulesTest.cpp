@@ -54,7 +54,7 @@ TEST(SpacesToTabsTest, RunsBecomeTabsOnlyWhereATabStopIsReached) {
         {runToStop, 8, "abcdef\tx"},         // two blanks ending on the stop
         {pastStop, 8, "abcdefg\t  x"},       // the blanks behind the stop stay
         {twoBlanksOnStop, 8, "abcdefg\t x"}, // the stop's blank has another one behind it
-        {tabInLine, 4, "a\tb\t\t c"},         // an existing tab counts as one column
+        {tabInLine, 4, "a\tb\t\t c"},        // an existing tab counts as one column
         {"    x", 2, "\t\tx"},
         {"", 8, ""},
         {" ", 1, " "},
