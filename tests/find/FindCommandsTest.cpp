@@ -1,0 +1,292 @@
+// The find commands on real tabs, documents and edit control, with answered message dialogs.
+#include "find/FindCommands.h"
+#include "dialogs/SomeStr.h"
+#include "documents/DocumentSet.h"
+#include "platform/ConfigFolder.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
+#include "tests/support/TestFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <deque>
+
+namespace {
+
+class FindCommandsTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        FileSystem::PrepareProcess();
+        Memo.SetSeparators(" ,.:;");
+        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
+        Commands = std::make_unique<TFindCommands>(TFindCommandParts{*Set, Memo, Tabs, nullptr});
+        Commands->OnStatusChange = [this] {
+            ++StatusChanges;
+            ReadyAtStatusChange.push_back(Set->DisplayReady());
+        };
+        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+    }
+    void TearDown() override {
+        ErrorReport::SetHandler(nullptr);
+        EXPECT_TRUE(Answers.empty()) << Answers.size() << " answers left";
+        EXPECT_TRUE(Reports.empty()) << Reports.front();
+        Commands.reset();
+        Set.reset();
+        TTestFolder::TearDown();
+    }
+
+    // Opens one untitled text per entry, leaving the first one active.
+    void OpenTexts(const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) {
+            Tabs.ChangeTab(Set->NewUntitledText()->Index());
+            Memo.SetText(text);
+            Memo.SetSelection(0, 0);
+        }
+        Tabs.ChangeTab(0);
+    }
+    std::string TextOf(int index) {
+        Tabs.ChangeTab(index);
+        return Memo.Text();
+    }
+    TFindForm& OpenDialog(const std::string& find, const std::string& replace = "") {
+        Commands->ItemFindReplaceClick();
+        TFindForm& form = *Commands->Form();
+        form.SetFindText(find);
+        form.SetReplaceText(replace);
+        return form;
+    }
+    // Answers the next modal dialogs in turn and records what they showed.
+    TMessengerAnswererScope AnswerWith() {
+        return TMessengerAnswererScope([this](const TMessengerQuestion& question) {
+            Asked.push_back(question.Caption + ": " + question.Lines.join(" "));
+            VisibleButtons.push_back(static_cast<int>(question.Buttons.size()));
+            if (Answers.empty()) {
+                ADD_FAILURE() << "unexpected question " << Asked.back().toStdString();
+                return TMessengerAnswer{mrCancel, std::nullopt};
+            }
+            const TModalResult result = Answers.front();
+            Answers.pop_front();
+            return TMessengerAnswer{result, std::nullopt};
+        });
+    }
+
+    TVkTabControl Tabs;
+    TPlusMemo Memo;
+    TSomeStrings Strings{MainWindowStrings()};
+    std::unique_ptr<TDocumentSet> Set;
+    std::unique_ptr<TFindCommands> Commands;
+    std::deque<TModalResult> Answers;
+    QStringList Asked;
+    std::vector<int> VisibleButtons;
+    std::vector<std::string> Reports;
+    int StatusChanges = 0;
+    std::vector<bool> ReadyAtStatusChange;
+};
+
+const QString NotFound = "Searching for Text...: Specified text cannot be found.";
+
+TEST_F(FindCommandsTest, FindThenSearchAgainWalksTheOccurrences) {
+    OpenTexts({"abc abc abc"});
+    const auto answers = AnswerWith();
+    TFindForm& form = OpenDialog("abc");
+    form.BtnFind->click();
+    EXPECT_EQ(Memo.SelStart(), 3);
+    EXPECT_EQ(Memo.SelLength(), -3);
+    EXPECT_TRUE(form.BtnReplaceCurrent->isEnabled());
+    EXPECT_TRUE(form.BtnFindNext->isEnabled());
+    Commands->ItemFindNextClick();
+    EXPECT_EQ(Memo.SelStart(), 7);
+    form.BtnFindNext->click();
+    EXPECT_EQ(Memo.SelStart(), 11);
+    Answers = {mrOk};
+    form.BtnFindNext->click();
+    EXPECT_EQ(Asked, QStringList{NotFound});
+    EXPECT_FALSE(form.BtnFindNext->isEnabled());
+    EXPECT_FALSE(form.BtnReplaceCurrent->isEnabled());
+    EXPECT_EQ(Memo.SelStart(), 11) << "the last occurrence stays selected";
+    EXPECT_EQ(form.Engine.State.LastButton, TLastButton::None);
+    form.hide();
+    Commands->ItemFindNextClick();
+    EXPECT_TRUE(form.isVisible()) << "Search Again after a failure opens the dialog";
+    EXPECT_EQ(form.CurrentSettings().FindHistory, std::vector<std::string>{"abc"});
+}
+
+TEST_F(FindCommandsTest, SearchAgainBeforeAnySearchOpensTheDialog) {
+    OpenTexts({"x"});
+    EXPECT_EQ(Commands->Form(), nullptr);
+    Commands->ItemFindNextClick();
+    ASSERT_NE(Commands->Form(), nullptr);
+    EXPECT_TRUE(Commands->Form()->isVisible());
+}
+
+TEST_F(FindCommandsTest, AShortSelectionFillsTheFindBox) {
+    OpenTexts({"a\tb long text here that is more than thirty-two characters"});
+    Memo.SetSelection(0, 3);
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(Commands->Form()->FindText(), "a\\tb");
+    Memo.SetSelection(0, 33);
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(Commands->Form()->FindText(), "a\\tb") << "33 characters are not taken";
+}
+
+TEST_F(FindCommandsTest, AllTextsFindsInTheThirdAndStaysThere) {
+    OpenTexts({"one", "two", "x needle"});
+    const auto answers = AnswerWith();
+    TFindForm& form = OpenDialog("needle");
+    form.RadioAllDocs->click();
+    form.BtnFind->click();
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+    EXPECT_EQ(Memo.SelText(), "needle");
+    Answers = {mrOk};
+    form.BtnFindNext->click();
+    EXPECT_EQ(Asked, QStringList{NotFound});
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+}
+
+TEST_F(FindCommandsTest, ReplaceNextWithPromptAnsweredNoThenYes) {
+    OpenTexts({"ab ab ab"});
+    const auto answers = AnswerWith();
+    TFindForm& form = OpenDialog("ab", "X\\t");
+    form.CheckPrompt->setChecked(true);
+    form.BtnFind->click();
+    Answers = {mrNo};
+    form.BtnReplaceNext->click();
+    EXPECT_EQ(Asked, QStringList{"Replace: Replace this occurrence of \"ab\" ?"});
+    EXPECT_EQ(VisibleButtons, std::vector<int>{2}) << "only Yes and No";
+    EXPECT_EQ(Memo.Text(), "ab ab ab");
+    EXPECT_EQ(Memo.SelText(), "ab");
+    EXPECT_EQ(Memo.SelStart(), 5);
+    EXPECT_TRUE(form.BtnReplaceCurrent->isEnabled());
+    Answers = {mrYes};
+    Commands->ItemFindNextClick(); // Search Again repeats Replace Next
+    EXPECT_EQ(Memo.Text(), "ab ab X\t");
+    EXPECT_EQ(Memo.SelText(), "X\t");
+    EXPECT_FALSE(form.BtnReplaceCurrent->isEnabled());
+    EXPECT_EQ(form.Engine.State.LastButton, TLastButton::ReplaceNext);
+    EXPECT_EQ(form.CurrentSettings().ReplaceHistory, std::vector<std::string>{"X\\t"});
+}
+
+TEST_F(FindCommandsTest, ReplaceCurrentReplacesTheSelection) {
+    OpenTexts({"one two"});
+    TFindForm& form = OpenDialog("two", "2");
+    form.BtnFind->click();
+    form.BtnReplaceCurrent->click();
+    EXPECT_EQ(Memo.Text(), "one 2");
+    EXPECT_EQ(Memo.SelText(), "2");
+}
+
+TEST_F(FindCommandsTest, ReplaceAllWithoutPromptAcrossTextsRestsTheDisplay) {
+    OpenTexts({"a a", "none", "a"});
+    TFindForm& form = OpenDialog("a", "bb");
+    form.RadioAllDocs->click();
+    std::vector<bool> readyDuringRun;
+    Commands->ProcessMessages = [&] {
+        readyDuringRun.push_back(Set->DisplayReady());
+        const TMessengerForm* progress = Commands->MsgReplaceAll.Form();
+        EXPECT_TRUE(progress && progress->isVisible());
+    };
+    Commands->Form()->BtnReplaceAll->click();
+    EXPECT_EQ(readyDuringRun, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ReadyAtStatusChange, std::vector<bool>{true}) << "one refresh, at the end";
+    EXPECT_TRUE(Set->DisplayReady());
+    EXPECT_FALSE(Commands->MsgReplaceAll.Form() && Commands->MsgReplaceAll.Form()->isVisible());
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+    EXPECT_EQ(Commands->MsgReplaceAll.Lines(),
+              QStringList{"Replacing all occurrences of \"a\" with \"bb\"..."});
+    EXPECT_EQ(form.Engine.State.LastButton, TLastButton::None);
+    EXPECT_EQ(TextOf(0), "bb bb");
+    EXPECT_EQ(TextOf(1), "none");
+    EXPECT_EQ(TextOf(2), "bb");
+}
+
+TEST_F(FindCommandsTest, AbortStopsReplaceAllAfterTheReplacementUnderWay) {
+    OpenTexts({"a a a a"});
+    TFindForm& form = OpenDialog("a", "b");
+    int steps = 0;
+    Commands->ProcessMessages = [&] {
+        if (++steps == 2)
+            Commands->MsgReplaceAll.ClickButton(1);
+    };
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "b b a a");
+    EXPECT_TRUE(Set->DisplayReady());
+    EXPECT_EQ(StatusChanges, 1);
+}
+
+TEST_F(FindCommandsTest, ReplaceAllWithPromptAnswers) {
+    struct TCase {
+        const char* Name;
+        std::deque<TModalResult> Answers;
+        std::string Result;
+        bool ReplaceCurrentEnabled;
+        int StatusChanges;
+    };
+    const TCase cases[] = {
+        {"no, yes, stop", {mrNo, mrYes, mrCancel}, "a X a a", true, 0},
+        {"yes, then all", {mrYes, mrAll}, "X X X X", false, 1},
+        {"no to every one", {mrNo, mrNo, mrNo, mrNo}, "a a a a", true, 0},
+    };
+    for (const TCase& c : cases) {
+        Set->FreeAll();
+        OpenTexts({"a a a a"});
+        StatusChanges = 0;
+        ReadyAtStatusChange.clear();
+        const auto answers = AnswerWith();
+        TFindForm& form = OpenDialog("a", "X");
+        form.CheckPrompt->setChecked(true);
+        Answers = c.Answers;
+        form.BtnReplaceAll->click();
+        EXPECT_EQ(Memo.Text(), c.Result) << c.Name;
+        EXPECT_EQ(form.BtnReplaceCurrent->isEnabled(), c.ReplaceCurrentEnabled) << c.Name;
+        EXPECT_EQ(StatusChanges, c.StatusChanges) << c.Name;
+        EXPECT_TRUE(Set->DisplayReady()) << c.Name;
+        EXPECT_TRUE(Answers.empty()) << c.Name;
+        Answers.clear();
+    }
+}
+
+TEST_F(FindCommandsTest, ReplaceAllInTheSelectionOnly) {
+    OpenTexts({"abc abc z abc"});
+    Memo.SetSelection(0, 9);
+    TFindForm& form = OpenDialog("abc", "x");
+    form.FormActivate();
+    form.RadioCurrentSel->click();
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "x x z abc");
+}
+
+TEST_F(FindCommandsTest, NothingToReplaceSaysSo) {
+    OpenTexts({"abc"});
+    const auto answers = AnswerWith();
+    TFindForm& form = OpenDialog("a\\nb", "x");
+    Answers = {mrOk};
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Asked, QStringList{NotFound});
+    EXPECT_EQ(StatusChanges, 0);
+}
+
+TEST_F(FindCommandsTest, FormDestroyWritesTheDialogsFile) {
+    OpenTexts({"abc"});
+    TFindForm& form = OpenDialog("b");
+    form.BtnFind->click();
+    form.ItemScope->trigger();
+    Commands->FormDestroy();
+    const TIniFile file(ConfigFilePath(TConfigFile::FindDialog));
+    EXPECT_EQ(file.ReadString("Find", "Find0", ""), "b");
+    EXPECT_FALSE(file.ReadBool("Find", "ShowScope", true));
+    EXPECT_TRUE(file.ValueExists("Find", "Replace15"));
+
+    // The next dialog starts from what was written.
+    Commands = std::make_unique<TFindCommands>(TFindCommandParts{*Set, Memo, Tabs, nullptr});
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(Commands->Form()->ComboFind->itemText(0), "b");
+    EXPECT_EQ(Commands->Form()->size(), QSize(458, 207));
+}
+
+} // namespace
