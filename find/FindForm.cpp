@@ -190,14 +190,14 @@ void TFindForm::CreateScopePanel() {
     };
     const auto radio = [](QGroupBox* owner, const char* caption, int top) {
         auto* button = new QRadioButton(QString::fromLatin1(caption), owner);
-        button->setGeometry(10, top, owner->width() - 16, 17);
+        button->setGeometry(8, top, owner->width() - 10, 17);
         return button;
     };
-    QGroupBox* scope = group(" &Scope ", 8, 150);
+    QGroupBox* scope = group(" &Scope ", 8, 146);
     RadioAllDocs = radio(scope, "All open documents", 18);
     RadioCurrentDoc = radio(scope, "Current document", 38);
     RadioCurrentSel = radio(scope, "Current selection", 58);
-    QGroupBox* origin = group(" &Origin ", 164, 156);
+    QGroupBox* origin = group(" &Origin ", 158, 162);
     RadioDocStart = radio(origin, "Start of document", 18);
     RadioSelStart = radio(origin, "Start of selection", 38);
     RadioCursor = radio(origin, "Current cursor position", 58);
