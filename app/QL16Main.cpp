@@ -7,6 +7,7 @@
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
+#include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
@@ -140,6 +141,7 @@ void TQuillet16Form::CreateParts() {
         TFileCommandParts{*DocumentSet, *PlusMemo, *Tabs, SomeStrings, *Reopen, *MsgError, *MsgSave,
                           *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
         TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
+    Find = std::make_unique<TFindCommands>(TFindCommandParts{*DocumentSet, *PlusMemo, *Tabs, this});
 }
 
 void TQuillet16Form::ConnectFileCommands() {
@@ -188,6 +190,14 @@ void TQuillet16Form::ConnectCommands() {
                      });
     StatusBar->OnInsertClick = [this] { LabelInsertClick(); };
     ConnectFileCommands();
+    Find->OnStatusChange = [this] {
+        PlusMemoChange();
+        PlusMemoSelectionChange();
+    };
+    Find->ProcessMessages = [] { QCoreApplication::processEvents(); };
+    TFindCommands& find = *Find;
+    Connect(Menu.ItemFindReplace, this, [&find] { find.ItemFindReplaceClick(); });
+    Connect(Menu.ItemFindNext, this, [&find] { find.ItemFindNextClick(); });
 
     TDocumentSet& documents = *DocumentSet;
     Connect(Menu.ItemNew, this, [&documents] { documents.ItemNewClick(); });
@@ -372,6 +382,7 @@ void TQuillet16Form::FormDestroy() {
     TopMostAllowed = false;
     Files->FormDestroy();
     ErrorReport::Run([this] { SaveSettings(); });
+    ErrorReport::Run([this] { Find->FormDestroy(); });
 }
 
 void TQuillet16Form::EndSession(QSessionManager& manager) {

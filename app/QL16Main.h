@@ -16,6 +16,7 @@ class QLabel;
 class QSessionManager;
 class TDocumentSet;
 class TFileCommands;
+class TFindCommands;
 class TMainBar;
 class TMainStatusBar;
 class TMessenger;
@@ -64,6 +65,7 @@ public:
     TQuillet16PrefsForm* Preferences = nullptr; // made on first use
     TDocumentSet& Documents() const { return *DocumentSet; }
     TFileCommands& FileCommands() const { return *Files; }
+    TFindCommands& FindCommands() const { return *Find; }
 
     // Window state.
     TSettings Settings;
@@ -119,5 +121,6 @@ private:
     TParamList& ParamList;
     std::unique_ptr<TDocumentSet> DocumentSet;
     std::unique_ptr<TFileCommands> Files;
+    std::unique_ptr<TFindCommands> Find;
     bool Destroyed = false;
 };
