@@ -100,26 +100,37 @@ const TBreak* LongestFittingBreak(std::string_view line, int lineWidth, int prin
 
 } // namespace
 
+// Characters measured at first to learn whether the rest of a line fits; far more than a page
+// line holds, so that a huge line costs a few windows per printed line and not its whole rest.
+constexpr std::size_t FirstWindow = 256;
+
 void BreakLine(std::string_view line, int printWidth, const TTextWidth& width,
                std::vector<std::string>& printed) {
     std::string_view rest = line;
     for (;;) {
-        const int restWidth = width(rest);
-        if (restWidth <= printWidth) {
+        // A window of the rest that is wider than the page holds every part that could fit.
+        std::string_view window = rest.substr(0, FirstWindow);
+        int windowWidth = width(window);
+        while (windowWidth <= printWidth && window.size() < rest.size()) {
+            window = rest.substr(0, window.size() * 2);
+            windowWidth = width(window);
+        }
+        if (windowWidth <= printWidth) {
             printed.emplace_back(rest);
             return;
         }
-        const std::vector<TBreak> candidates = BreakCandidates(rest);
-        const TBreak* chosen = candidates.empty() ? nullptr
-                                                  : LongestFittingBreak(rest, restWidth, printWidth,
-                                                                        candidates, width);
+        const std::vector<TBreak> candidates = BreakCandidates(window);
+        const TBreak* chosen =
+            candidates.empty()
+                ? nullptr
+                : LongestFittingBreak(window, windowWidth, printWidth, candidates, width);
         if (chosen) {
             printed.emplace_back(rest.substr(0, chosen->PartLength));
             rest.remove_prefix(chosen->RestStart);
             if (!rest.empty() && rest.front() == ' ')
                 rest.remove_prefix(1);
         } else {
-            const std::size_t cut = LongestFittingPrefix(rest, printWidth, width);
+            const std::size_t cut = LongestFittingPrefix(window, printWidth, width);
             printed.emplace_back(rest.substr(0, cut));
             rest.remove_prefix(cut);
         }

@@ -164,6 +164,30 @@ TEST(BreakLine, AgreesWithMeasuringEverythingAndMeasuresFew) {
     }
 }
 
+TEST(BreakLine, HugeLineCostsWorkInProportionToItsLength) {
+    std::string line;
+    while (line.size() < 1'000'000)
+        line += "word-word word ";
+    line += std::string(100'001, 'x'); // and a huge word at the end
+    std::size_t measuredCharacters = 0;
+    TLines printed;
+    BreakLine(
+        line, 800,
+        [&](std::string_view piece) {
+            measuredCharacters += piece.size();
+            return FixedWidth(piece);
+        },
+        printed);
+    std::size_t kept = 0;
+    for (const std::string& part : printed) {
+        EXPECT_LE(part.size(), 80u);
+        kept += part.size();
+    }
+    EXPECT_GE(kept, line.size() * 9 / 10); // only the break spaces are gone
+    EXPECT_EQ(printed.back(), "x");
+    EXPECT_LT(measuredCharacters, 40 * line.size());
+}
+
 TEST(LayOutPage, MarginsLineHeightAndLinesPerPage) {
     const TPageMetrics page{600, 600, 5100, 6600}; // 8.5 by 11 inches
     const struct {
