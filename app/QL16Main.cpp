@@ -14,6 +14,9 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "printing/PrintCommands.h"
+#include "printing/PrintTypes.h"
+#include "printing/TxtPrint.h"
 #include "tabstrip/VkTab.h"
 
 #include <QApplication>
@@ -142,6 +145,10 @@ void TQuillet16Form::CreateParts() {
                           *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
         TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
     Find = std::make_unique<TFindCommands>(TFindCommandParts{*DocumentSet, *PlusMemo, *Tabs, this});
+    TextPrinter = new TTextPrinter(this);
+    Print = std::make_unique<TPrintCommands>(TPrintCommandParts{
+        *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
+    Print->DialogParent = this;
 }
 
 void TQuillet16Form::ConnectFileCommands() {
@@ -198,6 +205,10 @@ void TQuillet16Form::ConnectCommands() {
     TFindCommands& find = *Find;
     Connect(Menu.ItemFindReplace, this, [&find] { find.ItemFindReplaceClick(); });
     Connect(Menu.ItemFindNext, this, [&find] { find.ItemFindNextClick(); });
+    TPrintCommands& print = *Print;
+    Connect(Menu.ItemPrint, this, [&print] { print.ItemPrintClick(); });
+    Connect(Menu.ItemPrintSelection, this, [&print] { print.ItemPrintSelectionClick(); });
+    Connect(Menu.ItemPrintSetup, this, [&print] { print.ItemPrintSetupClick(); });
 
     TDocumentSet& documents = *DocumentSet;
     Connect(Menu.ItemNew, this, [&documents] { documents.ItemNewClick(); });
@@ -273,7 +284,7 @@ void TQuillet16Form::FormCreate() {
     if (!greeting.isEmpty())
         MainHint = SomeStrings.Lookup(greeting);
     setStatusTip(MainHint);
-    Menu.MenuPrint->setEnabled(true); // a PDF printer is always there
+    Menu.MenuPrint->setEnabled(Print->PrinterAvailable());
     if (Initialised)
         return;
     LoadAndApplySettings();
@@ -340,6 +351,15 @@ void TQuillet16Form::ApplySettings() {
     documentSettings.DefaultFont = Settings.DefaultFont == 1 ? 1 : 0;
     documentSettings.ClosingUnsaved = Settings.ClosingUnsaved;
     documentSettings.SaveBackup = Settings.SaveBackup;
+    TPrintSettings& printSettings = Print->Settings;
+    printSettings.PrinterFonts[0] = FontFromRecord(Settings.PrinterFonts[0]);
+    printSettings.PrinterFonts[1] = FontFromRecord(Settings.PrinterFonts[1]);
+    printSettings.LineSpacing = LineSpacingFromIndex(Settings.LineSpacing);
+    printSettings.Header = Settings.Header;
+    printSettings.Footer = Settings.Footer;
+    printSettings.HeaderAlign = TextAlignmentFromIndex(Settings.HeaderAlign);
+    printSettings.FooterAlign = TextAlignmentFromIndex(Settings.FooterAlign);
+    Print->ApplySettings();
 }
 
 void TQuillet16Form::SaveSettings() {

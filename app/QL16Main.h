@@ -17,6 +17,8 @@ class QSessionManager;
 class TDocumentSet;
 class TFileCommands;
 class TFindCommands;
+class TPrintCommands;
+class TTextPrinter;
 class TMainBar;
 class TMainStatusBar;
 class TMessenger;
@@ -66,6 +68,8 @@ public:
     TDocumentSet& Documents() const { return *DocumentSet; }
     TFileCommands& FileCommands() const { return *Files; }
     TFindCommands& FindCommands() const { return *Find; }
+    TPrintCommands& PrintCommands() const { return *Print; }
+    TTextPrinter* TextPrinter = nullptr;
 
     // Window state.
     TSettings Settings;
@@ -122,5 +126,6 @@ private:
     std::unique_ptr<TDocumentSet> DocumentSet;
     std::unique_ptr<TFileCommands> Files;
     std::unique_ptr<TFindCommands> Find;
+    std::unique_ptr<TPrintCommands> Print;
     bool Destroyed = false;
 };
