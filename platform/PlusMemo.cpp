@@ -478,6 +478,13 @@ void TPlusMemo::SetMargins(int left, int right) {
     Send(QsciScintillaBase::SCI_SETMARGINRIGHT, 0, right);
 }
 
+void TPlusMemo::SetScrollBars(TScrollBars bars) {
+    const bool horizontal = bars == TScrollBars::Horizontal || bars == TScrollBars::Both;
+    const bool vertical = bars == TScrollBars::Vertical || bars == TScrollBars::Both;
+    Send(QsciScintillaBase::SCI_SETHSCROLLBAR, horizontal ? 1 : 0);
+    Send(QsciScintillaBase::SCI_SETVSCROLLBAR, vertical ? 1 : 0);
+}
+
 void TPlusMemo::SetCaretWidth(int pixels) {
     Send(QsciScintillaBase::SCI_SETCARETWIDTH, static_cast<unsigned long>(pixels));
 }
@@ -541,7 +548,12 @@ void TPlusMemo::ApplyStyle() {
     const QByteArray family = CurrentFont.family().toUtf8();
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<uintptr_t>(style),
                         family.constData());
-    const double points = CurrentFont.pointSizeF() > 0 ? CurrentFont.pointSizeF() : 10.0;
+    // The control sizes its fonts in points, at the screen's resolution.
+    double points = 10.0;
+    if (CurrentFont.pointSizeF() > 0)
+        points = CurrentFont.pointSizeF();
+    else if (CurrentFont.pixelSize() > 0)
+        points = CurrentFont.pixelSize() * 72.0 / std::max(1, View->logicalDpiY());
     Send(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, style, static_cast<long>(points * 100));
     Send(QsciScintillaBase::SCI_STYLESETBOLD, style, CurrentFont.bold() ? 1 : 0);
     Send(QsciScintillaBase::SCI_STYLESETITALIC, style, CurrentFont.italic() ? 1 : 0);

@@ -24,6 +24,9 @@ enum TPlusMemoOption : unsigned {
     pmoBackIndent = 2, // Backspace in the indentation goes back one indentation level
 };
 
+// Which scroll bars the control shows.
+enum class TScrollBars { None, Horizontal, Vertical, Both };
+
 // The display-only mode of a viewer such as the read-me window.
 enum class TBoldToggleMode {
     Off, // ordinary text: byte 2 is shown like any other control character
@@ -100,6 +103,7 @@ public:
     TBoldToggleMode BoldToggleMode() const { return BoldMode; }
     void SetBoldToggleMode(TBoldToggleMode mode);
 
+    // A font given in pixels keeps its pixel height.
     QFont Font() const { return CurrentFont; }
     void SetFont(const QFont& font);
     QColor Color() const { return BackgroundColor; }
@@ -117,6 +121,7 @@ public:
     // Blank pixels left and right of the text, and the caret's width.
     void SetMargins(int left, int right);
     void SetCaretWidth(int pixels);
+    void SetScrollBars(TScrollBars bars);
 
     QString Hint() const { return CurrentHint; }
     void SetHint(const QString& hint);

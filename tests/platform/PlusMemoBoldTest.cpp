@@ -1,11 +1,14 @@
-// The edit control's bold-toggle viewer: byte 2 switches bold on and off and takes no room.
+// The edit control as a display-only viewer: byte 2 switches bold on and off and takes no room;
+// fonts given in pixels, a choice of scroll bars.
 #include "platform/PlusMemo.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -144,6 +147,47 @@ TEST_F(PlusMemoBoldTest, OrdinaryTextShowsByteTwoAndSwitchingBackEditsAgain) {
     EXPECT_EQ(InkOf(FirstLine("\x02")).Count, ordinary.Count);
     TypeAtStart(QStringLiteral("x"));
     EXPECT_EQ(Memo.Text(), "x\x02\r\n");
+}
+
+TEST_F(PlusMemoBoldTest, FontGivenInPixelsKeepsItsHeight) {
+    QFont pixels(QStringLiteral("Courier New"));
+    pixels.setPixelSize(26);
+    Memo.SetFont(pixels);
+    const QImage byPixels = FirstLine("Mg|");
+    QFont points(QStringLiteral("Courier New"));
+    points.setPointSizeF(26 * 72.0 / Memo.logicalDpiY());
+    Memo.SetFont(points);
+    EXPECT_EQ(FirstLine("Mg|"), byPixels);
+    Memo.SetFont(QFont(QStringLiteral("Courier New"), 10));
+    EXPECT_NE(FirstLine("Mg|"), byPixels);
+}
+
+TEST_F(PlusMemoBoldTest, ScrollBarsShowAsChosen) {
+    Memo.SetWordWrap(false);
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += std::string(200, 'x') + "\r\n";
+    Memo.SetText(text);
+    Memo.show();
+    // The scroll width follows the widest line painted so far.
+    Memo.grab();
+    auto* area = Memo.findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    struct TCase {
+        TScrollBars Bars;
+        bool Horizontal;
+        bool Vertical;
+    };
+    for (const TCase& test :
+         {TCase{TScrollBars::None, false, false}, TCase{TScrollBars::Both, true, true},
+          TCase{TScrollBars::Vertical, false, true}, TCase{TScrollBars::Horizontal, true, false}}) {
+        Memo.SetScrollBars(test.Bars);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), test.Horizontal)
+            << static_cast<int>(test.Bars);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), test.Vertical)
+            << static_cast<int>(test.Bars);
+    }
 }
 
 } // namespace
