@@ -1,0 +1,70 @@
+// The Filters, Read Me and About commands.
+#include "dialogs/DialogCommands.h"
+
+#include "dialogs/About.h"
+#include "dialogs/FiltEdit.h"
+#include "dialogs/Readme.h"
+
+namespace {
+
+// Clears TopMostAllowed while a dialog is up and sets it again however the command ends, so
+// that the window does not jump above its own dialog nor stay unable to go on top after an error.
+class TTopMostPause {
+public:
+    explicit TTopMostPause(bool& topMostAllowed) : Flag(topMostAllowed) { Flag = false; }
+    ~TTopMostPause() { Flag = true; }
+    TTopMostPause(const TTopMostPause&) = delete;
+    TTopMostPause& operator=(const TTopMostPause&) = delete;
+
+private:
+    bool& Flag;
+};
+
+template <class TForm> TForm& MadeOnFirstUse(QPointer<TForm>& form, QWidget* owner) {
+    if (!form)
+        form = new TForm(owner);
+    return *form;
+}
+
+} // namespace
+
+TDialogCommands::TDialogCommands(const TDialogCommandParts& parts) : Parts(parts) {}
+
+TDialogCommands::~TDialogCommands() {
+    delete FilterEditorForm.data();
+    delete ReadmeForm.data();
+    delete AboutBox.data();
+}
+
+TFilterEditorForm* TDialogCommands::FilterEditor() const {
+    return FilterEditorForm;
+}
+
+TReadmeForm* TDialogCommands::Readme() const {
+    return ReadmeForm;
+}
+
+TAboutBox* TDialogCommands::About() const {
+    return AboutBox;
+}
+
+void TDialogCommands::ItemFiltersClick() {
+    TTopMostPause pause(Parts.TopMostAllowed);
+    TFilterEditorForm& editor = MadeOnFirstUse(FilterEditorForm, Parts.Owner);
+    editor.SetFilter(Parts.Filter);
+    if (!editor.Execute())
+        return;
+    Parts.Filter = editor.Filter();
+    if (OnFilterChanged)
+        OnFilterChanged();
+}
+
+void TDialogCommands::ItemReadMeClick() {
+    TTopMostPause pause(Parts.TopMostAllowed);
+    MadeOnFirstUse(ReadmeForm, Parts.Owner).Execute();
+}
+
+void TDialogCommands::ItemAboutClick() {
+    TTopMostPause pause(Parts.TopMostAllowed);
+    MadeOnFirstUse(AboutBox, Parts.Owner).Execute();
+}
