@@ -18,6 +18,9 @@
 #include "printing/PrintTypes.h"
 #include "printing/TxtPrint.h"
 #include "tabstrip/VkTab.h"
+#include "textcommands/BlockCommands.h"
+#include "textcommands/ConversionCommands.h"
+#include "textcommands/EditingCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,10 +148,70 @@ void TQuillet16Form::CreateParts() {
                           *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
         TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
     Find = std::make_unique<TFindCommands>(TFindCommandParts{*DocumentSet, *PlusMemo, *Tabs, this});
+    Blocks = std::make_unique<TBlockCommands>(
+        TBlockCommandParts{*PlusMemo, SomeStrings, *MsgOverwrite, OpenBlockDialog, SaveBlockDialog,
+                           AppendBlockDialog, ExportMacDialog, ExportUNIXDialog},
+        TBlockCommandState{TopMostAllowed, LastDir, LastFilter, Filter});
+    Conversions = std::make_unique<TConversionCommands>(
+        TConversionCommandParts{*PlusMemo, *DocumentSet, SomeStrings, *MsgError, *MsgTabSpc,
+                                *MsgBusy},
+        TConversionCommandState{TopMostAllowed});
+    Editing = std::make_unique<TEditingCommands>(
+        TEditingCommandParts{*DocumentSet, *PlusMemo, SomeStrings, *MsgError, *MsgGoTo},
+        TEditingCommandState{TopMostAllowed});
     TextPrinter = new TTextPrinter(this);
     Print = std::make_unique<TPrintCommands>(TPrintCommandParts{
         *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
     Print->DialogParent = this;
+}
+
+void TQuillet16Form::ConnectTextCommands() {
+    const auto statusChanged = [this] {
+        PlusMemoChange();
+        PlusMemoSelectionChange();
+    };
+    Blocks->OnStatusChange = statusChanged;
+    Conversions->OnStatusChange = statusChanged;
+    Editing->OnStatusChange = statusChanged;
+    Editing->OnFontChanged = [this] { ShowFontChecks(); };
+    Editing->OnFontSizeChanged = [this](int fontIndex, int pointSize) {
+        Settings.Fonts[fontIndex == 1 ? 1 : 0].Size = static_cast<std::int16_t>(pointSize);
+    };
+    TBlockCommands& blocks = *Blocks;
+    TConversionCommands& conversions = *Conversions;
+    TEditingCommands& editing = *Editing;
+    const std::pair<QAction*, std::function<void()>> commands[] = {
+        {Menu.InsertItem, [&blocks] { blocks.ItemInsertClick(); }},
+        {Menu.ItemWrite, [&blocks] { blocks.ItemWriteClick(); }},
+        {Menu.ItemAppend, [&blocks] { blocks.ItemAppendClick(); }},
+        {Menu.ItemExportMac, [&blocks] { blocks.ItemExportMacClick(); }},
+        {Menu.ItemExportUNIX, [&blocks] { blocks.ItemExportUNIXClick(); }},
+        {Menu.ItemToANSI, [&conversions] { conversions.ItemToANSIClick(); }},
+        {Menu.ItemToOEM, [&conversions] { conversions.ItemToOEMClick(); }},
+        {Menu.ItemTabsToSpaces, [&conversions] { conversions.ItemTabsToSpacesClick(); }},
+        {Menu.ItemSpacesToTabs, [&conversions] { conversions.ItemSpacesToTabsClick(); }},
+        {Menu.ItemToUpper, [&conversions] { conversions.ItemToUpperClick(); }},
+        {Menu.ItemToLower, [&conversions] { conversions.ItemToLowerClick(); }},
+        {Menu.ItemToTitle, [&conversions] { conversions.ItemToTitleClick(); }},
+        {Menu.ItemUndo, [&editing] { editing.ItemUndoClick(); }},
+        {Menu.ItemRedo, [&editing] { editing.ItemRedoClick(); }},
+        {Menu.ItemCut, [&editing] { editing.ItemCutClick(); }},
+        {Menu.ItemCopy, [&editing] { editing.ItemCopyClick(); }},
+        {Menu.ItemPaste, [&editing] { editing.ItemPasteClick(); }},
+        {Menu.ItemDelete, [&editing] { editing.ItemDeleteClick(); }},
+        {Menu.ItemSelectAll, [&editing] { editing.ItemSelectAllClick(); }},
+        {Menu.ItemGoTo, [&editing] { editing.ItemGoToClick(); }},
+        {Menu.ItemDateTime, [&editing] { editing.ItemDateTimeClick(); }},
+        {Menu.ItemShortDate, [&editing] { editing.ItemShortDateClick(); }},
+        {Menu.ItemLongDate, [&editing] { editing.ItemLongDateClick(); }},
+        {Menu.ItemShortTime, [&editing] { editing.ItemShortTimeClick(); }},
+        {Menu.ItemLongTime, [&editing] { editing.ItemLongTimeClick(); }},
+        {Menu.ItemFontFixed, [&editing] { editing.ItemFontClick(tfFixedWidth); }},
+        {Menu.ItemFontVar, [&editing] { editing.ItemFontClick(tfVariableWidth); }},
+        {Menu.ItemFontBigger, [&editing] { editing.ItemFontBiggerClick(); }},
+        {Menu.ItemSmallerFont, [&editing] { editing.ItemFontSmallerClick(); }}};
+    for (const auto& [action, command] : commands)
+        Connect(action, this, command);
 }
 
 void TQuillet16Form::ConnectFileCommands() {
@@ -221,18 +284,7 @@ void TQuillet16Form::ConnectCommands() {
     Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
     Connect(Menu.ItemPrefs, this, [this] { ItemPrefsClick(); });
 
-    // Editing commands the edit control carries out itself.
-    TPlusMemo& memo = *PlusMemo;
-    const std::pair<QAction*, std::function<void()>> editing[] = {
-        {Menu.ItemUndo, [&memo] { memo.Undo(); }},
-        {Menu.ItemRedo, [&memo] { memo.Redo(); }},
-        {Menu.ItemCut, [&memo] { memo.CutToClipboard(); }},
-        {Menu.ItemCopy, [&memo] { memo.CopyToClipboard(); }},
-        {Menu.ItemPaste, [&memo] { memo.PasteFromClipboard(); }},
-        {Menu.ItemDelete, [&memo] { memo.ClearSelection(); }},
-        {Menu.ItemSelectAll, [&memo] { memo.SelectAll(); }}};
-    for (const auto& [action, command] : editing)
-        Connect(action, this, command);
+    ConnectTextCommands();
 
     // Popup items and toolbar buttons run the main menu's items.
     const std::pair<QAction*, QAction*> sameCommand[] = {
@@ -414,6 +466,10 @@ void TQuillet16Form::EndSession(QSessionManager& manager) {
 }
 
 void TQuillet16Form::closeEvent(QCloseEvent* event) {
+    if (Conversions->Converting()) {
+        event->ignore(); // the conversion's own Abort button ends it first
+        return;
+    }
     bool canClose = false;
     ErrorReport::Run([&] { Files->FormCloseQuery(canClose); });
     if (canClose)

@@ -17,6 +17,9 @@ class QSessionManager;
 class TDocumentSet;
 class TFileCommands;
 class TFindCommands;
+class TBlockCommands;
+class TConversionCommands;
+class TEditingCommands;
 class TPrintCommands;
 class TTextPrinter;
 class TMainBar;
@@ -119,6 +122,7 @@ private:
     void UpdateSelectionCommands(bool hasSelection);
     void PreparePopupMenu();
     void ConnectFileCommands();
+    void ConnectTextCommands();
     void ShareFilter();
     void TextNamed();
 
@@ -127,5 +131,8 @@ private:
     std::unique_ptr<TFileCommands> Files;
     std::unique_ptr<TFindCommands> Find;
     std::unique_ptr<TPrintCommands> Print;
+    std::unique_ptr<TBlockCommands> Blocks;
+    std::unique_ptr<TConversionCommands> Conversions;
+    std::unique_ptr<TEditingCommands> Editing;
     bool Destroyed = false;
 };
