@@ -4,6 +4,7 @@
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
 #include "app/QLPrefs.h"
+#include "dialogs/DialogCommands.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
@@ -159,6 +160,7 @@ void TQuillet16Form::CreateParts() {
     Editing = std::make_unique<TEditingCommands>(
         TEditingCommandParts{*DocumentSet, *PlusMemo, SomeStrings, *MsgError, *MsgGoTo},
         TEditingCommandState{TopMostAllowed});
+    Dialogs = std::make_unique<TDialogCommands>(TDialogCommandParts{this, TopMostAllowed, Filter});
     TextPrinter = new TTextPrinter(this);
     Print = std::make_unique<TPrintCommands>(TPrintCommandParts{
         *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
@@ -212,6 +214,16 @@ void TQuillet16Form::ConnectTextCommands() {
         {Menu.ItemSmallerFont, [&editing] { editing.ItemFontSmallerClick(); }}};
     for (const auto& [action, command] : commands)
         Connect(action, this, command);
+
+    // The filter list of every file dialog is the one the filter editor changed.
+    Dialogs->OnFilterChanged = [this] {
+        ShareFilter();
+        SaveSettings();
+    };
+    TDialogCommands& dialogs = *Dialogs;
+    Connect(Menu.ItemFilters, this, [&dialogs] { dialogs.ItemFiltersClick(); });
+    Connect(Menu.ItemReadMe, this, [&dialogs] { dialogs.ItemReadMeClick(); });
+    Connect(Menu.ItemAbout, this, [&dialogs] { dialogs.ItemAboutClick(); });
 }
 
 void TQuillet16Form::ConnectFileCommands() {

@@ -17,6 +17,7 @@ class QSessionManager;
 class TDocumentSet;
 class TFileCommands;
 class TFindCommands;
+class TDialogCommands;
 class TBlockCommands;
 class TConversionCommands;
 class TEditingCommands;
@@ -134,5 +135,6 @@ private:
     std::unique_ptr<TBlockCommands> Blocks;
     std::unique_ptr<TConversionCommands> Conversions;
     std::unique_ptr<TEditingCommands> Editing;
+    std::unique_ptr<TDialogCommands> Dialogs;
     bool Destroyed = false;
 };
