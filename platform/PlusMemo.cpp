@@ -54,6 +54,11 @@ protected:
     // Characters that CP1252 has beyond Latin-1 (the euro sign, curly quotes...) are typed as
     // their CP1252 byte; the base class would turn them into "?".
     void keyPressEvent(QKeyEvent* event) override {
+        // Escape means nothing to the text; it belongs to the window (a dialog closes with it).
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->ignore();
+            return;
+        }
         const QString text = event->text();
         if (text.size() == 1 && text.at(0).unicode() >= 0x100 &&
             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QTest>
 
 namespace {
@@ -188,6 +189,18 @@ TEST_F(PlusMemoTest, SeparatorsEndWordsForWordWiseMoves) {
     QApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(Memo.SelStart(), 5); // "-" belongs to the word, "," ends it
+}
+
+TEST_F(PlusMemoTest, EscapeReachesTheWindowAroundTheControl) {
+    QDialog dialog;
+    auto* memo = new TPlusMemo(&dialog);
+    memo->SetText("text");
+    dialog.show();
+    memo->FocusText();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
