@@ -30,6 +30,11 @@ TMessengerLayoutInput Input(std::function<void(TMessengerLayoutInput&)> change) 
     return input;
 }
 
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const TLayoutCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
+
 class TLayoutTable : public ::testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(TLayoutTable, PlacesEveryPart) {
@@ -202,6 +207,10 @@ struct TGlyphCase {
     QPoint Glyph;
     QPoint CaptionAt;
 };
+
+void PrintTo(const TGlyphCase& testCase, std::ostream* out) {
+    *out << "layout " << testCase.Layout << ", margin " << testCase.Margin;
+}
 
 class TGlyphPlacement : public ::testing::TestWithParam<TGlyphCase> {};
 

@@ -90,6 +90,10 @@ struct TEditCase {
     bool TypedTextKept;
 };
 
+void PrintTo(const TEditCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
+
 class TEditResults : public ::testing::TestWithParam<TEditCase> {};
 
 TEST_P(TEditResults, KeepTheTypedTextOnlyWhenAccepted) {

@@ -122,6 +122,10 @@ const TRoleCase RoleCases[] = {
      false},
 };
 
+void PrintTo(const TRoleCase& testCase, std::ostream* out) {
+    *out << testCase.Name;
+}
+
 class TMainWindowRoles : public ::testing::TestWithParam<TRoleCase> {};
 
 TEST_P(TMainWindowRoles, ConfigureCaptionButtonsAndLook) {
