@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/TopMostPause.h"
 #include "printing/PrintCommands.h"
 #include "printing/PrintTypes.h"
 #include "printing/TxtPrint.h"
@@ -603,7 +604,7 @@ void TQuillet16Form::ItemShowMainBarClick() {
 void TQuillet16Form::ItemPrefsClick() {
     if (!Preferences)
         Preferences = new TQuillet16PrefsForm(this);
-    TopMostAllowed = false;
+    TTopMostPause pause(TopMostAllowed);
     Preferences->FormShow(Settings);
     if (Preferences->Execute()) {
         Settings = Preferences->WorkingCopy();
@@ -612,7 +613,6 @@ void TQuillet16Form::ItemPrefsClick() {
             PlusMemo->SetFont(DocumentSet->Settings.Fonts[document->FontIndex == 1 ? 1 : 0]);
         SaveSettings();
     }
-    TopMostAllowed = true;
 }
 
 void TQuillet16Form::ItemStayOnTopClick() {

@@ -4,21 +4,9 @@
 #include "dialogs/About.h"
 #include "dialogs/FiltEdit.h"
 #include "dialogs/Readme.h"
+#include "platform/TopMostPause.h"
 
 namespace {
-
-// Clears TopMostAllowed while a dialog is up and sets it again however the command ends, so
-// that the window does not jump above its own dialog nor stay unable to go on top after an error.
-class TTopMostPause {
-public:
-    explicit TTopMostPause(bool& topMostAllowed) : Flag(topMostAllowed) { Flag = false; }
-    ~TTopMostPause() { Flag = true; }
-    TTopMostPause(const TTopMostPause&) = delete;
-    TTopMostPause& operator=(const TTopMostPause&) = delete;
-
-private:
-    bool& Flag;
-};
 
 template <class TForm> TForm& MadeOnFirstUse(QPointer<TForm>& form, QWidget* owner) {
     if (!form)

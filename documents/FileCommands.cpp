@@ -12,26 +12,10 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/TempFiles.h"
+#include "platform/TopMostPause.h"
 #include "tabstrip/VkTab.h"
 
 #include <filesystem>
-
-namespace {
-
-// Clears TopMostAllowed while a command's dialogs may be up and sets it again however the
-// command ends, so that an error does not leave the window unable to stay on top.
-class TTopMostPause {
-public:
-    explicit TTopMostPause(bool& topMostAllowed) : Flag(topMostAllowed) { Flag = false; }
-    ~TTopMostPause() { Flag = true; }
-    TTopMostPause(const TTopMostPause&) = delete;
-    TTopMostPause& operator=(const TTopMostPause&) = delete;
-
-private:
-    bool& Flag;
-};
-
-} // namespace
 
 namespace FileSteps {
 

@@ -4,6 +4,7 @@
 #include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
 #include "platform/PlusMemo.h"
+#include "platform/TopMostPause.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSetup.h"
 #include "printing/TxtPrint.h"
@@ -71,12 +72,7 @@ void TPrintCommands::ItemPrintSelectionClick() {
 }
 
 void TPrintCommands::ItemPrintSetupClick() {
-    // The main window must not jump above its own dialog.
-    Parts.TopMostAllowed = false;
-    struct TAllowAgain {
-        bool& Flag;
-        ~TAllowAgain() { Flag = true; }
-    } allowAgain{Parts.TopMostAllowed};
+    TTopMostPause pause(Parts.TopMostAllowed);
     PrinterSetup::Execute(Parts.TextPrinter.Printer(), DialogParent);
 }
 

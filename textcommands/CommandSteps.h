@@ -4,6 +4,7 @@
 
 #include "dialogs/SomeStr.h"
 #include "platform/CharTables.h"
+#include "platform/TopMostPause.h"
 
 #include <QString>
 #include <functional>
@@ -11,18 +12,7 @@
 
 namespace CommandSteps {
 
-// Clears TopMostAllowed while a command's dialogs may be up and sets it again however the
-// command ends, so that an error does not leave the window unable to stay on top.
-class TTopMostPause {
-public:
-    explicit TTopMostPause(bool& topMostAllowed) : Flag(topMostAllowed) { Flag = false; }
-    ~TTopMostPause() { Flag = true; }
-    TTopMostPause(const TTopMostPause&) = delete;
-    TTopMostPause& operator=(const TTopMostPause&) = delete;
-
-private:
-    bool& Flag;
-};
+using ::TTopMostPause;
 
 inline QString Text(const TSomeStrings& strings, const char* key) {
     return strings.Lookup(QString::fromLatin1(key));
