@@ -3,32 +3,13 @@
 
 #include "messenger/Mesngr.h"
 #include "messenger/MesngrPictures.h"
+#include "messenger/StandardMessengers.h"
 
 namespace {
 
-struct TButtonSetting {
-    const char* Caption;
-    TBitBtnKind Kind;
-    TModalResult Result;
-    bool Default;
-    bool Cancel;
-    const char* Hint;
-};
-
-void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings) {
-    int index = 1;
-    for (const TButtonSetting& setting : settings) {
-        TMessengerButton& button = messenger.Button(index++);
-        button.SetKind(setting.Kind);
-        button.SetCaption(QString::fromLatin1(setting.Caption));
-        button.SetModalResult(setting.Result);
-        button.SetDefault(setting.Default);
-        button.SetCancel(setting.Cancel);
-        button.SetHint(QString::fromLatin1(setting.Hint));
-        button.SetVisible(true);
-    }
-    for (; index <= 5; ++index)
-        messenger.Button(index).SetVisible(false);
+// The find dialogs' buttons, with the two-image glyph of their first button.
+void SetFindButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings) {
+    SetButtons(messenger, settings);
     messenger.Button1().SetNumGlyphs(2);
 }
 
@@ -50,13 +31,13 @@ void ConfigureFindMessenger(TMessenger& messenger, TFindMessenger role) {
     case fmNotFound:
         messenger.SetCaption(QStringLiteral("Searching for Text..."));
         messenger.SetLines({QStringLiteral("Specified text cannot be found.")});
-        SetButtons(messenger, {{"Right", bkOK, mrOk, true, true, ""}});
+        SetFindButtons(messenger, {{"Right", bkOK, mrOk, true, true, ""}});
         break;
     case fmPrompt:
         messenger.SetCaption(QStringLiteral("Replace"));
         messenger.SetSpacing(16);
         messenger.SetShowHint(true);
-        SetButtons(
+        SetFindButtons(
             messenger,
             {{"&Yes", bkYes, mrYes, true, false, "Replace this occurrence"},
              {"&No", bkNo, mrNo, false, true, "Do not replace this occurrence"},
@@ -66,7 +47,7 @@ void ConfigureFindMessenger(TMessenger& messenger, TFindMessenger role) {
     case fmReplaceAll:
         messenger.SetCaption(QStringLiteral("Replace action in progress..."));
         messenger.SetCursor(Qt::WaitCursor);
-        SetButtons(messenger, {{"Abort", bkAbort, mrAbort, false, false, ""}});
+        SetFindButtons(messenger, {{"Abort", bkAbort, mrAbort, false, false, ""}});
         break;
     }
 }

@@ -5,30 +5,6 @@
 
 namespace {
 
-// One button of a role: kind first (it sets the standard values), then the role's own values.
-struct TButtonSetting {
-    const char* Caption;
-    TBitBtnKind Kind;
-    TModalResult ModalResult;
-    bool Default;
-    bool Cancel;
-};
-
-void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings) {
-    int index = 1;
-    for (const TButtonSetting& setting : settings) {
-        TMessengerButton& button = messenger.Button(index++);
-        button.SetKind(setting.Kind);
-        button.SetCaption(QString::fromUtf8(setting.Caption));
-        button.SetModalResult(setting.ModalResult);
-        button.SetDefault(setting.Default);
-        button.SetCancel(setting.Cancel);
-        button.SetVisible(true);
-    }
-    for (; index <= 5; ++index)
-        messenger.Button(index).SetVisible(false);
-}
-
 void SetCommonSettings(TMessenger& messenger) {
     // Start from the defaults, so that a role never keeps settings of an earlier one.
     const TMessenger defaults;
@@ -55,6 +31,22 @@ void SetCustomPicture(TMessenger& messenger, const QImage& picture, int frames, 
 }
 
 } // namespace
+
+void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings) {
+    int index = 1;
+    for (const TButtonSetting& setting : settings) {
+        TMessengerButton& button = messenger.Button(index++);
+        button.SetKind(setting.Kind);
+        button.SetCaption(QString::fromUtf8(setting.Caption));
+        button.SetModalResult(setting.ModalResult);
+        button.SetDefault(setting.Default);
+        button.SetCancel(setting.Cancel);
+        button.SetHint(QString::fromUtf8(setting.Hint));
+        button.SetVisible(true);
+    }
+    for (; index <= 5; ++index)
+        messenger.Button(index).SetVisible(false);
+}
 
 void ConfigureMainWindowMessenger(TMessenger& messenger, TMainWindowMessenger role) {
     SetCommonSettings(messenger);

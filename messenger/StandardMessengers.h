@@ -14,6 +14,19 @@ enum TMainWindowMessenger {
     mwmRefresh,   // reload the current file from disk?
 };
 
+// One button of a dialog: kind first (it sets the standard values), then the dialog's own values.
+struct TButtonSetting {
+    const char* Caption;
+    TBitBtnKind Kind;
+    TModalResult ModalResult;
+    bool Default;
+    bool Cancel;
+    const char* Hint = "";
+};
+
+// Shows the given buttons, in order, and hides the others.
+void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings);
+
 // Configures `messenger` for a role: caption, fixed lines, buttons, picture, sounds, sizes.
 // Message texts set per use and the busy dialog's OnButtonClick are left to the caller.
 void ConfigureMainWindowMessenger(TMessenger& messenger, TMainWindowMessenger role);
