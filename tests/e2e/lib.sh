@@ -44,6 +44,28 @@ e2e_run_editor() {
     sleep 0.5
 }
 
+# Waits until a window whose title matches the pattern is shown, and gives it the keyboard focus.
+e2e_wait_window() {
+    local found=""
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || e2e_fail "no window \"$1\" appeared"
+    xdotool windowfocus "$found" 2>/dev/null || true
+    sleep 0.3
+}
+
+# Waits until a file holds the expected text (a save may take a moment on a busy machine).
+e2e_wait_content() {
+    for _ in $(seq 50); do
+        [ "$(cat "$1" 2>/dev/null)" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 0
+}
+
 # Gives the main window the keyboard focus again; with no window manager on the private display,
 # nobody else does that when a dialog closes.
 e2e_refocus() {

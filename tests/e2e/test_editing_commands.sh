@@ -6,14 +6,14 @@ printf 'one two\r\nline two\r\nlast\r\n' > f.txt
 e2e_run_editor f.txt
 # Find "two": the first match is selected, typing replaces it.
 e2e_keys ctrl+f
-sleep 0.5
+e2e_wait_window "^Find and Replace"
 e2e_type "two"
 e2e_keys Return Escape
 e2e_refocus
 e2e_type "2"
 # Go to line 3, insert the date there, then make the whole text upper case.
 e2e_keys ctrl+g
-sleep 0.5
+e2e_wait_window "^Go to Line"
 e2e_type "3"
 e2e_keys Return
 e2e_refocus

@@ -14,7 +14,7 @@ e2e_keys shift+F6
 [ -n "${E2E_SHOT:-}" ] && e2e_screenshot "$E2E_SHOT"
 # b.txt is modified: Exit asks, "No. Don't save." leaves it as it was on disk.
 e2e_keys alt+f x
-sleep 0.5
+e2e_wait_window "If you don't save your texts"
 e2e_keys alt+n
 e2e_wait_exit 10
 
