@@ -43,11 +43,21 @@ void TMainStatusBar::ShowHint(const QString& statusText) {
 void TMainStatusBar::PlaceLabels() {
     const int labelHeight = height() - 2 * Bevel;
     int left = Bevel;
+    std::size_t field = 0;
     for (QLabel* label : {LabelPlusMemoPos, LabelModified, LabelInsert, LabelSize}) {
-        label->setGeometry(left, Bevel, LabelWidth, labelHeight);
-        left += LabelWidth;
+        // A field grows beyond its width when its text would not fit (a text of 50 MB has
+        // an eight-digit length), so that no digit is cut off.
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 8;
+        FieldWidths[field++] = qMax(LabelWidth, needed);
+        label->setGeometry(left, Bevel, FieldWidths[field - 1], labelHeight);
+        left += FieldWidths[field - 1];
     }
     LabelHint->setGeometry(left, Bevel, qMax(0, width() - Bevel - left), labelHeight);
+    update();
+}
+
+void TMainStatusBar::Refit() {
+    PlaceLabels();
 }
 
 void TMainStatusBar::resizeEvent(QResizeEvent* event) {
@@ -59,8 +69,9 @@ void TMainStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     qDrawShadePanel(&painter, rect(), palette(), true, Bevel);
     // Faint etched dividers keep the four fixed fields apart.
-    for (int field = 1; field <= 4; ++field) {
-        const int x = Bevel + field * LabelWidth - 1;
+    int x = Bevel - 1;
+    for (const int fieldWidth : FieldWidths) {
+        x += fieldWidth;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(x, 3, x, height() - 4);
     }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -27,6 +28,9 @@ public:
 
     // Shows a status text behind one blank; the empty text empties the label.
     void ShowHint(const QString& statusText);
+    // Places the fields again after their texts changed: a field is LabelWidth wide, or wider
+    // when its text needs more room.
+    void Refit();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,4 +40,5 @@ protected:
 private:
     void PlaceLabels();
     bool InsertPressed = false;
+    std::array<int, 4> FieldWidths{LabelWidth, LabelWidth, LabelWidth, LabelWidth};
 };

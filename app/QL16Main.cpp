@@ -526,6 +526,7 @@ void TQuillet16Form::PlusMemoChange() {
     UpdateModifiedState(DocumentSet->ActiveTextModified());
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
+    StatusBar->Refit();
 }
 
 void TQuillet16Form::UpdateModifiedState(bool modified) {
@@ -556,6 +557,7 @@ void TQuillet16Form::PlusMemoSelectionChange() {
     StatusBar->LabelInsert->setText(SomeStrings.Lookup(
         PlusMemo->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite")));
     UpdateSelectionCommands(PlusMemo->SelLength() != 0);
+    StatusBar->Refit();
 }
 
 void TQuillet16Form::UpdateSelectionCommands(bool hasSelection) {

@@ -199,6 +199,7 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
     ModifiedOverride = false;
     if (BoldMode == TBoldToggleMode::On)
         ApplyBoldToggles();
+    ApplyWrapMode();
 }
 
 int TPlusMemo::DocumentOptions() const {
@@ -293,6 +294,7 @@ void TPlusMemo::SetText(std::string_view text) {
     Send(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
     ReplaceTarget(text);
     Send(QsciScintillaBase::SCI_GOTOPOS, 0);
+    ApplyWrapMode();
 }
 
 TMemoPosition TPlusMemo::CharCount() const {
@@ -441,7 +443,7 @@ std::pair<long, int> TPlusMemo::CaretRow() const {
         Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const int firstRow = static_cast<int>(
         Send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line)));
-    if (!WordWrap())
+    if (!Wrapping())
         return {lineStart, firstRow};
     // Rows of a wrapped line are one text height apart on the screen.
     const long rowHeight =
@@ -502,13 +504,22 @@ void TPlusMemo::SetInsertMode(bool insert) {
     Send(QsciScintillaBase::SCI_SETOVERTYPE, insert ? 0 : 1);
 }
 
-bool TPlusMemo::WordWrap() const {
+bool TPlusMemo::Wrapping() const {
     return Send(QsciScintillaBase::SCI_GETWRAPMODE) != QsciScintillaBase::SC_WRAP_NONE;
 }
 
 void TPlusMemo::SetWordWrap(bool wrap) {
-    Send(QsciScintillaBase::SCI_SETWRAPMODE,
-         wrap ? QsciScintillaBase::SC_WRAP_WORD : QsciScintillaBase::SC_WRAP_NONE);
+    WrapWanted = wrap;
+    ApplyWrapMode();
+}
+
+void TPlusMemo::ApplyWrapMode() {
+    // Wrapping measures every line of the text; beyond the limit a jump to the end would keep
+    // the editor busy for seconds, so a text that large is shown unwrapped.
+    const bool wrap = WrapWanted && CharCount() <= WrapLimit;
+    if (wrap != Wrapping())
+        Send(QsciScintillaBase::SCI_SETWRAPMODE,
+             wrap ? QsciScintillaBase::SC_WRAP_WORD : QsciScintillaBase::SC_WRAP_NONE);
 }
 
 void TPlusMemo::SetOptions(unsigned options) {

@@ -89,8 +89,12 @@ public:
 
     bool InsertMode() const;
     void SetInsertMode(bool insert);
-    bool WordWrap() const;
+    // The word wrap option. Texts above WrapLimit characters are shown unwrapped all the same.
+    bool WordWrap() const { return WrapWanted; }
     void SetWordWrap(bool wrap);
+    // Whether the text is wrapped now.
+    bool Wrapping() const;
+    static constexpr TMemoPosition WrapLimit = 1 << 20;
     unsigned Options() const { return CurrentOptions; }
     void SetOptions(unsigned options);
     int TabStops() const;
@@ -149,6 +153,7 @@ private:
     void ReplaceWithDocument(void* document);
     void HandleModified(int modificationType);
     void HandleCharAdded(int character);
+    void ApplyWrapMode();
     // Start of the wrapped row that holds the caret, and that row's number as shown.
     std::pair<long, int> CaretRow() const;
 
@@ -160,6 +165,7 @@ private:
     QString CurrentHint;
     std::string WordSeparators;
     bool ModifiedOverride = false;
+    bool WrapWanted = false;
     int UpdateDepth = 0;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
 };

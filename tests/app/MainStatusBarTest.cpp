@@ -117,3 +117,20 @@ TEST_F(MainStatusBarTest, OnlyALeftClickOnTheModeLabelCounts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MainStatusBarFitTest, AFieldGrowsForALongTextAndShrinksBack) {
+    TMainStatusBar bar(QStringLiteral("Insert"));
+    bar.resize(477, TMainStatusBar::BarHeight);
+    bar.LabelSize->setText(QStringLiteral("50000000 - 12"));
+    bar.Refit();
+    const int needed = bar.LabelSize->fontMetrics().horizontalAdvance(bar.LabelSize->text());
+    EXPECT_GE(bar.LabelSize->width(), needed);
+    EXPECT_EQ(bar.LabelHint->x(), bar.LabelSize->geometry().right() + 1);
+    bar.LabelSize->setText(QStringLiteral("0 - 1"));
+    bar.Refit();
+    EXPECT_EQ(bar.LabelSize->width(), TMainStatusBar::LabelWidth);
+}
+
+} // namespace

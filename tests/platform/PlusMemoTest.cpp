@@ -179,6 +179,19 @@ TEST_F(PlusMemoTest, WrappedRowsCountAsLinesOnlyWithWordWrap) {
     EXPECT_EQ(Memo.CaretColumn(), 200);
 }
 
+TEST_F(PlusMemoTest, HugeTextsStayUnwrappedWhateverTheOption) {
+    Memo.SetWordWrap(true);
+    Memo.LoadFromFile(WriteFixture("small.txt", "short text"));
+    EXPECT_TRUE(Memo.Wrapping());
+    Memo.LoadFromFile(WriteFixture("huge.txt", std::string(TPlusMemo::WrapLimit + 1, 'x')));
+    EXPECT_FALSE(Memo.Wrapping());
+    EXPECT_TRUE(Memo.WordWrap());
+    Memo.SetText("small again");
+    EXPECT_TRUE(Memo.Wrapping());
+    Memo.SetWordWrap(false);
+    EXPECT_FALSE(Memo.Wrapping());
+}
+
 TEST_F(PlusMemoTest, SeparatorsEndWordsForWordWiseMoves) {
     Memo.SetSeparators(" ,.:;");
     EXPECT_EQ(Memo.Separators(), " ,.:;");
