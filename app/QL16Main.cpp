@@ -499,6 +499,9 @@ void TQuillet16Form::TextEntered() {
     const bool hasFile = !document->FileName.empty();
     Menu.ItemMoveFile->setEnabled(hasFile);
     Menu.ItemRefresh->setEnabled(hasFile);
+    // The mouse may rest on the text while its name changes: show the new one at once.
+    if (PlusMemo->underMouse())
+        StatusBar->ShowHint(PlusMemo->Hint());
     PlusMemoChange();
     PlusMemoSelectionChange();
 }
