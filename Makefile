@@ -27,9 +27,10 @@ check: build
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
-# Tests under AddressSanitizer and UBSan, in a build folder of their own.
+# Tests under AddressSanitizer and UBSan, in a build folder of their own (leak reports are off:
+# Qt and fontconfig keep process-wide caches until exit).
 sanitize:
-	@$(MAKE) check BUILD_DIR=build-sanitize BUILD_TYPE=Debug \
+	@ASAN_OPTIONS=detect_leaks=0 $(MAKE) check BUILD_DIR=build-sanitize BUILD_TYPE=Debug \
 	    CMAKE_EXTRA=-DQUILLET_SANITIZE=ON
 
 format:
