@@ -320,6 +320,8 @@ std::string TPlusMemo::RangeText(long start, long end) const {
 
 void TPlusMemo::ReplaceTarget(std::string_view text) {
     const std::string normal = NormalizeLineEnds(text);
+    if (UpdateDepth > 0)
+        ChangedDuringUpdate = true;
     // The document refuses every change while read-only, the program's own as well.
     const bool readOnly = ReadOnly();
     if (readOnly)
@@ -585,13 +587,23 @@ void TPlusMemo::ApplyStyle() {
 }
 
 void TPlusMemo::BeginUpdate() {
-    if (UpdateDepth++ == 0)
-        View->setUpdatesEnabled(false);
+    if (UpdateDepth++ > 0)
+        return;
+    View->setUpdatesEnabled(false);
+    // Every change notification makes the toolkit count the characters from the start of the
+    // text (for its accessibility events), so thousands of changes in a row would take minutes:
+    // a bulk change goes unreported and OnChange fires once at its end instead.
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    ChangedDuringUpdate = false;
 }
 
 void TPlusMemo::EndUpdate() {
-    if (UpdateDepth > 0 && --UpdateDepth == 0)
-        View->setUpdatesEnabled(true);
+    if (UpdateDepth == 0 || --UpdateDepth > 0)
+        return;
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, QsciScintillaBase::SC_MODEVENTMASKALL);
+    View->setUpdatesEnabled(true);
+    if (ChangedDuringUpdate && OnChange)
+        OnChange();
 }
 
 void TPlusMemo::SetHint(const QString& hint) {

@@ -115,7 +115,8 @@ public:
     QColor FontColor() const { return TextColor; }
     void SetFontColor(const QColor& text);
 
-    // Suspends painting for bulk changes; calls nest.
+    // Suspends painting and change reports for bulk changes; calls nest. The changes made
+    // through this class in between are reported by one OnChange at the outermost EndUpdate.
     void BeginUpdate();
     void EndUpdate();
 
@@ -167,5 +168,6 @@ private:
     bool ModifiedOverride = false;
     bool WrapWanted = false;
     int UpdateDepth = 0;
+    bool ChangedDuringUpdate = false;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
 };

@@ -216,6 +216,28 @@ TEST_F(PlusMemoTest, EscapeReachesTheWindowAroundTheControl) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(PlusMemoTest, BulkChangesReportOnceAtTheEnd) {
+    Memo.SetText("a b c d");
+    int changes = 0;
+    Memo.OnChange = [&changes] { ++changes; };
+    Memo.BeginUpdate();
+    Memo.BeginUpdate();
+    for (const TMemoPosition at : {6, 4, 2, 0}) {
+        Memo.SetSelection(at, 1);
+        Memo.SetSelText("XY");
+    }
+    Memo.EndUpdate();
+    EXPECT_EQ(changes, 0);
+    Memo.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Memo.Text(), "XY XY XY XY");
+    Memo.SetSelText("!");
+    EXPECT_EQ(changes, 2); // single changes report again
+    Memo.BeginUpdate();
+    Memo.EndUpdate();
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
     Memo.SetText("price \x80"
                  "5");
