@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
@@ -29,6 +30,11 @@ public:
 class TScintillaView : public QsciScintillaBase {
 public:
     using QsciScintillaBase::QsciScintillaBase;
+
+    // Called around every piece of user input, so that the control reports the changes it
+    // made as soon as it has been handled.
+    std::function<void()> InputStarted;
+    std::function<void()> InputEnded;
 
 protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
@@ -54,6 +60,7 @@ protected:
     // Characters that CP1252 has beyond Latin-1 (the euro sign, curly quotes...) are typed as
     // their CP1252 byte; the base class would turn them into "?".
     void keyPressEvent(QKeyEvent* event) override {
+        const TInputScope input(*this);
         // Escape means nothing to the text; it belongs to the window (a dialog closes with it).
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             event->ignore();
@@ -70,11 +77,46 @@ protected:
         }
         QsciScintillaBase::keyPressEvent(event);
     }
+
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const TInputScope input(*this);
+        QsciScintillaBase::inputMethodEvent(event);
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        const TInputScope input(*this);
+        QsciScintillaBase::dropEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const TInputScope input(*this); // the middle button pastes the selection
+        QsciScintillaBase::mouseReleaseEvent(event);
+    }
+
+private:
+    struct TInputScope {
+        explicit TInputScope(TScintillaView& view) : View(view) {
+            if (View.InputStarted)
+                View.InputStarted();
+        }
+        ~TInputScope() {
+            if (View.InputEnded)
+                View.InputEnded();
+        }
+        TScintillaView& View;
+    };
 };
 
 namespace {
 
 constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
+
+// The change notifications the control asks for: only the ones sent before a change. The
+// toolkit answers each notification of a made change by counting the characters from the start
+// of the text (for its accessibility events), which makes typing near the end of a long text
+// slow; the notices before a change carry no such cost.
+constexpr unsigned long ReportedChanges =
+    QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // The bold-toggle viewer's styles; 0 is the default style that ApplyStyle sets up.
 constexpr char BoldToggle = '\x02';
@@ -150,6 +192,12 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     Send(QsciScintillaBase::SCI_SETWRAPVISUALFLAGS, 0);
     ClearForeignKeys(*View);
 
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
+    View->InputStarted = [this] { ++InputDepth; };
+    View->InputEnded = [this] {
+        --InputDepth;
+        FlushChange();
+    };
     QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
                      [this](int, int type, const char*, int, int, int, int, int, int, int) {
                          HandleModified(type);
@@ -326,8 +374,10 @@ void TPlusMemo::ReplaceTarget(std::string_view text) {
     const bool readOnly = ReadOnly();
     if (readOnly)
         Send(QsciScintillaBase::SCI_SETREADONLY, 0);
-    View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<uintptr_t>(normal.size()),
-                        normal.data());
+    Changing([&] {
+        View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                            static_cast<uintptr_t>(normal.size()), normal.data());
+    });
     if (readOnly)
         Send(QsciScintillaBase::SCI_SETREADONLY, 1);
     if (BoldMode == TBoldToggleMode::On)
@@ -386,7 +436,7 @@ void TPlusMemo::SelectAll() {
 }
 
 void TPlusMemo::ClearSelection() {
-    View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "");
+    Changing([this] { View->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, ""); });
 }
 
 void TPlusMemo::ScrollInView() {
@@ -404,10 +454,10 @@ void TPlusMemo::SetModified(bool modified) {
 }
 
 void TPlusMemo::Undo() {
-    Send(QsciScintillaBase::SCI_UNDO);
+    Changing([this] { Send(QsciScintillaBase::SCI_UNDO); });
 }
 void TPlusMemo::Redo() {
-    Send(QsciScintillaBase::SCI_REDO);
+    Changing([this] { Send(QsciScintillaBase::SCI_REDO); });
 }
 bool TPlusMemo::CanUndo() const {
     return Send(QsciScintillaBase::SCI_CANUNDO) != 0;
@@ -416,13 +466,13 @@ bool TPlusMemo::CanRedo() const {
     return Send(QsciScintillaBase::SCI_CANREDO) != 0;
 }
 void TPlusMemo::CutToClipboard() {
-    Send(QsciScintillaBase::SCI_CUT);
+    Changing([this] { Send(QsciScintillaBase::SCI_CUT); });
 }
 void TPlusMemo::CopyToClipboard() {
     Send(QsciScintillaBase::SCI_COPY);
 }
 void TPlusMemo::PasteFromClipboard() {
-    Send(QsciScintillaBase::SCI_PASTE);
+    Changing([this] { Send(QsciScintillaBase::SCI_PASTE); });
 }
 
 int TPlusMemo::CaretLine() const {
@@ -600,7 +650,7 @@ void TPlusMemo::BeginUpdate() {
 void TPlusMemo::EndUpdate() {
     if (UpdateDepth == 0 || --UpdateDepth > 0)
         return;
-    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, QsciScintillaBase::SC_MODEVENTMASKALL);
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
     View->setUpdatesEnabled(true);
     if (ChangedDuringUpdate && OnChange)
         OnChange();
@@ -616,10 +666,33 @@ void TPlusMemo::FocusText() {
 }
 
 void TPlusMemo::HandleModified(int modificationType) {
-    if ((modificationType &
-         (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) &&
-        OnChange)
+    if (!(modificationType & ReportedChanges))
+        return;
+    ChangePending = true;
+    // Inside our own calls and user input the change is reported when they end; anything else
+    // (a drag from another program, say) is reported once the event loop comes back.
+    if (InputDepth == 0 && !FlushQueued) {
+        FlushQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            FlushQueued = false;
+            FlushChange();
+        });
+    }
+}
+
+void TPlusMemo::FlushChange() {
+    if (!ChangePending || InputDepth > 0)
+        return;
+    ChangePending = false;
+    if (OnChange)
         OnChange();
+}
+
+template <typename TChange> void TPlusMemo::Changing(TChange&& change) {
+    ++InputDepth;
+    change();
+    --InputDepth;
+    FlushChange();
 }
 
 void TPlusMemo::HandleCharAdded(int character) {

@@ -154,6 +154,9 @@ private:
     void ReplaceWithDocument(void* document);
     void HandleModified(int modificationType);
     void HandleCharAdded(int character);
+    // Runs a change of the text and reports it by OnChange when it is done.
+    template <typename TChange> void Changing(TChange&& change);
+    void FlushChange();
     void ApplyWrapMode();
     // Start of the wrapped row that holds the caret, and that row's number as shown.
     std::pair<long, int> CaretRow() const;
@@ -169,5 +172,8 @@ private:
     bool WrapWanted = false;
     int UpdateDepth = 0;
     bool ChangedDuringUpdate = false;
+    int InputDepth = 0;         // inside our own changes or user input: report at their end
+    bool ChangePending = false; // a change was announced and not yet reported
+    bool FlushQueued = false;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
 };

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -214,6 +215,41 @@ TEST_F(PlusMemoTest, EscapeReachesTheWindowAroundTheControl) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(PlusMemoTest, EveryEditingCommandReportsItsChangeAtOnce) {
+    Memo.SetText("some text");
+    int changes = 0;
+    Memo.OnChange = [&changes] { ++changes; };
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"cut",
+         [this] {
+             Memo.SetSelection(0, 4);
+             Memo.CutToClipboard();
+         }},
+        {"undo", [this] { Memo.Undo(); }},
+        {"redo", [this] { Memo.Redo(); }},
+        {"paste", [this] { Memo.PasteFromClipboard(); }},
+        {"delete",
+         [this] {
+             Memo.SelectAll();
+             Memo.ClearSelection();
+         }},
+        {"line",
+         [this] {
+             Memo.SetText("a\r\nb");
+             Memo.SetLine(1, "c");
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        changes = 0;
+        command();
+        EXPECT_GT(changes, 0) << name;
+    }
+    Memo.SelectAll();
+    changes = 0;
+    Memo.CopyToClipboard();
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(PlusMemoTest, BulkChangesReportOnceAtTheEnd) {
