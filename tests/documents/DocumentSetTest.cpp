@@ -5,10 +5,10 @@
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace {
 
@@ -99,13 +99,10 @@ TEST_F(DocumentSetTest, FullTemporaryFolderRefusesTheSwitchAndShowsErrTemp) {
     Type(std::string(5000, 'y'));
     Memo.SetSelection(3, 2);
 
-    rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit tiny = previous;
-    tiny.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    Tabs.ChangeTab(1);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    {
+        const TFileSizeLimit tiny(1000);
+        Tabs.ChangeTab(1);
+    }
 
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0], QString::fromStdString("Cannot save text to temporary file " +

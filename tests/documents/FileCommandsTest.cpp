@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>
@@ -152,21 +153,6 @@ protected:
         DialogAnswers.pop_front();
         return answer;
     }};
-};
-
-// Limits the size of files this process may write, for one test.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &Previous);
-        rlimit limit = Previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Previous); }
-
-private:
-    rlimit Previous;
 };
 
 // --- Save and Save As -------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Insert File, Write Block, Append Block and the exports with answered dialogs on real files.
 #include "textcommands/BlockCommands.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "platform/FileSystem.h"
 #include "tests/textcommands/CommandTest.h"
@@ -38,23 +39,6 @@ protected:
         ExportUNIXDialog;
     std::unique_ptr<TBlockCommands> Commands;
     int StatusChanges = 0;
-};
-
-// Limits the size of files this process may write, for one test.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &Previous);
-        rlimit limit = Previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Previous); }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit Previous;
 };
 
 // --- Insert File ------------------------------------------------------------------------------
