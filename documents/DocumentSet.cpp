@@ -109,7 +109,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         return;
     if (Memo.Modified()) {
         try {
-            Memo.SaveToFile(Current->TempFileName, TDurability::NoFlush);
+            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
             Current->InTemp = true;
             Current->Modified = true;
         } catch (const EQuilletError&) {
@@ -122,7 +122,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     } else if (!Current->InTemp &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
-            Memo.SaveToFile(Current->TempFileName, TDurability::NoFlush);
+            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.

@@ -15,15 +15,14 @@
 #include "platform/TopMostPause.h"
 #include "tabstrip/VkTab.h"
 
-#include <filesystem>
-
 namespace FileSteps {
 
 std::string BackupName(const std::string& fileName) {
     const auto slash = fileName.rfind('/');
     const auto dot = fileName.rfind('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    // The leading dot of a hidden file (".notes") starts its name, not an extension.
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
     return (hasExtension ? fileName.substr(0, dot) : fileName) + ".bak";
 }
 
@@ -33,24 +32,19 @@ void MakeBackup(const std::string& fileName) {
     if (FileSystem::SameFile(fileName, backup))
         return;
     try {
-        const std::string content = FileSystem::ReadWholeFile(fileName);
-        std::error_code error;
-        const auto mode = std::filesystem::status(fileName, error).permissions();
-        // The backup gets the file's permission bits while it is still empty, so that the copy
-        // is never readable by more users than the file.
-        FileSystem::WriteWholeFile(backup, {}, TDurability::NoFlush);
-        if (!error)
-            std::filesystem::permissions(backup, mode, error);
-        FileSystem::WriteWholeFile(backup, content, TDurability::FlushToDisk);
+        FileSystem::WriteBackupCopy(fileName, backup);
     } catch (const EQuilletError&) {
         // No old file, or no room for its copy: the save goes on without a backup.
     }
 }
 
-void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target) {
-    memo.SaveToFile(target, TDurability::FlushToDisk);
+void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target,
+               const std::string& accessModel) {
+    TWriteOptions options;
+    options.AccessModel = accessModel;
+    memo.SaveToFile(target, options);
     if (document.InTemp)
-        memo.SaveToFile(document.TempFileName, TDurability::NoFlush);
+        memo.SaveToFile(document.TempFileName, PrivateCopy);
 }
 
 bool StoreByMoving(TQuilletText& document, const std::string& target) {
@@ -142,14 +136,17 @@ void TFileCommands::ActiveTextSaved() {
     Parts.Memo.SetModified(false);
 }
 
-std::optional<TFileCommands::TChosenName> TFileCommands::AskTargetName(TFileDialog& dialog) {
+std::optional<TFileCommands::TChosenName> TFileCommands::AskTargetName(TFileDialog& dialog,
+                                                                       TNameCompletion completion) {
     dialog.Filter = State.Filter;
     for (;;) {
         const TFileDialogResult result = dialog.Execute();
         if (!result.Confirmed())
             return std::nullopt;
         const std::string name =
-            WithDefaultExtension(result.Names.front(), State.Filter, result.FilterIndex);
+            completion == TNameCompletion::DefaultExtension
+                ? WithDefaultExtension(result.Names.front(), State.Filter, result.FilterIndex)
+                : result.Names.front();
         if (!FileSystem::Exists(name))
             return TChosenName{name, result.FilterIndex};
         const TModalResult answer = Parts.MsgOverwrite.ExecuteMsg(Message("MsgOverwrite", name));
@@ -209,13 +206,15 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
         return FileSteps::StoreByMoving(document, target) ? TStoreOutcome::Stored
                                                           : TStoreOutcome::Failed;
     }
-    // Not prepared: the dialog offers what its last use left in it.
-    TFileDialog& dialog = Parts.SaveDialog;
-    dialog.Filter = State.Filter;
-    const TFileDialogResult result = dialog.Execute();
-    if (!result.Confirmed())
+    // Not prepared: the dialog offers what its last use left in it. A file that is there already
+    // is replaced only after the overwrite question, and keeps a backup as with Save As.
+    const std::optional<TChosenName> chosen =
+        AskTargetName(Parts.SaveDialog, TNameCompletion::AsTyped);
+    if (!chosen)
         return TStoreOutcome::Cancelled;
-    target = result.Names.front();
+    target = chosen->Name;
+    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(target))
+        FileSteps::MakeBackup(target);
     if (!FileSteps::StoreByMoving(document, target))
         return TStoreOutcome::Failed;
     document.FileName = target;
@@ -273,8 +272,9 @@ void TFileCommands::ItemMoveFileClick() {
     const std::string oldName = document->FileName;
     if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
         FileSteps::MakeBackup(chosen->Name);
-    // Written first: when the write fails, the text keeps its old file and its menu entry.
-    FileSteps::WriteText(Parts.Memo, *document, chosen->Name);
+    // Written first: when the write fails, the text keeps its old file and its menu entry. A new
+    // file gets the old one's mode and owner, so that a private text stays private.
+    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, oldName);
     Parts.Reopen.Remove(oldName);
     document->FileName = chosen->Name;
     ActiveTextSaved();
@@ -340,6 +340,9 @@ void TFileCommands::ItemCloseClick() {
                 return;
             }
         }
+        // What is still modified now is dropped: it needs no temporary copy on the way out,
+        // which a full temporary folder would refuse.
+        Parts.Memo.SetModified(false);
     }
     if (last <= 0)
         Parts.Tabs.ChangeTab(Parts.Documents.NewUntitledText()->Index());
@@ -369,10 +372,11 @@ void TFileCommands::FormCloseQuery(bool& canClose) {
     // Cleared here and set again only when the window may close; a query that stops early
     // leaves it to the next activation of the window.
     State.TopMostAllowed = false;
-    if (!LeaveActiveText())
+    const int closingUnsaved = ClosingUnsaved();
+    // Texts that are all dropped need no temporary copy of the active one.
+    if (closingUnsaved != 2 && !LeaveActiveText())
         return;
     TQuilletText* active = ActiveDocument();
-    const int closingUnsaved = ClosingUnsaved();
     bool save = closingUnsaved == 1;
     for (int index = 0; index < Parts.Tabs.Count(); ++index) {
         TQuilletText& document = *Parts.Documents.DocumentOf(index);

@@ -73,6 +73,8 @@ public:
 
 private:
     enum class TStoreOutcome { Stored, Failed, Cancelled };
+    // Whether a chosen name gains the filter's default extension.
+    enum class TNameCompletion { DefaultExtension, AsTyped };
     struct TChosenName {
         std::string Name;
         int FilterIndex;
@@ -84,7 +86,9 @@ private:
     std::string ErrorText(const char* key, const std::string& fileName) const;
 
     // Shows a save dialog until the user confirms a name that is free or may be replaced.
-    std::optional<TChosenName> AskTargetName(TFileDialog& dialog);
+    std::optional<TChosenName>
+    AskTargetName(TFileDialog& dialog,
+                  TNameCompletion completion = TNameCompletion::DefaultExtension);
     // The shared end of Save As and Rename / Move once the file is written.
     void ActiveTextRenamed(const std::string& fileName, int filterIndex);
     void ActiveTextSaved();
@@ -102,16 +106,18 @@ private:
 // Shared steps, also for other commands that write texts.
 namespace FileSteps {
 
-// The name with its extension (after the last "." of the file name part) replaced by ".bak",
-// or ".bak" appended to a name without one.
+// The name with its extension (after the last "." of the file name part, not the leading dot of
+// a hidden file) replaced by ".bak", or ".bak" appended to a name without one.
 std::string BackupName(const std::string& fileName);
 // Keeps the file's present content as its backup: copied, so the file itself, its permission
 // bits and any link to it stay in place until the new text has been written in full. Failures
 // are ignored: no backup never stops a save.
 void MakeBackup(const std::string& fileName);
 // The edit control's text goes to `target` (safe write, flushed to disk); a document whose text
-// lives in its temporary file gets the same text there, so that both stay equal.
-void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target);
+// lives in its temporary file gets the same text there, so that both stay equal. A target that
+// does not exist yet takes the mode and owner of accessModel when that file exists.
+void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target,
+               const std::string& accessModel = {});
 // The document's temporary file becomes the file `target` (a rename, or a copy across file
 // systems); false when that fails, and then the temporary file stays. On success the
 // document is its file's content and gets a new, empty private temporary file.

@@ -1,129 +1,32 @@
-// POSIX implementation of the file layer.
+// POSIX implementation of the file layer: reads, search, names, deletes and renames.
 #include "platform/FileSystem.h"
 
 #include "platform/Errors.h"
+#include "platform/PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class TFileHandle {
-public:
-    explicit TFileHandle(int descriptor) : Descriptor(descriptor) {}
-    ~TFileHandle() {
-        if (Descriptor >= 0)
-            ::close(Descriptor);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const { return Descriptor; }
-    // Closes now and tells whether the close reported an error.
-    bool Close() {
-        const int result = ::close(Descriptor);
-        Descriptor = -1;
-        return result == 0;
-    }
-
-private:
-    int Descriptor;
-};
-
-bool WriteAll(int descriptor, std::string_view data) {
-    const char* next = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, next, std::min<std::size_t>(left, 1 << 30));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows links to the file they finally name (which may not exist yet).
-std::string ResolveLinks(const std::string& path) {
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return target;
-        std::vector<char> buffer(PATH_MAX + 1);
-        const ssize_t length = ::readlink(target.c_str(), buffer.data(), PATH_MAX);
-        if (length < 0)
-            return target;
-        std::string next(buffer.data(), static_cast<std::size_t>(length));
-        target = next.starts_with('/') ? next : FolderOf(target) + "/" + next;
-    }
-    return target;
-}
-
-// Creates a new, empty, unique file in the folder; returns its descriptor and fills name.
-int CreateSibling(const std::string& folder, const std::string& baseName, std::string& name) {
-    static std::mt19937_64 generator{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "/." + baseName.substr(0, 200) + ".quillet-" +
-               std::to_string(generator() % 100000000);
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
-}
-
-void SyncFolder(const std::string& folder) {
-    TFileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.Get() >= 0)
-        ::fsync(handle.Get());
-}
-
-// Writes into the existing file itself: for folders that refuse new files.
-void WriteInPlace(const std::string& target, const std::string& shownName, std::string_view data,
-                  TDurability durability) {
-    TFileHandle handle(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (handle.Get() < 0)
-        throw EFileError::CannotCreate(shownName);
-    if (!WriteAll(handle.Get(), data) ||
-        (durability == TDurability::FlushToDisk && ::fsync(handle.Get()) != 0) || !handle.Close())
-        throw EFileError::UnableToWrite(shownName);
-}
-
-} // namespace
+using PosixFile::THandle;
 
 namespace FileSystem {
 
-void PrepareProcess() {
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
 std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
                            const TBlockReader& reader) {
-    TFileHandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a FIFO with no writer is refused instead of waited on.
+    THandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info;
-    if (handle.Get() < 0 || ::fstat(handle.Get(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(handle.Get(), F_SETFL, O_RDONLY) != 0)
         throw EFileError::CannotOpen(path);
     std::vector<char> block(blockSize);
     for (;;) {
@@ -155,46 +58,6 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
-}
-
-void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability) {
-    const std::string target = ResolveLinks(path);
-    struct stat existing;
-    const bool targetExists = ::stat(target.c_str(), &existing) == 0;
-    if (targetExists && S_ISDIR(existing.st_mode))
-        throw EFileError::CannotCreate(path);
-
-    const std::string folder = FolderOf(target);
-    std::string sibling;
-    TFileHandle handle(CreateSibling(folder, target.substr(target.rfind('/') + 1), sibling));
-    if (handle.Get() < 0) {
-        if (targetExists && ::access(target.c_str(), W_OK) == 0) {
-            WriteInPlace(target, path, data, durability);
-            return;
-        }
-        throw EFileError::CannotCreate(path);
-    }
-    const bool written = WriteAll(handle.Get(), data) &&
-                         (!targetExists || ::fchmod(handle.Get(), existing.st_mode & 07777) == 0) &&
-                         (durability == TDurability::NoFlush || ::fsync(handle.Get()) == 0);
-    if (!handle.Close() || !written) {
-        ::unlink(sibling.c_str());
-        throw EFileError::UnableToWrite(path);
-    }
-    if (::rename(sibling.c_str(), target.c_str()) != 0) {
-        ::unlink(sibling.c_str());
-        throw EFileError::CannotCreate(path);
-    }
-    if (durability == TDurability::FlushToDisk)
-        SyncFolder(folder);
-}
-
-void AppendToFile(const std::string& path, std::string_view data) {
-    TFileHandle handle(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
-    if (handle.Get() < 0)
-        throw EFileError::CannotCreate(path);
-    if (!WriteAll(handle.Get(), data) || !handle.Close())
-        throw EFileError::UnableToWrite(path);
 }
 
 bool Exists(const std::string& path) {
@@ -251,35 +114,6 @@ bool DeleteFile(const std::string& path) {
 void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw EFileError::CannotCreate(to);
-}
-
-void MoveFileReplacing(const std::string& from, const std::string& to) {
-    const std::string target = ResolveLinks(to);
-    struct stat existing;
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    // The moved file must be on the disk before it takes the target's name.
-    {
-        TFileHandle source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-        if (source.Get() < 0 || ::fsync(source.Get()) != 0)
-            throw EFileError::UnableToWrite(to);
-    }
-    if (::rename(from.c_str(), target.c_str()) == 0) {
-        // Only the file that now has the target's name loses the private mode.
-        ::chmod(target.c_str(), mode);
-        SyncFolder(FolderOf(target));
-        return;
-    }
-    if (errno != EXDEV)
-        throw EFileError::CannotCreate(to);
-    WriteWholeFile(target, ReadWholeFile(from), TDurability::FlushToDisk);
-    ::unlink(from.c_str());
 }
 
 std::optional<std::int64_t> ModificationTime(const std::string& path) {

@@ -10,6 +10,21 @@
 // Whether a write waits until the data is on the disk (texts) or not (private scratch copies).
 enum class TDurability { FlushToDisk, NoFlush };
 
+// Who may read a file that a write creates. An existing file always keeps its own mode.
+enum class TNewFileAccess { AsUmask, OwnerOnly };
+
+// How a whole-file write treats the files it makes.
+struct TWriteOptions {
+    TDurability Durability = TDurability::FlushToDisk;
+    TNewFileAccess NewFileAccess = TNewFileAccess::AsUmask;
+    // When not empty and that file exists, a file that the write creates takes its mode, owner
+    // and group (where the process may set them) instead of NewFileAccess.
+    std::string AccessModel;
+};
+
+// The options of a document's private temporary copy.
+inline const TWriteOptions PrivateCopy{TDurability::NoFlush, TNewFileAccess::OwnerOnly, {}};
+
 // Called once per block of a file being read; blocks arrive in order.
 using TBlockReader = std::function<void(const char* data, std::size_t length)>;
 
@@ -18,6 +33,7 @@ namespace FileSystem {
 // Makes the process report a file-size limit as a write error instead of being killed by it.
 void PrepareProcess();
 
+// Reads only regular files: a folder, FIFO, device or socket is refused at once, never waited on.
 // The whole content of a file; EFileError "Cannot open file %s" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 // Reads a file in blocks of about blockSize bytes; returns the file's size as it was opened.
@@ -27,12 +43,24 @@ std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
 // Size of a regular file, if it is one.
 std::optional<std::uint64_t> FileSize(const std::string& path);
 
-// Replaces the file's content with data. A new file is written beside the target and renamed
-// over it, so the old content stays whole until the new one is complete; an existing file keeps
-// its permission bits and a link is written through. Raises EFileError "Cannot create file %s"
-// when no file can be made, "Unable to write to %s" when the data cannot be written.
+// Replaces the file's content with data; the one write path of every text, copy and setting.
+// - The old content stays whole until the new one is complete, and is whole again after a failure.
+// - The new content is never readable by anyone but the owner before it has the final mode: it
+//   is written into an unnamed file (or a 0600 hidden sibling) that is renamed over the target.
+// - An existing file keeps its mode, owner, group and hard links, and a link is written through.
+//   Where a new file cannot keep them (more than one link, an owner the process cannot give) or
+//   the folder refuses a new file, the file is written in place: room is reserved first, and the
+//   old bytes are put back when the write fails.
+// Raises EFileError "Unable to write to %s" for a file without write permission (even for
+// root) and when the data cannot be written, "Cannot create file %s" when no file can be made
+// or the name is not a regular file.
+void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options);
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
-// Writes data at the end of a file, creating it when it is missing.
+// Copies a file to its backup name with the file's mode, owner and group. Whatever holds the
+// backup name (a link, a hard link) is replaced, never written through.
+void WriteBackupCopy(const std::string& fileName, const std::string& backupName);
+// Writes data at the end of a file, creating it when it is missing; after a failure the file is
+// cut back to its old length.
 void AppendToFile(const std::string& path, std::string_view data);
 
 // True when an entry of that name exists (file, folder or anything else).
@@ -48,10 +76,12 @@ bool SameFile(const std::string& first, const std::string& second);
 bool DeleteFile(const std::string& path);
 // Renames within one file system; EFileError on failure.
 void RenameFile(const std::string& from, const std::string& to);
-// Stores `from` as `to` and removes `from`: a rename, or a copy into a new file beside the target
-// followed by a rename when the two lie on different file systems. The target keeps its
-// permission bits and a link to it is followed.
-void MoveFileReplacing(const std::string& from, const std::string& to);
+// Stores `from` as `to` and removes `from`: a rename where the target's mode, owner and hard
+// links survive it, otherwise (and across file systems) a write of the content through
+// WriteWholeFile. A link at `to` is followed. A target that does not exist takes the access of
+// options.AccessModel or options.NewFileAccess.
+void MoveFileReplacing(const std::string& from, const std::string& to,
+                       const TWriteOptions& options = {});
 
 // Modification time in nanoseconds since the epoch.
 std::optional<std::int64_t> ModificationTime(const std::string& path);
@@ -60,3 +90,10 @@ std::optional<std::int64_t> ModificationTime(const std::string& path);
 std::string AbsoluteName(const std::string& name);
 
 } // namespace FileSystem
+
+namespace FileSystem::Testing {
+
+// Makes writes use named hidden siblings, as on file systems that cannot make unnamed files.
+void UseNamedSiblingsOnly(bool namedOnly);
+
+} // namespace FileSystem::Testing

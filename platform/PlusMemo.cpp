@@ -320,12 +320,18 @@ void TPlusMemo::LoadFromFile(const std::string& path) {
     ReplaceWithDocument(loader->ConvertToDocument());
 }
 
-void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
+void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options) const {
     const std::string_view text = TextView();
     if (HasLoneLineBreak(text))
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), durability);
+        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), options);
     else
-        FileSystem::WriteWholeFile(path, text, durability);
+        FileSystem::WriteWholeFile(path, text, options);
+}
+
+void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
+    TWriteOptions options;
+    options.Durability = durability;
+    SaveToFile(path, options);
 }
 
 std::string_view TPlusMemo::TextView() const {

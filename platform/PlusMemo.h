@@ -44,6 +44,7 @@ public:
     // Whole text. LoadFromFile replaces the text, the undo history and the modified flag;
     // it raises EFileError "Cannot open file %s" and then leaves the control empty.
     void LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path, const TWriteOptions& options) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
     void Clear();
     std::string Text() const;

@@ -431,11 +431,17 @@ TEST_F(FileCommandsTest, SaveAllStoresNamedTextsAndAsksOnceForTheUntitled) {
     EXPECT_EQ(Namings, 1);
     EXPECT_TRUE(TopMostAllowed);
 
-    // Named this time: no extension and no question, even over an existing file.
+    // Named this time: no extension. An existing file is replaced only after the overwrite
+    // question; No shows the dialog again, and the backup keeps the old content.
+    Set->Settings.SaveBackup = true;
     const std::string chosen = WriteFixture("chosen", "replaced");
-    DialogAnswers = {{{chosen}, 2}};
+    DialogAnswers = {{{chosen}, 2}, {{chosen}, 2}};
+    Answers = {mrNo, mrYes};
     Run([&] { Commands->ItemSaveAllClick(); });
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_NE(Asked[0].Text.find("chosen"), std::string::npos) << Asked[0].Text;
     EXPECT_EQ(ReadBytes(chosen), "untitled text");
+    EXPECT_EQ(ReadBytes(PathOf("chosen.bak")), "replaced");
     EXPECT_EQ(Caption(0), "chosen");
     EXPECT_EQ(Tabs.Items(0)->Hint().toStdString(), chosen);
     EXPECT_FALSE(AnyModified());
@@ -920,6 +926,68 @@ TEST_F(FileCommandsTest, DestroyFreesEveryDocumentAndItsTemporaryFile) {
     EXPECT_EQ(Tabs.Count(), 0);
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_FALSE(TopMostAllowed);
+}
+
+// --- What the write path must never do -------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveRefusesAReadOnlyFileAndKeepsTheText) {
+    const std::string name = WriteFixture("readonly.txt", "protected");
+    ::chmod(name.c_str(), 0444);
+    OpenAndEdit(name, "edited");
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Reports, std::vector<std::string>{"Unable to write to " + name});
+    EXPECT_EQ(ReadBytes(name), "protected");
+    EXPECT_TRUE(Set->ActiveTextModified());
+}
+
+TEST_F(FileCommandsTest, MoveKeepsAPrivateFilePrivate) {
+    const std::string old = WriteFixture("diary.txt", "secret");
+    ::chmod(old.c_str(), 0600);
+    const mode_t previousUmask = ::umask(022);
+    OpenAndEdit(old, "secret, edited");
+    DialogAnswers = {{{PathOf("renamed.txt")}, 1}};
+    Run([&] { Commands->ItemMoveFileClick(); });
+    ::umask(previousUmask);
+    EXPECT_EQ(ReadBytes(PathOf("renamed.txt")), "secret, edited");
+    EXPECT_EQ(fs::status(PathOf("renamed.txt")).permissions(), fs::perms(0600));
+    EXPECT_FALSE(fs::exists(old));
+}
+
+TEST_F(FileCommandsTest, HiddenFilesGetBackupsOfTheirOwn) {
+    const struct {
+        const char* Name;
+        const char* Backup;
+    } cases[] = {{"/h/.notes", "/h/.notes.bak"},
+                 {"/h/.notes.txt", "/h/.notes.bak"},
+                 {".profile", ".profile.bak"},
+                 {"/h/a.b/c", "/h/a.b/c.bak"},
+                 {"/h/report.txt", "/h/report.bak"}};
+    for (const auto& testCase : cases)
+        EXPECT_EQ(FileSteps::BackupName(testCase.Name), testCase.Backup) << testCase.Name;
+}
+
+TEST_F(FileCommandsTest, ADroppedTextNeedsNoTemporaryCopy) {
+    const std::string name = WriteFixture("drop.txt", "disk");
+    TFileSizeLimit limit(4); // the temporary folder takes nothing any more
+
+    OpenAndEdit(name, "dropped with No");
+    Answers = {mrNo};
+    Run([&] { Commands->ItemCloseClick(); });
+    ASSERT_EQ(Asked.size(), 1u); // the save question only, no "ErrTemp"
+    EXPECT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(ActiveCaption(), "Untitled");
+
+    Set->Settings.ClosingUnsaved = 2;
+    OpenAndEdit(name, "dropped by the setting");
+    Run([&] { Commands->ItemCloseClick(); });
+    EXPECT_EQ(Tabs.Count(), 1);
+
+    OpenAndEdit(name, "dropped at exit");
+    bool canClose = false;
+    Run([&] { Commands->FormCloseQuery(canClose); });
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(ReadBytes(name), "disk");
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+// Descriptor guard and path helpers of the file layer.
+#include "platform/PosixFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace PosixFile {
+
+void THandle::Reset(int descriptor) {
+    if (Descriptor >= 0)
+        ::close(Descriptor);
+    Descriptor = descriptor;
+}
+
+bool THandle::Close() {
+    const int result = ::close(Descriptor);
+    Descriptor = -1;
+    return result == 0;
+}
+
+namespace {
+
+// Largest block handed to one write call (Linux writes at most about 2 GiB at once).
+constexpr std::size_t WriteBlock = std::size_t{1} << 30;
+
+} // namespace
+
+bool WriteAll(int descriptor, std::string_view data) {
+    const char* next = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, next, std::min(left, WriteBlock));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool WriteAllAt(int descriptor, std::string_view data, off_t offset) {
+    const char* next = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::pwrite(descriptor, next, std::min(left, WriteBlock), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        offset += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool ReadAllAt(int descriptor, std::string& content) {
+    content.clear();
+    struct stat info;
+    if (::fstat(descriptor, &info) == 0 && info.st_size > 0)
+        content.reserve(static_cast<std::size_t>(info.st_size));
+    std::vector<char> block(1 << 20);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, block.data(), block.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        content.append(block.data(), static_cast<std::size_t>(got));
+        offset += got;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ResolveLinks(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t length = ::readlink(target.c_str(), buffer.data(), PATH_MAX);
+        if (length < 0)
+            return target;
+        std::string next(buffer.data(), static_cast<std::size_t>(length));
+        target = next.starts_with('/') ? next : FolderOf(target) + "/" + next;
+    }
+    return target;
+}
+
+void SyncFolder(const std::string& folder) {
+    THandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.Valid())
+        ::fsync(handle.Get());
+}
+
+} // namespace PosixFile

@@ -1,0 +1,45 @@
+// Descriptor guard and path helpers shared by the sources of the file layer (not for other
+// folders).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace PosixFile {
+
+// Closes a file descriptor when it goes out of scope.
+class THandle {
+public:
+    explicit THandle(int descriptor = -1) : Descriptor(descriptor) {}
+    ~THandle() { Reset(); }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    int Get() const { return Descriptor; }
+    bool Valid() const { return Descriptor >= 0; }
+    // Closes the old descriptor and takes the new one.
+    void Reset(int descriptor = -1);
+    // Closes now and tells whether the close reported an error.
+    bool Close();
+
+private:
+    int Descriptor;
+};
+
+// Writes all of data at the descriptor's position (or at offset, for WriteAllAt); false with errno
+// set on failure.
+bool WriteAll(int descriptor, std::string_view data);
+bool WriteAllAt(int descriptor, std::string_view data, off_t offset);
+// Reads the descriptor's whole content from offset 0; false with errno set on failure.
+bool ReadAllAt(int descriptor, std::string& content);
+
+// The folder part of a name without its last slash ("." for a bare name, "/" for the root).
+std::string FolderOf(const std::string& path);
+// The last component of a name.
+std::string BaseNameOf(const std::string& path);
+// Follows links to the file they finally name (which may not exist yet).
+std::string ResolveLinks(const std::string& path);
+// Puts the folder's entries on the disk (after a rename into it).
+void SyncFolder(const std::string& folder);
+
+} // namespace PosixFile

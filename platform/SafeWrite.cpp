@@ -1,0 +1,375 @@
+// The file layer's write path: whole-file writes, backups, appends and moves that lose nothing.
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/PosixFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+using PosixFile::THandle;
+
+namespace {
+
+bool NamedSiblingsOnly = false;
+
+// What a write must give the file it makes, and how it may treat the one that is there.
+struct TWritePlan {
+    std::string Target;    // the file finally written
+    std::string ShownName; // the name in error messages
+    TDurability Durability = TDurability::FlushToDisk;
+    std::optional<struct stat> Existing; // the file now at Target, if any
+    mode_t Mode = 0600;                  // mode of the written file
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    // Whether an owner that cannot be given forces an in-place write (texts) or is let go
+    // (backups, which are new files of the user who saves).
+    bool OwnerMustBeKept = true;
+    // Whether a link or hard link at the target is written through (texts) or replaced (backups).
+    bool WriteThroughLinks = true;
+};
+
+mode_t UmaskMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool IsOutOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Hidden siblings are ".NAME.quillet-PID-N"; the PID tells a later save whether the writer is gone.
+std::string SiblingPrefix(const std::string& target) {
+    return "." + PosixFile::BaseNameOf(target).substr(0, 200) + ".quillet-";
+}
+
+// Removes the hidden siblings that writers of this user left behind when they were killed.
+void RemoveStaleSiblings(const std::string& target) {
+    const std::string folder = PosixFile::FolderOf(target);
+    const std::string prefix = SiblingPrefix(target);
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        const std::string pidText =
+            dash == std::string::npos ? std::string() : rest.substr(0, dash);
+        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos ||
+            pidText.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string full = folder + "/" + name;
+        struct stat info;
+        if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlink(full.c_str());
+    }
+    ::closedir(directory);
+}
+
+std::string NewSiblingName(const std::string& target) {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return PosixFile::FolderOf(target) + "/" + SiblingPrefix(target) + std::to_string(::getpid()) +
+           "-" + std::to_string(generator() % 100000000);
+}
+
+// The outcome of writing a new file: done, or why the target must be written in place instead.
+enum class TNewFileOutcome { Done, NoNewFile, OutOfRoom, OwnerNotKept };
+
+// A new, empty file of mode 0600 in the target's folder: unnamed where the file system can
+// (nothing is visible until it is complete), else a hidden sibling; -1 with errno when refused.
+int CreateNewFile(const std::string& folder, const std::string& target, std::string& sibling) {
+    sibling.clear();
+    if (!NamedSiblingsOnly) {
+        const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return descriptor;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = NewSiblingName(target);
+        const int descriptor =
+            ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+// Gives an unnamed file a hidden name beside the target; true on success.
+bool LinkIn(int descriptor, const std::string& target, std::string& sibling) {
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = NewSiblingName(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, sibling.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    sibling.clear();
+    return false;
+}
+
+bool GiveOwnerAndMode(int descriptor, const TWritePlan& plan) {
+    struct stat own;
+    if (::fstat(descriptor, &own) != 0)
+        return false;
+    if ((own.st_uid != plan.Owner || own.st_gid != plan.Group) &&
+        ::fchown(descriptor, plan.Owner, plan.Group) != 0 && plan.OwnerMustBeKept)
+        return false;
+    // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+    return ::fchmod(descriptor, plan.Mode) == 0;
+}
+
+TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data) {
+    const std::string folder = PosixFile::FolderOf(plan.Target);
+    RemoveStaleSiblings(plan.Target);
+    std::string sibling;
+    THandle handle(CreateNewFile(folder, plan.Target, sibling));
+    if (!handle.Valid()) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw EFileError::CannotCreate(plan.ShownName);
+        return TNewFileOutcome::NoNewFile;
+    }
+    const auto discard = [&sibling] {
+        if (!sibling.empty())
+            ::unlink(sibling.c_str());
+    };
+    if (!PosixFile::WriteAll(handle.Get(), data) ||
+        (plan.Durability == TDurability::FlushToDisk && ::fsync(handle.Get()) != 0)) {
+        const int error = errno;
+        handle.Reset();
+        discard();
+        if (IsOutOfRoom(error))
+            return TNewFileOutcome::OutOfRoom;
+        throw EFileError::UnableToWrite(plan.ShownName);
+    }
+    if (!GiveOwnerAndMode(handle.Get(), plan)) {
+        handle.Reset();
+        discard();
+        if (plan.OwnerMustBeKept && plan.Existing)
+            return TNewFileOutcome::OwnerNotKept;
+        throw EFileError::UnableToWrite(plan.ShownName);
+    }
+    if (sibling.empty() && !LinkIn(handle.Get(), plan.Target, sibling)) {
+        // No /proc or no link count left: write the content again into a named sibling.
+        handle.Reset();
+        const bool previous = std::exchange(NamedSiblingsOnly, true);
+        const TNewFileOutcome outcome = WriteNewFile(plan, data);
+        NamedSiblingsOnly = previous;
+        return outcome;
+    }
+    if (!handle.Close()) {
+        discard();
+        throw EFileError::UnableToWrite(plan.ShownName);
+    }
+    if (::rename(sibling.c_str(), plan.Target.c_str()) != 0) {
+        discard();
+        throw EFileError::CannotCreate(plan.ShownName);
+    }
+    if (plan.Durability == TDurability::FlushToDisk)
+        PosixFile::SyncFolder(folder);
+    return TNewFileOutcome::Done;
+}
+
+// Puts the old content back after a failed in-place write.
+void RestoreInPlace(int descriptor, const std::string& old) {
+    PosixFile::WriteAllAt(descriptor, old, 0);
+    ::ftruncate(descriptor, static_cast<off_t>(old.size()));
+    ::fsync(descriptor);
+}
+
+// Writes into the existing file itself. Nothing is cut before the new content is there: room for
+// a longer text is reserved first, and the old bytes go back when the write fails half-way.
+void WriteInPlace(const TWritePlan& plan, std::string_view data) {
+    const int noFollow = plan.WriteThroughLinks ? 0 : O_NOFOLLOW;
+    THandle handle(::open(plan.Target.c_str(), O_RDWR | O_CLOEXEC | noFollow));
+    struct stat info;
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFileError::UnableToWrite(plan.ShownName);
+    std::string old;
+    if (!PosixFile::ReadAllAt(handle.Get(), old))
+        throw EFileError::UnableToWrite(plan.ShownName);
+    if (data.size() > old.size() &&
+        ::fallocate(handle.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size())) != 0 &&
+        errno != EOPNOTSUPP)
+        throw EFileError::UnableToWrite(plan.ShownName);
+    const bool written = PosixFile::WriteAllAt(handle.Get(), data, 0) &&
+                         (data.size() >= old.size() ||
+                          ::ftruncate(handle.Get(), static_cast<off_t>(data.size())) == 0) &&
+                         (plan.Durability == TDurability::NoFlush || ::fsync(handle.Get()) == 0);
+    if (!written) {
+        RestoreInPlace(handle.Get(), old);
+        throw EFileError::UnableToWrite(plan.ShownName);
+    }
+    if (!handle.Close())
+        throw EFileError::UnableToWrite(plan.ShownName);
+}
+
+// True when the file may be written: a write bit is set and the process is allowed to write it.
+bool MayWrite(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+void Execute(const TWritePlan& plan, std::string_view data) {
+    if (plan.Existing) {
+        if (!S_ISREG(plan.Existing->st_mode))
+            throw EFileError::CannotCreate(plan.ShownName);
+        if (plan.WriteThroughLinks && !MayWrite(plan.Target, *plan.Existing))
+            throw EFileError::UnableToWrite(plan.ShownName);
+    }
+    const bool keepHardLinks =
+        plan.Existing && plan.WriteThroughLinks && plan.Existing->st_nlink > 1;
+    const TNewFileOutcome outcome =
+        keepHardLinks ? TNewFileOutcome::OwnerNotKept : WriteNewFile(plan, data);
+    if (outcome == TNewFileOutcome::Done)
+        return;
+    if (!plan.Existing) {
+        if (outcome == TNewFileOutcome::OutOfRoom)
+            throw EFileError::UnableToWrite(plan.ShownName);
+        throw EFileError::CannotCreate(plan.ShownName);
+    }
+    WriteInPlace(plan, data);
+}
+
+// Fills the access of a file that the write creates from the options.
+void TakeNewFileAccess(TWritePlan& plan, const TWriteOptions& options) {
+    plan.Owner = ::geteuid();
+    plan.Group = ::getegid();
+    struct stat model;
+    if (!options.AccessModel.empty() && ::stat(options.AccessModel.c_str(), &model) == 0 &&
+        S_ISREG(model.st_mode)) {
+        plan.Mode = model.st_mode & 07777;
+        plan.Owner = model.st_uid;
+        plan.Group = model.st_gid;
+        plan.OwnerMustBeKept = false;
+        return;
+    }
+    plan.Mode = options.NewFileAccess == TNewFileAccess::OwnerOnly ? 0600 : UmaskMode();
+}
+
+TWritePlan PlanFor(const std::string& path, const TWriteOptions& options) {
+    TWritePlan plan;
+    plan.Target = PosixFile::ResolveLinks(path);
+    plan.ShownName = path;
+    plan.Durability = options.Durability;
+    struct stat existing;
+    if (::stat(plan.Target.c_str(), &existing) == 0) {
+        plan.Existing = existing;
+        plan.Mode = existing.st_mode & 07777;
+        plan.Owner = existing.st_uid;
+        plan.Group = existing.st_gid;
+    } else {
+        TakeNewFileAccess(plan, options);
+    }
+    return plan;
+}
+
+} // namespace
+
+namespace FileSystem {
+
+void PrepareProcess() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options) {
+    Execute(PlanFor(path, options), data);
+}
+
+void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability) {
+    TWriteOptions options;
+    options.Durability = durability;
+    WriteWholeFile(path, data, options);
+}
+
+void WriteBackupCopy(const std::string& fileName, const std::string& backupName) {
+    THandle source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info;
+    std::string content;
+    if (!source.Valid() || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !PosixFile::ReadAllAt(source.Get(), content))
+        throw EFileError::CannotOpen(fileName);
+    TWritePlan plan;
+    plan.Target = backupName;
+    plan.ShownName = backupName;
+    plan.Mode = info.st_mode & 07777;
+    plan.Owner = info.st_uid;
+    plan.Group = info.st_gid;
+    plan.OwnerMustBeKept = false;
+    plan.WriteThroughLinks = false;
+    struct stat existing;
+    if (::lstat(backupName.c_str(), &existing) == 0) {
+        // A link or anything else at the backup name gives way to a plain file.
+        if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+            throw EFileError::CannotCreate(backupName);
+        if (S_ISREG(existing.st_mode))
+            plan.Existing = existing;
+    }
+    Execute(plan, content);
+}
+
+void AppendToFile(const std::string& path, std::string_view data) {
+    THandle handle(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+    struct stat info;
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFileError::CannotCreate(path);
+    if ((info.st_mode & 0222) == 0)
+        throw EFileError::UnableToWrite(path);
+    if (!PosixFile::WriteAll(handle.Get(), data) || ::fsync(handle.Get()) != 0) {
+        ::ftruncate(handle.Get(), info.st_size);
+        throw EFileError::UnableToWrite(path);
+    }
+    if (!handle.Close())
+        throw EFileError::UnableToWrite(path);
+}
+
+void MoveFileReplacing(const std::string& from, const std::string& to,
+                       const TWriteOptions& options) {
+    TWritePlan plan = PlanFor(to, options);
+    // A rename keeps what the target is only when it is one plain file of the process's owner.
+    const bool renameKeepsTarget =
+        !plan.Existing || (S_ISREG(plan.Existing->st_mode) && plan.Existing->st_nlink == 1 &&
+                           MayWrite(plan.Target, *plan.Existing) &&
+                           (plan.Existing->st_uid == ::geteuid() || ::geteuid() == 0));
+    if (renameKeepsTarget) {
+        THandle source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        // The moved file must be complete, with its final owner and mode, before it takes the
+        // target's name.
+        if (!source.Valid() || ::fsync(source.Get()) != 0 || !GiveOwnerAndMode(source.Get(), plan))
+            throw EFileError::UnableToWrite(to);
+        if (::rename(from.c_str(), plan.Target.c_str()) == 0) {
+            PosixFile::SyncFolder(PosixFile::FolderOf(plan.Target));
+            return;
+        }
+        const int error = errno;
+        ::fchmod(source.Get(), 0600); // the source stays private when it stays
+        if (error != EXDEV)
+            throw EFileError::CannotCreate(to);
+    }
+    Execute(plan, ReadWholeFile(from));
+    ::unlink(from.c_str());
+}
+
+} // namespace FileSystem
+
+namespace FileSystem::Testing {
+
+void UseNamedSiblingsOnly(bool namedOnly) {
+    NamedSiblingsOnly = namedOnly;
+}
+
+} // namespace FileSystem::Testing

@@ -1,0 +1,344 @@
+// The write path under faults: full disks, other users watching, links, owners, read-only files,
+// special files and writers killed half-way.
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/TempFiles.h"
+#include "tests/support/TestFolder.h"
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+mode_t ModeOf(const std::string& path) {
+    return StatOf(path).st_mode & 07777;
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A text large enough that a write takes a while, with every byte value.
+std::string LargeText(std::size_t size, char seed) {
+    std::string text(size, '\0');
+    for (std::size_t index = 0; index < size; ++index)
+        text[index] = static_cast<char>(index * 31 + seed);
+    return text;
+}
+
+class SafeWriteTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        PreviousUmask = ::umask(022);
+    }
+    void TearDown() override {
+        ::umask(PreviousUmask);
+        FileSystem::Testing::UseNamedSiblingsOnly(false);
+        for (const std::string& mountPoint : Mounts)
+            ::umount2(mountPoint.c_str(), MNT_DETACH);
+        TTestFolder::TearDown();
+    }
+
+    // A tmpfs of the given size and number of inodes; empty when this process may not mount.
+    std::string SmallVolume(const std::string& name, const char* options) {
+        const std::string mountPoint = PathOf(name);
+        fs::create_directory(mountPoint);
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options) != 0)
+            return {};
+        Mounts.push_back(mountPoint);
+        return mountPoint;
+    }
+
+    std::vector<std::string> Mounts;
+    mode_t PreviousUmask = 022;
+};
+
+// Fills a volume: first every block, with one file, then every inode, with empty files.
+void FillVolume(const std::string& folder) {
+    {
+        std::ofstream filler(folder + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size()))
+            ;
+    }
+    for (int index = 0; index < 100; ++index)
+        std::ofstream(folder + "/inode" + std::to_string(index));
+}
+
+TEST_F(SafeWriteTest, FullVolumeLeavesTheOldFileWholeAndTakesWhatFitsInPlace) {
+    for (const bool inodesLeft : {false, true}) {
+        SCOPED_TRACE(inodesLeft ? "blocks full" : "blocks and inodes full");
+        const std::string volume =
+            SmallVolume(inodesLeft ? "roomy" : "tight",
+                        inodesLeft ? "size=256k,nr_inodes=400" : "size=256k,nr_inodes=40");
+        if (volume.empty())
+            GTEST_SKIP() << "a tmpfs cannot be mounted here";
+        const std::string file = volume + "/notes.txt";
+        const std::string old = LargeText(102399, 'o');
+        FileSystem::WriteWholeFile(file, old, TDurability::FlushToDisk);
+        ::chmod(file.c_str(), 0640);
+        FillVolume(volume);
+        if (inodesLeft)
+            for (int index = 0; index < 100; ++index)
+                fs::remove(volume + "/inode" + std::to_string(index));
+
+        try {
+            FileSystem::WriteWholeFile(file, LargeText(300000, 'n'), TDurability::FlushToDisk);
+            ADD_FAILURE() << "a text larger than the free room was written";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+        }
+        EXPECT_EQ(ReadBytes(file), old);
+
+        // A shorter text needs no new room: it replaces the old one in place.
+        const std::string shorter = LargeText(5000, 's');
+        FileSystem::WriteWholeFile(file, shorter, TDurability::FlushToDisk);
+        EXPECT_EQ(ReadBytes(file), shorter);
+        EXPECT_EQ(ModeOf(file), 0640u);
+        for (const std::string& name : EntriesOf(volume))
+            EXPECT_FALSE(name.starts_with(".notes.txt.quillet")) << name;
+    }
+}
+
+// Watches a folder and records the mode of every file created in it, as soon as it appears.
+class TCreationWatcher {
+public:
+    explicit TCreationWatcher(const std::string& folder) : Folder(folder) {
+        Inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(Inotify, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        Worker = std::thread([this] { Run(); });
+    }
+    ~TCreationWatcher() {
+        Stop = true;
+        if (Worker.joinable())
+            Worker.join();
+        ::close(Inotify);
+    }
+    // Name -> mode at the first look; only files that were still there when looked at.
+    std::map<std::string, mode_t> Seen() {
+        Stop = true;
+        if (Worker.joinable())
+            Worker.join();
+        return Modes;
+    }
+
+private:
+    void Run() {
+        alignas(inotify_event) char buffer[8192];
+        while (!Stop) {
+            const ssize_t got = ::read(Inotify, buffer, sizeof buffer);
+            if (got <= 0) {
+                std::this_thread::yield();
+                continue;
+            }
+            for (char* next = buffer; next < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(next);
+                if (event->len > 0 && !Modes.count(event->name)) {
+                    struct stat info;
+                    if (::fstatat(AT_FDCWD, (Folder + "/" + event->name).c_str(), &info,
+                                  AT_SYMLINK_NOFOLLOW) == 0)
+                        Modes[event->name] = info.st_mode & 07777;
+                }
+                next += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+    std::string Folder;
+    int Inotify = -1;
+    std::atomic<bool> Stop{false};
+    std::map<std::string, mode_t> Modes;
+    std::thread Worker;
+};
+
+TEST_F(SafeWriteTest, NoFileHoldingAPrivateTextIsEverReadableByOthers) {
+    const std::string text = LargeText(3400000, 'p');
+    for (const bool namedSiblings : {false, true}) {
+        SCOPED_TRACE(namedSiblings ? "named siblings" : "unnamed files");
+        FileSystem::Testing::UseNamedSiblingsOnly(namedSiblings);
+        const std::string file = WriteFixture("private.txt", "old");
+        ::chmod(file.c_str(), 0600);
+        // A temporary copy that a cleaner deleted comes back private too.
+        const std::string copy = TempFiles::Create();
+        fs::remove(copy);
+        std::map<std::string, mode_t> seen;
+        {
+            TCreationWatcher inFolder(Root);
+            TCreationWatcher inTemporaryFolder(TempDir);
+            FileSystem::WriteWholeFile(file, text, TDurability::FlushToDisk);
+            FileSystem::WriteWholeFile(copy, text, PrivateCopy);
+            seen = inFolder.Seen();
+            seen.merge(inTemporaryFolder.Seen());
+        }
+        EXPECT_FALSE(seen.empty()); // the renames into place were seen
+        for (const auto& [name, mode] : seen)
+            EXPECT_EQ(mode & 077, 0u) << name << " was created with mode " << std::oct << mode;
+        EXPECT_EQ(ModeOf(file), 0600u);
+        EXPECT_EQ(ModeOf(copy), 0600u);
+        EXPECT_EQ(ReadBytes(copy), text);
+    }
+}
+
+TEST_F(SafeWriteTest, ABackupReplacesWhatHoldsItsNameAndNeverWritesThroughIt) {
+    const std::string file = WriteFixture("notes.txt", "old text");
+    ::chmod(file.c_str(), 0600);
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    ::chmod(victim.c_str(), 0644);
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
+        const std::string backup = PathOf("notes.bak");
+        fs::remove(backup);
+        if (hardLink)
+            fs::create_hard_link(victim, backup);
+        else
+            fs::create_symlink(victim, backup);
+        FileSystem::WriteBackupCopy(file, backup);
+        EXPECT_FALSE(fs::is_symlink(backup));
+        EXPECT_EQ(ReadBytes(backup), "old text");
+        EXPECT_EQ(ModeOf(backup), 0600u);
+        EXPECT_EQ(ReadBytes(victim), "victim");
+        EXPECT_EQ(ModeOf(victim), 0644u);
+    }
+}
+
+TEST_F(SafeWriteTest, HardLinksSeeTheSaveAndTheFileKeepsItsIdentity) {
+    const std::string file = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(file, PathOf("second-name.txt"));
+    const ino_t inode = StatOf(file).st_ino;
+    FileSystem::WriteWholeFile(file, "new text", TDurability::FlushToDisk);
+    EXPECT_EQ(ReadBytes(PathOf("second-name.txt")), "new text");
+    EXPECT_EQ(StatOf(file).st_ino, inode);
+    EXPECT_EQ(EntriesOf(Root),
+              (std::vector<std::string>{"config", "linked.txt", "second-name.txt", "tmp"}));
+}
+
+TEST_F(SafeWriteTest, AnotherUsersFileKeepsItsOwnerWhenRootSavesIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give files to other users";
+    const std::string file = WriteFixture("theirs.txt", "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ::chmod(file.c_str(), 0640);
+    FileSystem::WriteWholeFile(file, "saved by root", TDurability::FlushToDisk);
+    EXPECT_EQ(ReadBytes(file), "saved by root");
+    EXPECT_EQ(StatOf(file).st_uid, 65534u);
+    EXPECT_EQ(StatOf(file).st_gid, 65534u);
+    EXPECT_EQ(ModeOf(file), 0640u);
+}
+
+TEST_F(SafeWriteTest, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
+    const std::string file = WriteFixture("readonly.txt", "keep me");
+    ::chmod(file.c_str(), 0444);
+    const std::string source = TempFiles::Create();
+    FileSystem::WriteWholeFile(source, "moved", PrivateCopy);
+    const std::function<void()> writes[] = {
+        [&] { FileSystem::WriteWholeFile(file, "replaced", TDurability::FlushToDisk); },
+        [&] { FileSystem::MoveFileReplacing(source, file); },
+        [&] { FileSystem::AppendToFile(file, "appended"); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a read-only file was written";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+        }
+        EXPECT_EQ(ReadBytes(file), "keep me");
+        EXPECT_EQ(ModeOf(file), 0444u);
+    }
+    EXPECT_EQ(ReadBytes(source), "moved"); // the refused move keeps its source
+}
+
+TEST_F(SafeWriteTest, MoveToANewNameTakesTheModeOfTheModel) {
+    const std::string old = WriteFixture("old.txt", "private");
+    ::chmod(old.c_str(), 0600);
+    const std::string source = TempFiles::Create();
+    FileSystem::WriteWholeFile(source, "moved", PrivateCopy);
+    TWriteOptions options;
+    options.AccessModel = old;
+    FileSystem::MoveFileReplacing(source, PathOf("new.txt"), options);
+    EXPECT_EQ(ModeOf(PathOf("new.txt")), 0600u);
+    FileSystem::WriteWholeFile(PathOf("written.txt"), "w", options);
+    EXPECT_EQ(ModeOf(PathOf("written.txt")), 0600u);
+    FileSystem::WriteWholeFile(PathOf("plain.txt"), "w", TDurability::NoFlush);
+    EXPECT_EQ(ModeOf(PathOf("plain.txt")), 0644u);
+}
+
+TEST_F(SafeWriteTest, AFailedAppendCutsTheFileBackToItsOldLength) {
+    const std::string volume = SmallVolume("append", "size=64k,nr_inodes=100");
+    if (volume.empty())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const std::string file = volume + "/log.txt";
+    FileSystem::WriteWholeFile(file, "first\r\n", TDurability::FlushToDisk);
+    EXPECT_THROW(FileSystem::AppendToFile(file, LargeText(200000, 'a')), EFileError);
+    EXPECT_EQ(ReadBytes(file), "first\r\n");
+}
+
+TEST_F(SafeWriteTest, SpecialFilesAreRefusedAtOnce) {
+    const std::string fifo = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {fifo, std::string("/dev/zero"), Root}) {
+        try {
+            FileSystem::ReadWholeFile(name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot open file " + name);
+        }
+    }
+    EXPECT_THROW(FileSystem::WriteWholeFile(fifo, "x", TDurability::NoFlush), EFileError);
+    EXPECT_THROW(FileSystem::AppendToFile(fifo, "x"), EFileError);
+}
+
+TEST_F(SafeWriteTest, AWriterKilledHalfWayLeavesNothingAfterTheNextSave) {
+    FileSystem::Testing::UseNamedSiblingsOnly(true);
+    const std::string file = WriteFixture("big.txt", "old");
+    const std::string text = LargeText(std::size_t{768} << 20, 'k');
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        try {
+            FileSystem::WriteWholeFile(file, text, TDurability::FlushToDisk);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    bool caught = false;
+    for (int attempt = 0; attempt < 20000 && !caught; ++attempt) {
+        for (const std::string& name : EntriesOf(Root)) {
+            std::error_code error;
+            caught = caught || (name.starts_with(".big.txt.quillet-") &&
+                                fs::file_size(PathOf(name), error) > 0 && !error);
+        }
+        if (!caught)
+            ::usleep(200);
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(caught) << "the writer finished before it could be killed";
+    EXPECT_EQ(ReadBytes(file), "old");
+    FileSystem::WriteWholeFile(file, "next save", TDurability::FlushToDisk);
+    EXPECT_EQ(EntriesOf(Root), (std::vector<std::string>{"big.txt", "config", "tmp"}));
+}
+
+} // namespace
