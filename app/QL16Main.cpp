@@ -166,6 +166,10 @@ void TQuillet16Form::CreateParts() {
     Print = std::make_unique<TPrintCommands>(TPrintCommandParts{
         *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
     Print->DialogParent = this;
+    TextPrinter->OnFileWritten = [this](TTextPrinter*, const std::string& fileName) {
+        StatusBar->ShowHint(SomeStrings.Lookup(QStringLiteral("PrintedTo"))
+                                .replace(QStringLiteral("%s"), DisplayFileName(fileName)));
+    };
 }
 
 // The start-up sequence.

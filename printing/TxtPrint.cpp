@@ -4,6 +4,7 @@
 #include "platform/CharTables.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/TempFiles.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -23,11 +24,25 @@ QString PrintJobTitle(const std::string& documentName) {
     return QStringLiteral("Quillet 16bit - ") + LocalName(documentName);
 }
 
-QString DefaultPdfFileName(const std::string& documentName) {
+std::string FreeFileName(const std::string& wanted, const std::string& extension,
+                         const std::function<bool(const std::string&)>& isTaken) {
+    if (!isTaken(wanted))
+        return wanted;
+    const std::string stem = wanted.substr(0, wanted.size() - extension.size());
+    for (int number = 2;; ++number) {
+        std::string candidate = stem + " (" + std::to_string(number) + ")" + extension;
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+std::string DefaultPdfFileName(const std::string& documentName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    return folder + u'/' + LocalName(ExtractFileName(documentName)) + QStringLiteral(".pdf");
+    const std::string wanted =
+        folder.toLocal8Bit().toStdString() + '/' + ExtractFileName(documentName) + ".pdf";
+    return FreeFileName(wanted, ".pdf", FileSystem::Exists);
 }
 
 struct TTextPrinter::TJob {
@@ -131,20 +146,42 @@ void DrawLine(QPainter& painter, const QString& text, int anchorX, int y,
 void TTextPrinter::PrintPages(const TJob& job) {
     QPrinter& printer = *CurrentPrinter;
     printer.setDocName(job.Title);
-    // A PDF printer without a chosen file writes beside the user's documents, for this job only.
+    // A PDF job is drawn into a private scratch file and then stored through the file layer, so
+    // that a failed job leaves an existing file whole. Without a chosen file it goes beside the
+    // user's documents under a free name, for this job only.
     const QString chosenFile = printer.outputFileName();
-    const bool defaultFile = printer.outputFormat() == QPrinter::PdfFormat && chosenFile.isEmpty();
-    if (defaultFile)
-        printer.setOutputFileName(DefaultPdfFileName(job.DocumentName));
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    std::string outputName;
+    std::string scratchName;
+    if (toFile) {
+        outputName = chosenFile.isEmpty() ? DefaultPdfFileName(job.DocumentName)
+                                          : chosenFile.toLocal8Bit().toStdString();
+        scratchName = TempFiles::Create();
+        printer.setOutputFileName(LocalName(scratchName));
+    }
     struct TRestoreFile {
         QPrinter& Printer;
         bool Restore;
+        QString Chosen;
+        std::string Scratch;
         ~TRestoreFile() {
             if (Restore)
-                Printer.setOutputFileName(QString());
+                Printer.setOutputFileName(Chosen);
+            if (!Scratch.empty())
+                FileSystem::DeleteFile(Scratch);
         }
-    } restoreFile{printer, defaultFile};
+    } restoreFile{printer, toFile, chosenFile, scratchName};
 
+    DrawPages(job);
+    if (!toFile)
+        return;
+    FileSystem::MoveFileReplacing(scratchName, outputName);
+    if (OnFileWritten)
+        OnFileWritten(this, outputName);
+}
+
+void TTextPrinter::DrawPages(const TJob& job) {
+    QPrinter& printer = *CurrentPrinter;
     QPainter painter;
     if (!painter.begin(&printer))
         throw EPrinterError::JobFailed();

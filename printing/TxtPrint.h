@@ -20,6 +20,8 @@ class TTextPrinter;
 
 // Called once the page count is known and before anything is printed; setting abort cancels.
 using TConfirmPrintEvent = std::function<void(TTextPrinter* sender, bool& abort, int pages)>;
+// Called after a job went to a file (the PDF printer), with the file's name.
+using TFileWrittenEvent = std::function<void(TTextPrinter* sender, const std::string& fileName)>;
 
 class TTextPrinter : public QObject {
     Q_OBJECT
@@ -76,11 +78,13 @@ public:
                                           const TTextWidth& width) const;
 
     TConfirmPrintEvent OnConfirm;
+    TFileWrittenEvent OnFileWritten;
 
 private:
     struct TJob;
     TJob PrepareJob(const std::string& documentName, const std::vector<std::string>& lines) const;
     void PrintPages(const TJob& job);
+    void DrawPages(const TJob& job);
 
     std::unique_ptr<QPrinter> CurrentPrinter;
     bool Available = true;
@@ -102,5 +106,9 @@ private:
 // The job title: the application's title, " - " and the document name.
 QString PrintJobTitle(const std::string& documentName);
 // Where the PDF printer writes when no file was chosen in the printer setup: the user's
-// documents folder (else the home folder), the document's file name part and ".pdf".
-QString DefaultPdfFileName(const std::string& documentName);
+// documents folder (else the home folder), the document's file name part and ".pdf"; when that
+// file exists, the first free name of "name (2).pdf", "name (3).pdf" and so on.
+std::string DefaultPdfFileName(const std::string& documentName);
+// The wanted name when it is free, else the first free "stem (N)extension" for N = 2, 3, ...
+std::string FreeFileName(const std::string& wanted, const std::string& extension,
+                         const std::function<bool(const std::string&)>& isTaken);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +88,19 @@ TEST_F(StartUpTest, UnreadableNameReportsAndStartUpGoesOn) {
     ASSERT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Reports[0], "Cannot open file " + Root + "/folder");
     EXPECT_EQ(Captions(*form), (std::vector<std::string>{"folder", "after.txt"}));
+}
+
+TEST_F(StartUpTest, SpecialFilesAreRefusedAndStartUpGoesOn) {
+    const std::string fifo = PathOf("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    WriteFixture("after.txt", "after");
+    // A FIFO without a writer would block the start for ever, /dev/zero would fill the memory.
+    auto form = Start({"pipe", "/dev/zero", "after.txt"});
+    EXPECT_EQ(Reports,
+              (std::vector<std::string>{"Cannot open file " + fifo, "Cannot open file /dev/zero"}));
+    EXPECT_EQ(form->PlusMemo->Text(), "");
+    form->Tabs->ChangeTab(form->Tabs->Count() - 1);
+    EXPECT_EQ(form->PlusMemo->Text(), "after");
 }
 
 TEST_F(StartUpTest, DroppedFilesReplaceAnEmptyUntitledText) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -203,18 +205,16 @@ TEST_F(TextPrinterTest, RefusedJobsLeaveNoFile) {
     EXPECT_TRUE(fs::exists(Pdf));
 }
 
-TEST_F(TextPrinterTest, PrinterThatCannotStartTheJobFails) {
-    PrintToPdf(Printer, PathOf("missing/folder/out.pdf"));
-    EXPECT_THROW(
-        {
-            try {
-                Printer.PrintLines("a.txt", {"text"});
-            } catch (const EPrinterError& error) {
-                EXPECT_STREQ(error.what(), EPrinterError::JobFailed().what());
-                throw;
-            }
-        },
-        EPrinterError);
+TEST_F(TextPrinterTest, OutputFileThatCannotBeMadeFailsAndLeavesNoScratchFile) {
+    const std::string output = PathOf("missing/folder/out.pdf");
+    PrintToPdf(Printer, output);
+    try {
+        Printer.PrintLines("a.txt", {"text"});
+        ADD_FAILURE() << "printed into a missing folder";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file " + output);
+    }
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 TEST_F(TextPrinterTest, PrintFileReadsItsLinesAndTakesTheDocumentsTimeStamp) {
@@ -256,14 +256,36 @@ TEST_F(TextPrinterTest, UnreadableSourceFailsBeforeTheJob) {
     EXPECT_THROW(Printer.PrintFile(WriteFixture("empty.txt", ""), "empty.txt"), EPrinterError);
 }
 
-TEST_F(TextPrinterTest, PdfPrinterWithoutAChosenFileWritesBesideTheUsersDocuments) {
+TEST_F(TextPrinterTest, PdfPrinterWithoutAChosenFileNeverReplacesAFileAndSaysWhereItWrote) {
     Printer.Printer().setOutputFileName(QString());
-    const std::string expected = DefaultPdfFileName("/some/folder/notes.txt").toStdString();
-    EXPECT_EQ(fs::path(expected).filename(), "notes.txt.pdf");
+    std::vector<std::string> written;
+    Printer.OnFileWritten = [&written](TTextPrinter*, const std::string& name) {
+        written.push_back(name);
+    };
+    const std::string first = DefaultPdfFileName("/some/folder/notes.txt");
+    EXPECT_EQ(fs::path(first).filename(), "notes.txt.pdf");
+    // The user's own file of that name, and a second text of the same name in another folder.
+    fs::create_directories(fs::path(first).parent_path());
+    std::ofstream(first, std::ios::binary) << "the user's own file";
     Printer.PrintLines("/some/folder/notes.txt", {"text"});
-    EXPECT_TRUE(fs::exists(expected));
+    Printer.PrintLines("/other/folder/notes.txt", {"other text"});
+    const std::string folder = fs::path(first).parent_path().string();
+    EXPECT_EQ(written, (std::vector<std::string>{folder + "/notes.txt (2).pdf",
+                                                 folder + "/notes.txt (3).pdf"}));
+    EXPECT_EQ(ReadBytes(first), "the user's own file");
+    for (const std::string& name : written)
+        EXPECT_TRUE(ReadBytes(name).starts_with("%PDF")) << name;
     EXPECT_TRUE(Printer.Printer().outputFileName().isEmpty()); // chosen again for the next job
-    fs::remove(expected);
+    EXPECT_TRUE(TemporaryFiles().empty());                     // no scratch file left behind
+    for (const std::string& name : written)
+        fs::remove(name);
+}
+
+TEST(FreeFileNameTest, CountsFromTwoUntilANameIsFree) {
+    const std::set<std::string> taken = {"/d/r.pdf", "/d/r (2).pdf"};
+    const auto isTaken = [&taken](const std::string& name) { return taken.count(name) > 0; };
+    EXPECT_EQ(FreeFileName("/d/free.pdf", ".pdf", isTaken), "/d/free.pdf");
+    EXPECT_EQ(FreeFileName("/d/r.pdf", ".pdf", isTaken), "/d/r (3).pdf");
 }
 
 TEST_F(TextPrinterTest, PrintedLinesExpandTabsAndBreakOnlyWithWordWrap) {
