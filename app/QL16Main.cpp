@@ -314,10 +314,14 @@ void TQuillet16Form::closeEvent(QCloseEvent* event) {
     }
     bool canClose = false;
     ErrorReport::Run([&] { Files->FormCloseQuery(canClose); });
-    if (canClose)
-        event->accept();
-    else
+    if (!canClose) {
         event->ignore();
+        return;
+    }
+    // The window's destruction runs now, while the message loop still runs: once it has ended,
+    // a failure to write the settings could no longer be shown.
+    FormDestroy();
+    event->accept();
 }
 
 void TQuillet16Form::TextEntered() {

@@ -1,0 +1,72 @@
+# Special files on the command line, a read-only text and a settings folder that refuses the
+# settings: the window still appears, nothing is replaced, and the failure is shown before the end.
+source "$(dirname "$0")/lib.sh"
+e2e_start "$1"
+trap 'umount -l "$WORK/roconfig" 2>/dev/null; e2e_cleanup' EXIT
+
+# The number of visible windows of the editor (its main window, plus any message box).
+editor_windows() {
+    xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | wc -l
+}
+
+# A FIFO without a writer and /dev/zero: each is refused with a message, the start goes on.
+mkfifo pipe
+printf 'after\r\n' > after.txt
+"$QUILLET" pipe /dev/zero after.txt >"$WORK/editor.log" 2>&1 &
+EDITOR_PID=$!
+for _ in 1 2; do
+    for _ in $(seq 100); do
+        [ "$(editor_windows)" -ge 1 ] && break
+        sleep 0.1
+    done
+    [ "$(editor_windows)" -ge 1 ] || e2e_fail "no window appeared with a FIFO and /dev/zero named"
+    box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' | tail -n 1)
+    xdotool windowfocus "$box" 2>/dev/null || true
+    sleep 0.3
+    e2e_keys Return
+done
+rss=$(ps -o rss= -p "$EDITOR_PID" | tr -d ' ')
+[ "${rss:-0}" -lt 400000 ] || e2e_fail "the editor grew to ${rss} KB reading a device"
+WINDOW=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' | head -n 1)
+[ -n "$WINDOW" ] || e2e_fail "the main window did not appear"
+xdotool windowfocus "$WINDOW" 2>/dev/null || true
+sleep 0.3
+e2e_exit_editor
+
+# A file without write permission is not replaced by Ctrl+S, even for root.
+printf 'protected\r\n' > readonly.txt
+chmod 0444 readonly.txt
+e2e_run_editor readonly.txt
+e2e_keys ctrl+End
+e2e_type "x"
+e2e_keys ctrl+s
+sleep 1
+[ "$(editor_windows)" -ge 2 ] || e2e_fail "no error was shown for the read-only file"
+e2e_expect_equal "$(cat readonly.txt)" "$(printf 'protected\r')" "read-only file after Ctrl+S"
+e2e_keys Return
+e2e_refocus
+kill "$EDITOR_PID"
+wait "$EDITOR_PID" 2>/dev/null || true
+EDITOR_PID=""
+
+# Settings that cannot be written at exit: "Unable to write to" is shown before the editor ends.
+mkdir -p "$WORK/roconfig"
+if mount -t tmpfs -o size=64k tmpfs "$WORK/roconfig" 2>/dev/null; then
+    printf '[Prefs]\r\nTabSize=8\r\n' > "$WORK/roconfig/Quilet16.ini"
+    mount -o remount,ro "$WORK/roconfig"
+    export QUILLET_CONFIG_DIR=$WORK/roconfig
+    e2e_run_editor
+    e2e_keys alt+f x
+    sleep 1
+    kill -0 "$EDITOR_PID" 2>/dev/null || e2e_fail "the editor ended without a word about its settings"
+    [ "$(editor_windows)" -ge 1 ] || e2e_fail "no message about the settings"
+    box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' | tail -n 1)
+    xdotool windowfocus "$box" 2>/dev/null || true
+    sleep 0.3
+    e2e_keys Return
+    e2e_wait_exit 10
+    umount "$WORK/roconfig"
+else
+    echo "skipped: a read-only settings folder needs a tmpfs mount"
+fi
+e2e_finish
