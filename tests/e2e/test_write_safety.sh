@@ -2,7 +2,7 @@
 # settings: the window still appears, nothing is replaced, and the failure is shown before the end.
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
-trap 'umount -l "$WORK/roconfig" 2>/dev/null; e2e_cleanup' EXIT
+trap 'umount -l "$WORK/roconfig" 2>/dev/null || true; e2e_cleanup' EXIT
 
 # The number of visible windows of the editor (its main window, plus any message box).
 editor_windows() {
