@@ -247,6 +247,44 @@ TEST_F(SafeWriteTest, AnotherUsersFileKeepsItsOwnerWhenRootSavesIt) {
     EXPECT_EQ(ModeOf(file), 0640u);
 }
 
+TEST_F(SafeWriteTest, AUserWhoCannotGiveTheOwnerWritesASharedFileInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as a second user";
+    const std::string folder = PathOf("shared");
+    fs::create_directory(folder);
+    ::chmod(Root.c_str(), 0755);
+    ::chmod(folder.c_str(), 0777);
+    const std::string file = folder + "/team.txt";
+    const std::string moved = folder + "/moved.txt";
+    FileSystem::WriteWholeFile(file, "root's text", TDurability::FlushToDisk);
+    FileSystem::WriteWholeFile(moved, "root's other text", TDurability::FlushToDisk);
+    ::chmod(file.c_str(), 0666);
+    ::chmod(moved.c_str(), 0666);
+    const pid_t user = ::fork();
+    if (user == 0) {
+        int failed = ::setgid(65534) != 0 || ::setuid(65534) != 0;
+        try {
+            FileSystem::WriteWholeFile(file, "saved by another user", TDurability::FlushToDisk);
+            const std::string source = folder + "/source";
+            FileSystem::WriteWholeFile(source, "moved by another user", PrivateCopy);
+            FileSystem::MoveFileReplacing(source, moved);
+        } catch (...) {
+            failed = 1;
+        }
+        ::_exit(failed);
+    }
+    int status = -1;
+    ::waitpid(user, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadBytes(file), "saved by another user");
+    EXPECT_EQ(ReadBytes(moved), "moved by another user");
+    for (const std::string& name : {file, moved}) {
+        EXPECT_EQ(StatOf(name).st_uid, 0u) << name;
+        EXPECT_EQ(ModeOf(name), 0666u) << name;
+    }
+    EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"moved.txt", "team.txt"}));
+}
+
 TEST_F(SafeWriteTest, AFileWithoutWriteBitsIsRefusedEvenForRoot) {
     const std::string file = WriteFixture("readonly.txt", "keep me");
     ::chmod(file.c_str(), 0444);
