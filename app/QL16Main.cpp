@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -167,8 +168,13 @@ void TQuillet16Form::CreateParts() {
         *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
     Print->DialogParent = this;
     TextPrinter->OnFileWritten = [this](TTextPrinter*, const std::string& fileName) {
-        StatusBar->ShowHint(SomeStrings.Lookup(QStringLiteral("PrintedTo"))
-                                .replace(QStringLiteral("%s"), DisplayFileName(fileName)));
+        // The home folder as "~", so that the name fits the status line of a small window.
+        QString shown = DisplayFileName(fileName);
+        const QString home = QDir::homePath() + u'/';
+        if (shown.startsWith(home))
+            shown.replace(0, home.size() - 1, QStringLiteral("~"));
+        StatusBar->ShowHint(
+            SomeStrings.Lookup(QStringLiteral("PrintedTo")).replace(QStringLiteral("%s"), shown));
     };
 }
 

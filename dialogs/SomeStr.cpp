@@ -85,7 +85,7 @@ QStringList MainWindowStrings() {
             "MsgTabsToSpaces=To convert all tabs in this text to spaces, please tell what tab "
             "size has been used:"),
         QStringLiteral("Overwrite=Overwrite"),
-        QStringLiteral("PrintedTo=The text was printed to %s"),
+        QStringLiteral("PrintedTo=Printed to %s"),
         "SaveFile=" + TwoLines("%s has been modified.", "Do you wish to save it?"),
         "SaveUntitled=" +
             TwoLines("(Untitled) has been modified.", "Do you wish to save the text to disk?"),

@@ -49,6 +49,24 @@ kill "$EDITOR_PID"
 wait "$EDITOR_PID" 2>/dev/null || true
 EDITOR_PID=""
 
+# Printing twice with no output file chosen never replaces a file, not even the user's own.
+mkdir -p "$HOME/Documents"
+printf 'my own' > "$HOME/Documents/report.txt.pdf"
+printf 'report\r\n' > report.txt
+e2e_run_editor report.txt
+e2e_keys ctrl+p
+sleep 1
+e2e_keys ctrl+p
+for _ in $(seq 50); do
+    [ -f "$HOME/Documents/report.txt (3).pdf" ] && break
+    sleep 0.1
+done
+e2e_expect_equal "$(cat "$HOME/Documents/report.txt.pdf")" "my own" "the user's own PDF"
+for name in "report.txt (2).pdf" "report.txt (3).pdf"; do
+    head -c 4 "$HOME/Documents/$name" 2>/dev/null | grep -q '%PDF' || e2e_fail "no $name was printed"
+done
+e2e_exit_editor
+
 # Settings that cannot be written at exit: "Unable to write to" is shown before the editor ends.
 mkdir -p "$WORK/roconfig"
 if mount -t tmpfs -o size=64k tmpfs "$WORK/roconfig" 2>/dev/null; then
