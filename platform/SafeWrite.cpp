@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -50,6 +51,21 @@ std::string SiblingPrefix(const std::string& target) {
     return "." + PosixFile::BaseNameOf(target).substr(0, 200) + ".quillet-";
 }
 
+// Whether a hidden sibling's writer is gone: "PID-N" names a process that no longer runs; a bare
+// "N" (the names of earlier versions, which carry no PID) is gone once it rests for a minute.
+bool WriterIsGone(const std::string& rest, const struct stat& info) {
+    if (rest.empty() || rest.size() > 30)
+        return false;
+    const auto dash = rest.find('-');
+    const std::string pidText = rest.substr(0, dash);
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    if (dash == std::string::npos)
+        return ::time(nullptr) - info.st_mtime > 60;
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Removes the hidden siblings that writers of this user left behind when they were killed.
 void RemoveStaleSiblings(const std::string& target) {
     const std::string folder = PosixFile::FolderOf(target);
@@ -61,20 +77,10 @@ void RemoveStaleSiblings(const std::string& target) {
         const std::string name = entry->d_name;
         if (!name.starts_with(prefix))
             continue;
-        const std::string rest = name.substr(prefix.size());
-        const auto dash = rest.find('-');
-        const std::string pidText =
-            dash == std::string::npos ? std::string() : rest.substr(0, dash);
-        if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos ||
-            pidText.size() > 9)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(pidText));
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
         const std::string full = folder + "/" + name;
         struct stat info;
         if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid())
+            info.st_uid == ::geteuid() && WriterIsGone(name.substr(prefix.size()), info))
             ::unlink(full.c_str());
     }
     ::closedir(directory);

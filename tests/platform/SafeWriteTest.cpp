@@ -375,8 +375,18 @@ TEST_F(SafeWriteTest, AWriterKilledHalfWayLeavesNothingAfterTheNextSave) {
     ::waitpid(writer, nullptr, 0);
     ASSERT_TRUE(caught) << "the writer finished before it could be killed";
     EXPECT_EQ(ReadBytes(file), "old");
+    // What earlier versions left, named without their PID, goes too once it is old; a sibling
+    // of a writer that still runs, or of another file, stays.
+    const std::string earlier = WriteFixture(".big.txt.quillet-12345678", "earlier");
+    const std::time_t hourAgo = std::time(nullptr) - 3600;
+    const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+    ::utimensat(AT_FDCWD, earlier.c_str(), times, 0);
+    WriteFixture(".big.txt.quillet-" + std::to_string(::getppid()) + "-1", "running");
+    WriteFixture(".other.txt.quillet-1-1", "other");
     FileSystem::WriteWholeFile(file, "next save", TDurability::FlushToDisk);
-    EXPECT_EQ(EntriesOf(Root), (std::vector<std::string>{"big.txt", "config", "tmp"}));
+    EXPECT_EQ(EntriesOf(Root),
+              (std::vector<std::string>{".big.txt.quillet-" + std::to_string(::getppid()) + "-1",
+                                        ".other.txt.quillet-1-1", "big.txt", "config", "tmp"}));
 }
 
 } // namespace
