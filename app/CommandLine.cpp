@@ -10,7 +10,8 @@ std::string ExpandCommandLineName(const std::string& name) {
     const std::string absolute = FileSystem::AbsoluteName(name);
     const auto slash = absolute.rfind('/');
     const std::string lastPart = absolute.substr(slash + 1);
-    if (lastPart.find_first_of("*?[") != std::string::npos)
+    // A name that exists as typed means that file, even when it holds pattern characters.
+    if (lastPart.find_first_of("*?[") != std::string::npos && !FileSystem::Exists(absolute))
         if (const auto match = FileSystem::FindFirst(absolute))
             return absolute.substr(0, slash + 1) + *match;
     return absolute;

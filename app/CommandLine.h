@@ -6,8 +6,9 @@
 
 using TParamList = std::vector<std::string>;
 
-// Absolute, lexically normal form of an existing name; a last component with wildcards becomes
-// its first match in name order. A network name (one holding "//") is returned unchanged.
+// Absolute, lexically normal form of an existing name; a last component with wildcards that
+// names no file as typed becomes its first match in name order. A network name (one holding "//")
+// is returned unchanged.
 std::string ExpandCommandLineName(const std::string& name);
 
 // Fills the parameter list from the program's arguments (without the program's own name):

@@ -113,6 +113,13 @@ TIniFile::TIniFile(std::string fileName) : Name(std::move(fileName)) {
 }
 
 void TIniFile::Parse(std::string_view content) {
+    // Editors that save as UTF-8 put a byte-order mark first; it is not part of the first line,
+    // but goes back into the file so that the file keeps its form.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (content.starts_with(byteOrderMark)) {
+        ByteOrderMark = byteOrderMark;
+        content.remove_prefix(byteOrderMark.size());
+    }
     bool lineBreakSeen = false;
     std::size_t position = 0;
     while (position < content.size()) {
@@ -300,7 +307,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 std::string TIniFile::Text() const {
-    std::string text;
+    std::string text = ByteOrderMark;
     bool breakMissing = false; // the previous line had none: it was last before lines were added
     const auto append = [&](const TLine& line) {
         if (breakMissing)

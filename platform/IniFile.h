@@ -102,5 +102,6 @@ private:
     std::string Name;
     std::vector<TSection> Sections; // Sections[0] holds the lines before the first header
     std::string LineBreak = "\n";   // for new lines: the first line break of the file
+    std::string ByteOrderMark;      // a UTF-8 byte-order mark the file began with, kept on saving
     bool ReadFailed = false;
 };

@@ -26,6 +26,16 @@ TEST_F(CommandLineTest, WildcardIsRespelledToItsFirstMatch) {
     EXPECT_EQ(ExpandCommandLineName(Root + "/?.txt"), Root + "/a.txt");
 }
 
+TEST_F(CommandLineTest, NameThatExistsAsTypedIsNotTakenAsAPattern) {
+    WriteFixture("notes1.txt", "");
+    WriteFixture("notes[1].txt", "");
+    WriteFixture("a*.txt", "");
+    WriteFixture("a!.txt", ""); // sorts before "a*.txt"
+    EXPECT_EQ(FillParamList({"notes[1].txt", "a*.txt"}),
+              (TParamList{Root + "/notes[1].txt", Root + "/a*.txt"}));
+    EXPECT_EQ(FillParamList({"notes[0-9].txt"}), (TParamList{Root + "/notes1.txt"}));
+}
+
 TEST_F(CommandLineTest, NetworkNameIsNotRespelled) {
     EXPECT_EQ(ExpandCommandLineName("//server/share/a.txt"), "//server/share/a.txt");
 }

@@ -145,6 +145,16 @@ TEST_F(IniFileTest, UnchangedFileIsWrittenBackByteForByte) {
     }
 }
 
+TEST_F(IniFileTest, ByteOrderMarkBeforeTheFirstSectionIsNotPartOfItsHeader) {
+    const std::string bom = "\xEF\xBB\xBF";
+    TIniFile ini(WriteFixture("bom.ini", bom + "[State]\r\nFormLeft=12\r\n"));
+    EXPECT_TRUE(ini.SectionExists("State"));
+    EXPECT_EQ(ini.ReadInteger("State", "FormLeft", 0), 12);
+    ini.WriteInteger("State", "FormLeft", 34);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(ini.FileName()), bom + "[State]\r\nFormLeft=34\r\n");
+}
+
 TEST_F(IniFileTest, SaveKeepsCommentsUnknownKeysAndSectionsInTheirPlaces) {
     const TIniFile original(WriteFixture("keep.ini", "; written by hand\r\n"
                                                      "[State]\r\n"
