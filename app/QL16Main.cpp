@@ -48,12 +48,6 @@ constexpr TColor TabActiveColor = 14745568; // red 224, green 255, blue 224
 constexpr TColor TabHotColor = 16777152;    // red 192, green 255, blue 255
 constexpr TColor StripBackColor = 0x00C0C0C0;
 
-// Runs a command inside the standard error report whenever the action fires.
-template <typename THandler> void Connect(QAction* action, QObject* context, THandler handler) {
-    QObject::connect(action, &QAction::triggered, context,
-                     [handler] { ErrorReport::Run(handler); });
-}
-
 } // namespace
 
 QString DateGreetingKey(const QDate& date) {
@@ -223,8 +217,10 @@ void TQuillet16Form::LoadAndApplySettings() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TWindowPlacement placement =
         PlaceWindow(state, screen ? screen->geometry().size() : QSize(1024, 768));
-    if (placement.Bounds)
-        setGeometry(*placement.Bounds);
+    // A window to be maximized keeps the designed bounds for when it is restored.
+    const TWindowState designed;
+    setGeometry(placement.Bounds.value_or(
+        QRect(designed.FormLeft, designed.FormTop, designed.FormRight, designed.FormBottom)));
     if (placement.Maximize)
         setWindowState(windowState() | Qt::WindowMaximized);
     ApplySettings();
@@ -269,7 +265,8 @@ void TQuillet16Form::SaveSettings() {
     Settings.WordWrap = Menu.ItemWordWrap->isChecked();
     Settings.StayOnTop = Menu.ItemStayOnTop->isChecked();
     Settings.ShowMainBar = Menu.ItemShowMainBar->isChecked();
-    const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+    // A maximized window stores its maximized bounds, as the window has them now.
+    const QRect bounds = geometry();
     TWindowState state{static_cast<std::int16_t>(bounds.x()),
                        static_cast<std::int16_t>(bounds.y()),
                        static_cast<std::int16_t>(bounds.width()),
@@ -400,6 +397,11 @@ void TQuillet16Form::PlusMemoSelectionChange() {
         PlusMemo->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite")));
     UpdateSelectionCommands(PlusMemo->SelLength() != 0);
     StatusBar->Refit();
+}
+
+void TQuillet16Form::RefreshStatus() {
+    PlusMemoChange();
+    PlusMemoSelectionChange();
 }
 
 void TQuillet16Form::UpdateSelectionCommands(bool hasSelection) {

@@ -95,6 +95,8 @@ public:
     // Status handlers of the edit control.
     void PlusMemoChange();
     void PlusMemoSelectionChange();
+    // Both status handlers: run after every command.
+    void RefreshStatus();
     void LabelInsertClick();
     // View options.
     void ItemWordWrapClick();

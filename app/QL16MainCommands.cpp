@@ -25,19 +25,21 @@
 
 namespace {
 
-// Runs a command inside the standard error report whenever the action fires.
-template <typename THandler> void Connect(QAction* action, QObject* context, THandler handler) {
-    QObject::connect(action, &QAction::triggered, context,
-                     [handler] { ErrorReport::Run(handler); });
+// Runs a command inside the standard error report whenever the action fires. Afterwards the
+// status bar shows the state the command left, whatever steps the command took and whether it
+// failed: a text closed after the switch, or a view option that reflows the text, would
+// otherwise leave it stale.
+template <typename THandler> void Connect(QAction* action, TQuillet16Form* form, THandler handler) {
+    QObject::connect(action, &QAction::triggered, form, [form, handler] {
+        ErrorReport::Run(handler);
+        form->RefreshStatus();
+    });
 }
 
 } // namespace
 
 void TQuillet16Form::ConnectTextCommands() {
-    const auto statusChanged = [this] {
-        PlusMemoChange();
-        PlusMemoSelectionChange();
-    };
+    const auto statusChanged = [this] { RefreshStatus(); };
     Blocks->OnStatusChange = statusChanged;
     Conversions->OnStatusChange = statusChanged;
     Editing->OnStatusChange = statusChanged;
@@ -96,8 +98,9 @@ void TQuillet16Form::ConnectFileCommands() {
     TFileCommands& files = *Files;
     Files->OnStatusChange = [this] { PlusMemoChange(); };
     Files->OnTextNamed = [this] { TextNamed(); };
-    Reopen->OnReopen = [&files](TReopenMenu* sender, const std::string& fileName) {
+    Reopen->OnReopen = [this, &files](TReopenMenu* sender, const std::string& fileName) {
         ErrorReport::Run([&] { files.ReopenReopen(sender, fileName); });
+        RefreshStatus();
     };
     Connect(Menu.ItemOpen, this, [&files] { files.ItemOpenClick(); });
     Connect(Menu.ItemSave, this, [&files] { files.ItemSaveClick(); });
@@ -138,10 +141,7 @@ void TQuillet16Form::ConnectCommands() {
                      });
     StatusBar->OnInsertClick = [this] { LabelInsertClick(); };
     ConnectFileCommands();
-    Find->OnStatusChange = [this] {
-        PlusMemoChange();
-        PlusMemoSelectionChange();
-    };
+    Find->OnStatusChange = [this] { RefreshStatus(); };
     Find->ProcessMessages = [] { QCoreApplication::processEvents(); };
     TFindCommands& find = *Find;
     Connect(Menu.ItemFindReplace, this, [&find] { find.ItemFindReplaceClick(); });

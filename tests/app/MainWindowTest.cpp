@@ -6,6 +6,7 @@
 #include "documents/DocumentSet.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
+#include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
@@ -224,6 +225,59 @@ TEST_F(MainWindowTest, PreferencesOkAppliesAndSavesCancelChangesNothing) {
     EXPECT_TRUE(form.TopMostAllowed);
     TQuillet16PrefsForm::SetAnswerer(nullptr);
     ChoiceDialogs::SetColorAnswerer(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ExitFromAMaximizedWindowStoresTheMaximizedBounds) {
+    WriteFixture("config/Quilet16.ini", "[State]\nFormMax=1\n");
+    TQuillet16Form& form = Start();
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.isMaximized());
+    const QRect maximized = form.geometry();
+    ASSERT_NE(maximized.size(), QSize(477, 348));
+    form.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(form.geometry(), QRect(180, 95, 477, 348)) << "restored to the designed bounds";
+    form.showMaximized();
+    QApplication::processEvents();
+    Form.reset();
+    const TIniFile saved(ConfigDir + "/Quilet16.ini");
+    EXPECT_EQ(saved.ReadInteger("State", "FormMax", 0), 1);
+    EXPECT_EQ(QRect(saved.ReadInteger("State", "FormLeft", 0),
+                    saved.ReadInteger("State", "FormTop", 0),
+                    saved.ReadInteger("State", "FormRight", 0),
+                    saved.ReadInteger("State", "FormBottom", 0)),
+              maximized);
+}
+
+} // namespace
+
+namespace {
+
+// The status bar is current after the commands whose own steps leave it stale.
+TEST_F(MainWindowTest, StatusIsCurrentAfterCloseAndAfterWordWrapOff) {
+    WriteFixture("a.txt", "aaa");
+    WriteFixture("b.txt", "bb");
+    WriteFixture("c.txt", "c");
+    TQuillet16Form& form = Start({"a.txt", "b.txt", "c.txt"});
+    form.Menu.ItemClose->trigger();
+    EXPECT_EQ(form.Tabs->Count(), 2);
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "2 - 2") << "b.txt is shown, two texts open";
+
+    form.Menu.ItemNew->trigger();
+    form.show();
+    QApplication::processEvents();
+    Type(std::string(200, 'x'));
+    QApplication::processEvents();
+    ASSERT_TRUE(form.Menu.ItemWordWrap->isChecked());
+    ASSERT_GT(form.PlusMemo->DisplayCaretLine(), 0) << "the long line wraps";
+    form.Menu.ItemWordWrap->trigger();
+    ASSERT_FALSE(form.Menu.ItemWordWrap->isChecked());
+    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 201");
 }
 
 } // namespace
