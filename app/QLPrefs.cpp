@@ -1,6 +1,7 @@
 // The Preferences dialog: four pages of settings, OK copies the working copy back.
 #include "app/QLPrefs.h"
 
+#include "dialogs/DialogLook.h"
 #include "platform/CharTables.h"
 #include "platform/PlusMemo.h"
 
@@ -328,4 +329,10 @@ bool TQuillet16PrefsForm::event(QEvent* event) {
         return true;
     }
     return QDialog::event(event);
+}
+
+// Centred on the screen like the editor's other dialogs, not over the main window.
+void TQuillet16PrefsForm::showEvent(QShowEvent* event) {
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
 }

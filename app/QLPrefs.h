@@ -68,6 +68,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* CreateColorsPage();

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -278,6 +280,29 @@ TEST_F(MainWindowTest, StatusIsCurrentAfterCloseAndAfterWordWrapOff) {
     form.Menu.ItemWordWrap->trigger();
     ASSERT_FALSE(form.Menu.ItemWordWrap->isChecked());
     EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 201");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, PreferencesOpenCentredOnTheScreen) {
+    TQuillet16Form& form = Start();
+    form.setGeometry(20, 30, 477, 348); // far from the middle of the screen
+    form.show();
+    QApplication::processEvents();
+    QRect shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<TQuillet16PrefsForm*>(QApplication::activeModalWidget())) {
+            shown = dialog->frameGeometry();
+            dialog->reject();
+        }
+    });
+    form.Menu.ItemPrefs->trigger();
+    ASSERT_FALSE(shown.isNull()) << "the dialog was not shown";
+    const QPoint screenCentre = form.screen()->geometry().center();
+    EXPECT_LE((shown.center() - screenCentre).manhattanLength(), 2)
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 } // namespace
