@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -107,6 +110,56 @@ TEST_F(PreferencesTest, StatusTextShowsBehindTwoBlanks) {
     QApplication::sendEvent(&Form, &tip);
     EXPECT_EQ(Form.StatusBar->text(),
               "  Save the original file with a .bak extension when overwriting an existing file");
+}
+
+} // namespace
+
+namespace {
+
+// Presses OK in the font dialog that the next click opens, after letting it change its font.
+void AnswerNextFontDialog(std::function<void(QFontDialog&)> change, QFont* offered = nullptr) {
+    QTimer::singleShot(0, [change = std::move(change), offered] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (offered)
+            *offered = dialog->currentFont();
+        change(*dialog);
+        dialog->accept();
+    });
+}
+
+TEST_F(PreferencesTest, UntouchedFontPickerGivesBackTheStoredFont) {
+    Settings.Fonts[1].Style = FontStyle::Bold;
+    Settings.PrinterFonts[0].Size = 12;
+    Form.FormShow(Settings);
+    QPushButton* const buttons[] = {Form.BtnFontFixed, Form.BtnFontVar, Form.BtnPrintFontFixed,
+                                    Form.BtnPrintFontVar};
+    for (QPushButton* button : buttons) {
+        QFont offered;
+        AnswerNextFontDialog([](QFontDialog&) {}, &offered);
+        button->click();
+        EXPECT_EQ(QFontInfo(offered).family(), offered.family())
+            << "the dialog shows a family it lists";
+        EXPECT_FALSE(offered.italic());
+    }
+    Form.BtnOkClick();
+    EXPECT_EQ(Form.WorkingCopy().Fonts, Settings.Fonts);
+    EXPECT_EQ(Form.WorkingCopy().PrinterFonts, Settings.PrinterFonts);
+}
+
+TEST_F(PreferencesTest, FontChangedInThePickerIsTaken) {
+    Form.FormShow(Settings);
+    AnswerNextFontDialog([](QFontDialog& dialog) {
+        QFont bigger = dialog.currentFont();
+        bigger.setPointSize(17);
+        dialog.setCurrentFont(bigger);
+    });
+    Form.BtnFontVar->click();
+    Form.BtnOkClick();
+    EXPECT_EQ(Form.WorkingCopy().Fonts[1].Size, 17);
+    EXPECT_EQ(Form.WorkingCopy().Fonts[1].Name, QFontInfo(QFont("Arial")).family().toStdString());
+    EXPECT_EQ(Form.WorkingCopy().Fonts[0], Settings.Fonts[0]);
 }
 
 } // namespace
