@@ -510,10 +510,6 @@ void TQuillet16Form::dropEvent(QDropEvent* event) {
 void TQuillet16Form::OpenDroppedFiles(const std::vector<std::string>& names) {
     if (names.empty())
         return;
-    ErrorReport::Run([this, &names] {
-        DocumentSet->DiscardEmptyText();
-        for (const std::string& name : names)
-            ErrorReport::Run([this, &name] { DocumentSet->OpenFile(name); });
-    });
+    ErrorReport::Run([this, &names] { DocumentSet->OpenInPlaceOfEmptyText(names); });
     activateWindow();
 }

@@ -61,6 +61,9 @@ int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
 }
 
 void TDocumentSet::OpenFile(const std::string& name) {
+    // A folder is no text: it gets no tab that could only ever show an error.
+    if (FileSystem::IsFolder(name))
+        throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
     int index = exists ? IndexOfOpenFile(name) : -1;
     if (index < 0) {
@@ -78,6 +81,15 @@ void TDocumentSet::OpenFile(const std::string& name) {
     Current = static_cast<TQuilletText*>(Tabs.ActiveData());
     if (Current && OnFileOpened)
         OnFileOpened(Current->FileName);
+}
+
+void TDocumentSet::OpenInPlaceOfEmptyText(const std::vector<std::string>& names) {
+    DiscardEmptyText();
+    for (const std::string& name : names)
+        ErrorReport::Run([this, &name] { OpenFile(name); });
+    // When none of them could be opened, an empty text takes the discarded one's place.
+    if (Tabs.Count() == 0)
+        Tabs.ChangeTab(NewUntitledText()->Index());
 }
 
 void TDocumentSet::DiscardEmptyText() {
@@ -119,7 +131,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             allowChange = false;
             SwitchRefused = true;
         }
-    } else if (!Current->InTemp &&
+    } else if (!Current->InTemp && !ActiveLoadFailed &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
             Memo.SaveToFile(Current->TempFileName, PrivateCopy);
@@ -132,11 +144,11 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     Current->SelLength = Memo.SelLength();
 }
 
-void TDocumentSet::TabsChange(TVkTabControl*, int oldTab) {
-    EnterActiveText(oldTab);
+void TDocumentSet::TabsChange(TVkTabControl*, int) {
+    EnterActiveText();
 }
 
-void TDocumentSet::EnterActiveText(int oldTab) {
+void TDocumentSet::EnterActiveText() {
     Ready = false;
     Current = static_cast<TQuilletText*>(Tabs.ActiveData());
     if (!Current) {
@@ -145,6 +157,7 @@ void TDocumentSet::EnterActiveText(int oldTab) {
         return;
     }
     Memo.Clear();
+    ActiveLoadFailed = false;
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
     try {
@@ -152,11 +165,11 @@ void TDocumentSet::EnterActiveText(int oldTab) {
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
     } catch (const std::exception& error) {
-        const int failed = Tabs.ActiveIndex();
-        if (oldTab != failed && oldTab >= 0 && oldTab < Tabs.Count()) {
-            Tabs.SetActiveIndex(oldTab);
-            EnterActiveText(oldTab);
-        }
+        // The tab stays active with an empty text, so that it can be closed, refreshed once its
+        // file is back, or saved anew; going back to the previous tab would make it unreachable.
+        // An empty text shown is no unsaved work: nothing may save it over the file.
+        Current->Modified = false;
+        ActiveLoadFailed = true;
         ErrorReport::Show(error);
     }
     Memo.SetModified(false);

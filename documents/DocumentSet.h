@@ -7,6 +7,7 @@
 #include <QFont>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TPlusMemo;
 class TSomeStrings;
@@ -45,6 +46,10 @@ public:
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
     void DiscardEmptyText();
+    // Dropped or reopened files: the empty active text is discarded, then each name is opened
+    // (a failure is reported and the next one follows); if none could be, an Untitled text is
+    // active afterwards.
+    void OpenInPlaceOfEmptyText(const std::vector<std::string>& names);
     // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
     void FreeTab(TVkTab* tab);
     void FreeAll();
@@ -69,7 +74,7 @@ public:
 
 private:
     TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);
-    void EnterActiveText(int oldTab);
+    void EnterActiveText();
     int IndexOfOpenFile(const std::string& name) const;
 
     TVkTabControl& Tabs;
@@ -78,4 +83,7 @@ private:
     TQuilletText* Current = nullptr;
     bool Ready = true;
     bool SwitchRefused = false; // set when the leave step refused the last switch
+    // The active text could not be loaded: the empty text shown is not its copy, so the next
+    // visit tries its file again.
+    bool ActiveLoadFailed = false;
 };

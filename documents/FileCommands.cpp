@@ -422,8 +422,7 @@ void TFileCommands::FormDestroy() {
 
 void TFileCommands::ReopenReopen(TReopenMenu*, const std::string& fileName) {
     if (FileSystem::Exists(fileName)) {
-        Parts.Documents.DiscardEmptyText();
-        Parts.Documents.OpenFile(fileName);
+        Parts.Documents.OpenInPlaceOfEmptyText({fileName});
         return;
     }
     Parts.MsgError.ExecuteMsg(Message("FileGone", fileName));

@@ -81,13 +81,43 @@ TEST_F(StartUpTest, WordWrapSwitchWorksInEitherPosition) {
     }
 }
 
-TEST_F(StartUpTest, UnreadableNameReportsAndStartUpGoesOn) {
+TEST_F(StartUpTest, FolderNamesReportAndGetNoTab) {
     std::filesystem::create_directory(PathOf("folder"));
     WriteFixture("after.txt", "after");
-    auto form = Start({"folder", "after.txt"});
-    ASSERT_EQ(Reports.size(), 1u);
-    EXPECT_EQ(Reports[0], "Cannot open file " + Root + "/folder");
-    EXPECT_EQ(Captions(*form), (std::vector<std::string>{"folder", "after.txt"}));
+    {
+        auto form = Start({"folder", "after.txt"});
+        EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + Root + "/folder"});
+        EXPECT_EQ(Captions(*form), std::vector<std::string>{"after.txt"});
+        EXPECT_EQ(form->PlusMemo->Text(), "after");
+    }
+    for (const std::string& folder : {std::string("folder"), std::string("/")}) {
+        Reports.clear();
+        auto form = Start({folder});
+        EXPECT_EQ(Reports.size(), 1u) << folder;
+        EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"}) << folder;
+    }
+}
+
+TEST_F(StartUpTest, DroppedFolderLeavesAnEmptyTextInPlace) {
+    auto form = Start({});
+    form->OpenDroppedFiles({Root});
+    EXPECT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
+    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+}
+
+// A text whose file vanished can be entered and closed by itself.
+TEST_F(StartUpTest, TextThatCannotBeLoadedCanBeClosedAlone) {
+    const std::string large = WriteFixture("large.txt", std::string(70000, 'L'));
+    WriteFixture("kept.txt", "kept");
+    auto form = Start({"kept.txt", "large.txt"});
+    std::filesystem::remove(large);
+    form->Menu.ItemNext->trigger(); // from kept.txt onto large.txt
+    ASSERT_EQ(Reports, std::vector<std::string>{"Cannot open file " + large});
+    ASSERT_EQ(form->Tabs->ActiveIndex(), 1);
+    form->Menu.ItemClose->trigger();
+    EXPECT_EQ(Captions(*form), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(form->PlusMemo->Text(), "kept");
 }
 
 TEST_F(StartUpTest, SpecialFilesAreRefusedAndStartUpGoesOn) {

@@ -2,6 +2,7 @@
 #include "documents/DocumentSet.h"
 #include "dialogs/SomeStr.h"
 #include "platform/ErrorReport.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
@@ -116,26 +117,62 @@ TEST_F(DocumentSetTest, FullTemporaryFolderRefusesTheSwitchAndShowsErrTemp) {
     EXPECT_FALSE(Set->DocumentOf(0)->Modified);
 }
 
-TEST_F(DocumentSetTest, VanishedFileReturnsToThePreviousTab) {
+// A text whose file vanished can still be reached: its tab shows an empty text, again on every
+// visit, and nothing of it counts as unsaved.
+TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
     const std::string large = WriteFixture("large.txt", std::string(70000, 'L'));
     Set->OpenFile(large);
     Set->OpenFile(WriteFixture("kept.txt", "kept text"));
     std::filesystem::remove(large);
-    Tabs.ChangeTab(0);
-    ASSERT_EQ(Reports.size(), 1u);
-    EXPECT_EQ(Reports[0], "Cannot open file " + large);
-    EXPECT_EQ(Tabs.ActiveIndex(), 1);
-    EXPECT_EQ(Memo.Text(), "kept text");
-    EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(1));
-    EXPECT_TRUE(Set->DisplayReady());
+    for (int visit = 1; visit <= 2; ++visit) {
+        Set->ItemNextClick();
+        ASSERT_EQ(Reports.size(), static_cast<std::size_t>(visit));
+        EXPECT_EQ(Reports.back(), "Cannot open file " + large);
+        EXPECT_EQ(Tabs.ActiveIndex(), 0);
+        EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(0));
+        EXPECT_EQ(Memo.CharCount(), 0);
+        EXPECT_FALSE(Set->ActiveTextModified());
+        EXPECT_TRUE(Set->DisplayReady());
+        Set->ItemNextClick();
+        EXPECT_EQ(Memo.Text(), "kept text");
+    }
+    WriteFixture("large.txt", std::string(70000, 'L'));
+    Set->ItemNextClick();
+    EXPECT_EQ(Memo.CharCount(), 70000) << "the file is back";
 }
 
-TEST_F(DocumentSetTest, FolderOpensWithAnErrorAndAnEmptyTextWhenNothingCameBefore) {
-    Set->OpenFile(Root);
+TEST_F(DocumentSetTest, UnreadableTemporaryCopyLeavesNoUnsavedWorkBehind) {
+    const std::string name = WriteFixture("small.txt", "on disk");
+    Set->OpenFile(name);
+    Type(" edited");
+    Set->OpenFile(WriteFixture("other.txt", "other"));
+    ASSERT_TRUE(Set->DocumentOf(0)->Modified);
+    std::filesystem::remove(Set->DocumentOf(0)->TempFileName);
+    Tabs.ChangeTab(0);
     ASSERT_EQ(Reports.size(), 1u);
-    EXPECT_EQ(Reports[0], "Cannot open file " + Root);
-    EXPECT_EQ(Tabs.Count(), 1);
     EXPECT_EQ(Memo.CharCount(), 0);
+    EXPECT_FALSE(Set->DocumentOf(0)->Modified) << "an empty text must not be saved over the file";
+}
+
+TEST_F(DocumentSetTest, FolderGetsNoTab) {
+    Set->OpenFile(WriteFixture("before.txt", "before"));
+    for (const std::string& folder : {Root, std::string("/")}) {
+        EXPECT_THROW(Set->OpenFile(folder), EFileError);
+        EXPECT_EQ(Tabs.Count(), 1);
+        EXPECT_EQ(Memo.Text(), "before");
+    }
+}
+
+TEST_F(DocumentSetTest, OpeningInPlaceOfAnEmptyTextKeepsOneTextWhenNothingOpens) {
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Set->OpenInPlaceOfEmptyText({Root});
+    EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + Root});
+    ASSERT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(ActiveCaption(), "Untitled");
+    EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(0));
+    Set->OpenInPlaceOfEmptyText({Root, WriteFixture("c.txt", "c")});
+    ASSERT_EQ(Tabs.Count(), 1);
+    EXPECT_EQ(ActiveCaption(), "c.txt");
 }
 
 TEST_F(DocumentSetTest, BinaryFileSurvivesATripThroughItsTemporaryFile) {
