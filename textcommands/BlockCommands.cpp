@@ -27,6 +27,9 @@ std::optional<TBlockCommands::TChosenName> TBlockCommands::AskBlockTarget(TFileD
         std::optional<TChosenName> chosen = AskBlockFile(dialog);
         if (!chosen)
             return std::nullopt;
+        // A block is appended to the file the user picked, even one without an extension.
+        if (check == TTargetCheck::TakeAsChosen && FileSystem::Exists(chosen->Name))
+            return chosen;
         chosen->Name = WithDefaultExtension(chosen->Name, State.Filter, chosen->FilterIndex);
         if (check == TTargetCheck::TakeAsChosen || !FileSystem::Exists(chosen->Name))
             return chosen;

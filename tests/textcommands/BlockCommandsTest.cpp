@@ -210,6 +210,15 @@ TEST_F(BlockCommandsTest, AppendBlockCreatesAFileThatTheExtensionNamed) {
     EXPECT_FALSE(fs::exists(PathOf("fresh")));
 }
 
+TEST_F(BlockCommandsTest, AppendBlockGoesToThePickedFileThatHasNoExtension) {
+    const std::string target = WriteFixture("notes", "old ");
+    LoadWithSelection(3);
+    DialogAnswers = {{{target}, 2}}; // the Text files filter is selected
+    Run([&] { Commands->ItemAppendClick(); });
+    EXPECT_EQ(ReadBytes(target), "old two");
+    EXPECT_FALSE(fs::exists(PathOf("notes.txt")));
+}
+
 TEST_F(BlockCommandsTest, AppendBlockFailureReportsAndKeepsTheDirectory) {
     WriteFixture("plainfile", "x");
     const std::string target = PathOf("plainfile/log.txt");
