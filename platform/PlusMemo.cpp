@@ -88,6 +88,10 @@ protected:
         QsciScintillaBase::dropEvent(event);
     }
 
+    // The editor shows its own menu: the request goes on to the edit control, whose owner
+    // decides what to show, instead of opening the engine's built-in one.
+    void contextMenuEvent(QContextMenuEvent* event) override { event->ignore(); }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
         const TInputScope input(*this); // the middle button pastes the selection
         QsciScintillaBase::mouseReleaseEvent(event);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -303,6 +304,35 @@ TEST_F(MainWindowTest, PreferencesOpenCentredOnTheScreen) {
     const QPoint screenCentre = form.screen()->geometry().center();
     EXPECT_LE((shown.center() - screenCentre).manhattanLength(), 2)
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+} // namespace
+
+namespace {
+
+// The visible menus other than the main window's menu bar drop-downs.
+std::vector<QMenu*> ShownMenus() {
+    std::vector<QMenu*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible())
+            shown.push_back(menu);
+    return shown;
+}
+
+TEST_F(MainWindowTest, RightClickInTheTextOpensTheEditorsPopupMenu) {
+    TQuillet16Form& form = Start();
+    Type("abc");
+    form.show();
+    QApplication::processEvents();
+    QWidget* text = form.PlusMemo->focusProxy();
+    ASSERT_NE(text, nullptr);
+    const QPoint inside = text->mapTo(&form, QPoint(20, 20));
+    QTest::mouseClick(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
+    QApplication::processEvents();
+    EXPECT_EQ(ShownMenus(), std::vector<QMenu*>{form.Menu.PopupMenu});
+    EXPECT_TRUE(form.Menu.PopupItemInsertFile->isEnabled());
+    EXPECT_FALSE(form.Menu.PopupItemCut->isEnabled()) << "nothing is selected";
+    form.Menu.PopupMenu->hide();
 }
 
 } // namespace
