@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -493,17 +494,44 @@ bool TQuillet16Form::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+std::optional<Qt::DropAction> FileDropAction(Qt::DropActions possible) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction})
+        if (possible & action)
+            return action;
+    return std::nullopt;
+}
+
+namespace {
+
+// Takes a drag of files with a copy or a link, never with a move; refuses any other drag.
+bool AcceptFileDrag(QDropEvent& event) {
+    const std::optional<Qt::DropAction> action = FileDropAction(event.possibleActions());
+    if (!event.mimeData()->hasUrls() || !action) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(*action);
+    event.accept();
+    return true;
+}
+
+} // namespace
+
 void TQuillet16Form::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptFileDrag(*event);
+}
+
+void TQuillet16Form::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptFileDrag(*event);
 }
 
 void TQuillet16Form::dropEvent(QDropEvent* event) {
+    if (!AcceptFileDrag(*event))
+        return;
     std::vector<std::string> names;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    event->acceptProposedAction();
     OpenDroppedFiles(names);
 }
 

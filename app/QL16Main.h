@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QDate;
@@ -33,6 +34,10 @@ class TVkTabControl;
 
 // The named-string key of the main window's greeting on that date, or the empty text.
 QString DateGreetingKey(const QDate& date);
+
+// The answer to a drag of files from another program: a copy, else a link; never a move, after
+// which the source could delete what it dragged. None when neither is offered.
+std::optional<Qt::DropAction> FileDropAction(Qt::DropActions possible);
 
 // The colours of the active tab while its text has unsaved changes.
 constexpr TColor ModifiedTabColor = 12632319;       // red 255, green 192, blue 192
@@ -108,6 +113,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 
+#include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -83,7 +84,27 @@ protected:
         QsciScintillaBase::inputMethodEvent(event);
     }
 
+    // A drag of files is left to the widgets around the control (the main window opens them);
+    // accepting it here would swallow the drop.
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->mimeData()->hasUrls())
+            event->ignore();
+        else
+            QsciScintillaBase::dragEnterEvent(event);
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (event->mimeData()->hasUrls())
+            event->ignore();
+        else
+            QsciScintillaBase::dragMoveEvent(event);
+    }
+
     void dropEvent(QDropEvent* event) override {
+        if (event->mimeData()->hasUrls()) {
+            event->ignore();
+            return;
+        }
         const TInputScope input(*this);
         QsciScintillaBase::dropEvent(event);
     }

@@ -6,8 +6,13 @@
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <sys/stat.h>
 
 namespace {
@@ -165,6 +170,40 @@ TEST(DateGreetingTest, NewYearAndChristmasOnly) {
     EXPECT_EQ(DateGreetingKey(QDate(2026, 12, 25)), "EggChristmas");
     EXPECT_EQ(DateGreetingKey(QDate(2026, 12, 24)), "");
     EXPECT_EQ(DateGreetingKey(QDate(2026, 1, 2)), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileDropActionTest, CopyOrLinkNeverMove) {
+    EXPECT_EQ(FileDropAction(Qt::MoveAction | Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(FileDropAction(Qt::MoveAction | Qt::LinkAction), Qt::LinkAction);
+    EXPECT_EQ(FileDropAction(Qt::MoveAction), std::nullopt);
+}
+
+// Files dragged over the text, where most of the window is, open as they do elsewhere.
+TEST_F(StartUpTest, FilesDroppedOnTheTextOpenAndAreTakenAsACopy) {
+    auto form = Start({});
+    form->show();
+    QApplication::processEvents();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteFixture("t.txt", "text")))});
+    QWidget* text = static_cast<QAbstractScrollArea*>(form->PlusMemo->focusProxy())->viewport();
+    const QPoint at(30, 30);
+    // Shift asks for a move, as a file manager lets its user do.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(text, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(text, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(Captions(*form), std::vector<std::string>{"t.txt"});
+    EXPECT_EQ(form->PlusMemo->Text(), "text");
 }
 
 } // namespace
