@@ -200,3 +200,23 @@ int PageCount(std::size_t printedLines, int linesPerPage) {
     const std::size_t perPage = static_cast<std::size_t>(std::max(linesPerPage, 1));
     return static_cast<int>((printedLines + perPage - 1) / perPage);
 }
+
+std::vector<int> PrintedPageSequence(int pages, const TPageSelection& selection) {
+    const int first = std::max(selection.FromPage, 1);
+    const int last = selection.ToPage > 0 ? std::min(selection.ToPage, pages) : pages;
+    std::vector<int> range;
+    for (int page = first; page <= last; ++page)
+        range.push_back(page);
+    if (selection.LastPageFirst)
+        std::reverse(range.begin(), range.end());
+    const int copies = std::max(selection.Copies, 1);
+    std::vector<int> sequence;
+    if (selection.Collate) {
+        for (int copy = 0; copy < copies; ++copy)
+            sequence.insert(sequence.end(), range.begin(), range.end());
+    } else {
+        for (const int page : range)
+            sequence.insert(sequence.end(), static_cast<std::size_t>(copies), page);
+    }
+    return sequence;
+}

@@ -75,3 +75,17 @@ int AlignedLeft(int anchorX, int width, TTextAlignment alignment);
 
 // Pages needed for the printed lines; linesPerPage must be at least 1.
 int PageCount(std::size_t printedLines, int linesPerPage);
+
+// What of a job the printer setup asked for: a page range (0 for the first or the last page),
+// the number of copies and whether they are collated, and the order of the pages.
+struct TPageSelection {
+    int FromPage = 0;
+    int ToPage = 0;
+    int Copies = 1; // copies the text printer draws itself; less than 1 prints one
+    bool Collate = true;
+    bool LastPageFirst = false;
+};
+
+// The page numbers of a job of the given pages in the order they are drawn: the range, cut to the
+// job, in the asked order; collated copies repeat the whole range, uncollated ones each page.
+std::vector<int> PrintedPageSequence(int pages, const TPageSelection& selection);

@@ -1,4 +1,4 @@
-// The printer setup dialog on Qt's print dialog, offering the setup only (no page ranges).
+// The printer setup dialog on Qt's print dialog: printer, paper, pages, copies and page order.
 #include "printing/PrinterSetup.h"
 
 #include <QAbstractButton>
@@ -20,7 +20,6 @@ bool PrinterSetup::Execute(QPrinter& printer, QWidget* parent) {
         return CurrentAnswerer()(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    // The commands print whole texts or the selection: the dialog only chooses the printer.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Closing the setup prints nothing, so its button does not say "Print".
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {

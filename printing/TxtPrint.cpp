@@ -141,10 +141,36 @@ void DrawLine(QPainter& painter, const QString& text, int anchorX, int y,
     painter.drawText(QPoint(left, y + metrics.ascent()), text);
 }
 
+// A header or footer line as it fits between the margins: a longer one (a long file name)
+// loses its middle, so that its start and its end stay readable.
+QString FittedFrameLine(const QPainter& painter, const QString& text, int printWidth) {
+    return painter.fontMetrics().elidedText(text, Qt::ElideMiddle, printWidth);
+}
+
+// The pages, copies and order the printer setup asked for. A print system that makes copies
+// itself is given each page once.
+TPageSelection PageSelectionOf(const QPrinter& printer) {
+    TPageSelection selection;
+    if (printer.printRange() == QPrinter::PageRange) {
+        selection.FromPage = printer.fromPage();
+        selection.ToPage = printer.toPage();
+    }
+    selection.Copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    selection.Collate = printer.collateCopies();
+    selection.LastPageFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    return selection;
+}
+
 } // namespace
 
 void TTextPrinter::PrintPages(const TJob& job) {
     QPrinter& printer = *CurrentPrinter;
+    const std::vector<int> sequence = PrintedPageSequence(job.Pages, PageSelectionOf(printer));
+    if (sequence.empty())
+        return; // a range beyond the text's pages
+    // The title is the printer's for this job only: the next printer setup would otherwise
+    // offer a file named after it.
+    const QString previousTitle = printer.docName();
     printer.setDocName(job.Title);
     // A PDF job is drawn into a private scratch file and then stored through the file layer, so
     // that a failed job leaves an existing file whole. Without a chosen file it goes beside the
@@ -159,20 +185,22 @@ void TTextPrinter::PrintPages(const TJob& job) {
         scratchName = TempFiles::Create();
         printer.setOutputFileName(LocalName(scratchName));
     }
-    struct TRestoreFile {
+    struct TRestorePrinter {
         QPrinter& Printer;
+        QString Title;
         bool Restore;
         QString Chosen;
         std::string Scratch;
-        ~TRestoreFile() {
+        ~TRestorePrinter() {
+            Printer.setDocName(Title);
             if (Restore)
                 Printer.setOutputFileName(Chosen);
             if (!Scratch.empty())
                 FileSystem::DeleteFile(Scratch);
         }
-    } restoreFile{printer, toFile, chosenFile, scratchName};
+    } restorePrinter{printer, previousTitle, toFile, chosenFile, scratchName};
 
-    DrawPages(job);
+    DrawPages(job, sequence);
     if (!toFile)
         return;
     FileSystem::MoveFileReplacing(scratchName, outputName);
@@ -180,7 +208,7 @@ void TTextPrinter::PrintPages(const TJob& job) {
         OnFileWritten(this, outputName);
 }
 
-void TTextPrinter::DrawPages(const TJob& job) {
+void TTextPrinter::DrawPages(const TJob& job, const std::vector<int>& sequence) {
     QPrinter& printer = *CurrentPrinter;
     QPainter painter;
     if (!painter.begin(&printer))
@@ -189,18 +217,22 @@ void TTextPrinter::DrawPages(const TJob& job) {
         painter.setFont(job.Font);
         const TPageLayout& layout = job.Layout;
         const std::size_t perPage = static_cast<std::size_t>(layout.LinesPerPage);
-        for (int page = 1; page <= job.Pages; ++page) {
-            if (page > 1 && !printer.newPage())
+        bool firstSheet = true;
+        for (const int page : sequence) {
+            if (!firstSheet && !printer.newPage())
                 throw EPrinterError::JobFailed();
+            firstSheet = false;
             int y = layout.Top;
             if (!HeaderText.empty()) {
-                DrawLine(painter, job.Header.ForPage(page), layout.AnchorX(HeaderAlignment), y,
-                         HeaderAlignment);
+                DrawLine(painter,
+                         FittedFrameLine(painter, job.Header.ForPage(page), layout.PrintWidth),
+                         layout.AnchorX(HeaderAlignment), y, HeaderAlignment);
                 y += 2 * layout.LineHeight;
             }
             if (!FooterText.empty())
-                DrawLine(painter, job.Footer.ForPage(page), layout.AnchorX(FooterAlignment),
-                         layout.FooterY(y), FooterAlignment);
+                DrawLine(painter,
+                         FittedFrameLine(painter, job.Footer.ForPage(page), layout.PrintWidth),
+                         layout.AnchorX(FooterAlignment), layout.FooterY(y), FooterAlignment);
             const std::size_t first = static_cast<std::size_t>(page - 1) * perPage;
             const std::size_t last = std::min(first + perPage, job.Lines.size());
             for (std::size_t i = first; i < last; ++i) {

@@ -69,8 +69,11 @@ public:
     // the file of that name (the current moment when there is none). The source is read before
     // the job starts: EFileError "Cannot open file %s" when it cannot be.
     void PrintFile(const std::string& sourceName, const std::string& documentName);
-    // Prints one job. EPrinterError when there are no lines, no room on the page or the printer
-    // fails (a started job is cancelled first); EAbort when OnConfirm cancelled it.
+    // Prints one job: the pages, copies, collation and page order the printer is set to (a range
+    // beyond the text prints nothing); a header or footer wider than the line loses its middle.
+    // The job's title is the printer's for the job only. EPrinterError when there are no lines,
+    // no room on the page or the printer fails (a started job is cancelled first); EAbort when
+    // OnConfirm cancelled it.
     void PrintLines(const std::string& documentName, const std::vector<std::string>& lines);
 
     // The printed lines of a text as the page width would break them; used by PrintLines.
@@ -84,7 +87,8 @@ private:
     struct TJob;
     TJob PrepareJob(const std::string& documentName, const std::vector<std::string>& lines) const;
     void PrintPages(const TJob& job);
-    void DrawPages(const TJob& job);
+    // Draws the pages of the job in the order given, page numbers from 1.
+    void DrawPages(const TJob& job, const std::vector<int>& sequence);
 
     std::unique_ptr<QPrinter> CurrentPrinter;
     bool Available = true;

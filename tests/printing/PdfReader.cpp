@@ -47,6 +47,13 @@ std::vector<std::string> NonEmptyLines(const std::string& pageText) {
     return lines;
 }
 
+std::string PdfTitle(const std::string& pdfName) {
+    const QString html = QString::fromStdString(RunPdfToText(
+        {QStringLiteral("-bbox"), QString::fromStdString(pdfName), QStringLiteral("-")}));
+    static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+    return title.match(html).captured(1).toStdString();
+}
+
 std::vector<TPdfWord> PdfWords(const std::string& pdfName, TPdfPageSize* firstPageSize) {
     const QString html = QString::fromStdString(RunPdfToText(
         {QStringLiteral("-bbox"), QString::fromStdString(pdfName), QStringLiteral("-")}));

@@ -15,6 +15,9 @@ std::vector<std::string> PdfPageTexts(const std::string& pdfName);
 // The lines of a page's text without trailing blanks and without empty lines.
 std::vector<std::string> NonEmptyLines(const std::string& pageText);
 
+// The document title the PDF file carries (as pdftotext writes it, with &amp; and the like).
+std::string PdfTitle(const std::string& pdfName);
+
 // A word and its box in points, as pdftotext -bbox places it.
 struct TPdfWord {
     int Page = 0; // from 1

@@ -13,6 +13,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QPrinter>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -251,6 +252,49 @@ TEST_F(PrintCommandsTest, PrinterSetupConfiguresEveryLaterPrint) {
     TPdfPageSize size;
     PdfWords(Pdf, &size);
     EXPECT_GT(size.Width, size.Height);
+}
+
+// What the printer setup offers besides the printer is honoured: pages, copies, collation and
+// the order of the pages.
+TEST_F(PrintCommandsTest, PrinterSetupPagesCopiesAndOrderAreHonoured) {
+    Commands->Settings.Header.clear();
+    Commands->Settings.Footer = "Page %p of %n";
+    Commands->ApplySettings();
+    std::string text;
+    for (int line = 1; line <= 300; ++line)
+        text += "line " + std::to_string(line) + "\r\n";
+    struct TCase {
+        bool Collate;
+        QPrinter::PageOrder Order;
+        std::vector<int> Pages;
+    };
+    const TCase cases[] = {{true, QPrinter::FirstPageFirst, {2, 3, 2, 3}},
+                           {false, QPrinter::FirstPageFirst, {2, 2, 3, 3}},
+                           {true, QPrinter::LastPageFirst, {3, 2, 3, 2}}};
+    for (const TCase& testCase : cases) {
+        TPrinterSetupAnswererScope answerer([&](QPrinter& printer) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            printer.setCopyCount(2);
+            printer.setCollateCopies(testCase.Collate);
+            printer.setPageOrder(testCase.Order);
+            return true;
+        });
+        Run([&] { Commands->ItemPrintSetupClick(); });
+        NewText(text);
+        Run([&] { Commands->ItemPrintClick(); });
+        std::vector<int> footers;
+        int total = 0;
+        for (const std::string& page : PdfPageTexts(Pdf)) {
+            const std::string footer = NonEmptyLines(page).back();
+            int number = 0;
+            ASSERT_EQ(std::sscanf(footer.c_str(), " Page %d of %d", &number, &total), 2) << footer;
+            footers.push_back(number);
+        }
+        EXPECT_EQ(footers, testCase.Pages) << "collate " << testCase.Collate;
+        EXPECT_GE(total, 4) << "the footer counts the whole text";
+    }
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(PrintCommandsTest, SettingsReachThePrinterAndThePrinterIsAlwaysThere) {

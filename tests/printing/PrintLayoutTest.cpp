@@ -269,6 +269,33 @@ TEST(LayOutPage, AnchorsAndAlignedLeftEdges) {
     }
 }
 
+TEST(PrintedPageSequence, RangeCopiesCollationAndOrder) {
+    struct TCase {
+        int Pages;
+        TPageSelection Selection;
+        std::vector<int> Expected;
+    };
+    const TCase cases[] = {
+        {3, {}, {1, 2, 3}},
+        {5, {2, 3, 1, true, false}, {2, 3}},
+        {5, {2, 3, 2, true, false}, {2, 3, 2, 3}},
+        {5, {2, 3, 2, false, false}, {2, 2, 3, 3}},
+        {5, {2, 3, 2, true, true}, {3, 2, 3, 2}},
+        {5, {2, 3, 2, false, true}, {3, 3, 2, 2}},
+        {3, {0, 0, 0, true, false}, {1, 2, 3}}, // no copies asked prints one
+        {3, {2, 9, 1, true, false}, {2, 3}},    // a range past the end stops at the last page
+        {3, {0, 2, 1, true, false}, {1, 2}},    // no first page: from the first
+        {3, {4, 6, 1, true, false}, {}},        // a range beyond the text prints nothing
+        {3, {3, 2, 1, true, false}, {}},
+    };
+    for (const TCase& testCase : cases) {
+        const TPageSelection& s = testCase.Selection;
+        EXPECT_EQ(PrintedPageSequence(testCase.Pages, s), testCase.Expected)
+            << testCase.Pages << " pages, " << s.FromPage << " to " << s.ToPage << ", " << s.Copies
+            << " copies, collate " << s.Collate << ", last first " << s.LastPageFirst;
+    }
+}
+
 TEST(PrintTypes, StoredValuesOutsideTheEnumsGiveTheDefaults) {
     EXPECT_EQ(TextAlignmentFromIndex(0), txaLeftJustify);
     EXPECT_EQ(TextAlignmentFromIndex(1), txaCenter);

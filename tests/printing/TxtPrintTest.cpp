@@ -94,7 +94,9 @@ TEST_F(TextPrinterTest, PagesCarryHeaderBodyAndFooterWithPageNumbers) {
             body.push_back(Trimmed(onPage[i]));
     }
     EXPECT_EQ(body, lines);
-    EXPECT_EQ(Printer.Printer().docName().toStdString(), "Quillet 16bit - notes.txt");
+    EXPECT_EQ(PdfTitle(Pdf), "Quillet 16bit - notes.txt");
+    // The title was the job's only: the next printer setup proposes no file named after it.
+    EXPECT_EQ(Printer.Printer().docName(), QString());
 }
 
 TEST_F(TextPrinterTest, LongLinesBreakWithinTheMarginsWithoutLosingCharacters) {
@@ -144,6 +146,36 @@ TEST_F(TextPrinterTest, HeaderCentredFooterRightBodyLeft) {
     EXPECT_GT(head.YMin, EdgeOffset - 1);
     EXPECT_LE(foot.YMax, size.Height - EdgeOffset + 1);
     EXPECT_GT(foot.YMax, size.Height - EdgeOffset - lineHeight / 2);
+}
+
+// A header or footer wider than the line between the margins stays inside them, whatever its
+// alignment, and keeps the start and the end of a long file name.
+TEST_F(TextPrinterTest, HeaderAndFooterWiderThanTheLineStayInsideTheMargins) {
+    std::string longName = "/start";
+    while (longName.size() < 160)
+        longName += "/folder" + std::to_string(longName.size());
+    longName += "/end.txt";
+    Printer.SetHeader("%FN");
+    Printer.SetFooter("%FN");
+    for (const TTextAlignment alignment : {txaLeftJustify, txaCenter, txaRightJustify}) {
+        Printer.SetHeaderAlign(alignment);
+        Printer.SetFooterAlign(alignment);
+        Printer.PrintLines(longName, {"body"});
+        TPdfPageSize size;
+        const std::vector<TPdfWord> words = PdfWords(Pdf, &size);
+        ASSERT_GE(words.size(), 3u);
+        for (const TPdfWord& word : words) {
+            EXPECT_GE(word.XMin, EdgeOffset - 1) << word.Text << " alignment " << alignment;
+            EXPECT_LE(word.XMax, size.Width - EdgeOffset + 1)
+                << word.Text << " alignment " << alignment;
+        }
+        const TLines lines = NonEmptyLines(PdfPageTexts(Pdf).at(0));
+        ASSERT_EQ(lines.size(), 3u);
+        for (const std::string& frame : {lines.front(), lines.back()}) {
+            EXPECT_EQ(Trimmed(frame).rfind("/start", 0), 0u) << frame;
+            EXPECT_TRUE(frame.ends_with("/end.txt")) << frame;
+        }
+    }
 }
 
 TEST_F(TextPrinterTest, LineSpacingWidensTheLineDistance) {
