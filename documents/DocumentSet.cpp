@@ -88,7 +88,7 @@ void TDocumentSet::OpenInPlaceOfEmptyText(const std::vector<std::string>& names)
     for (const std::string& name : names)
         ErrorReport::Run([this, &name] { OpenFile(name); });
     // When none of them could be opened, an empty text takes the discarded one's place.
-    if (Tabs.Count() == 0)
+    if (!Tabs.ActiveTab())
         Tabs.ChangeTab(NewUntitledText()->Index());
 }
 

@@ -47,8 +47,8 @@ public:
     void OpenFile(const std::string& name);
     void DiscardEmptyText();
     // Dropped or reopened files: the empty active text is discarded, then each name is opened
-    // (a failure is reported and the next one follows); if none could be, an Untitled text is
-    // active afterwards.
+    // (a failure is reported and the next one follows); if none could be and no text is active,
+    // a new Untitled text is.
     void OpenInPlaceOfEmptyText(const std::vector<std::string>& names);
     // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
     void FreeTab(TVkTab* tab);

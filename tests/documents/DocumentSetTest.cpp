@@ -173,6 +173,13 @@ TEST_F(DocumentSetTest, OpeningInPlaceOfAnEmptyTextKeepsOneTextWhenNothingOpens)
     Set->OpenInPlaceOfEmptyText({Root, WriteFixture("c.txt", "c")});
     ASSERT_EQ(Tabs.Count(), 1);
     EXPECT_EQ(ActiveCaption(), "c.txt");
+    // Beside another text too, the empty one discarded leaves an active text behind.
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Set->OpenInPlaceOfEmptyText({Root});
+    ASSERT_EQ(Tabs.Count(), 2);
+    ASSERT_NE(Tabs.ActiveTab(), nullptr);
+    EXPECT_EQ(ActiveCaption(), "Untitled");
+    EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(Tabs.ActiveIndex()));
 }
 
 TEST_F(DocumentSetTest, BinaryFileSurvivesATripThroughItsTemporaryFile) {
