@@ -63,13 +63,15 @@ e2e_wait_content d.txt "Xdropped"
 e2e_expect_equal "$(tr -d '\r' < d.txt)" "Xdropped" "the dropped file is the active text"
 e2e_exit_editor
 
-# Each of the four font pickers, opened and confirmed untouched, keeps its font.
+# Each of the four font pickers, opened and confirmed untouched, keeps its font. The buttons
+# follow each other in the focus order: screen fixed and variable, printer fixed and variable.
 e2e_run_editor
 e2e_keys alt+o p
 e2e_wait_window "^Quillet 16bit Preferences"
-e2e_keys ctrl+Tab
-for mnemonic in alt+f alt+v alt+f alt+v; do
-    e2e_keys "$mnemonic" space
+e2e_keys ctrl+Tab alt+f
+for move in none Tab Tab Tab; do
+    [ "$move" = none ] || e2e_keys "$move"
+    e2e_keys space
     e2e_wait_window "^Select Font"
     e2e_keys Return
     e2e_wait_window "^Quillet 16bit Preferences"
