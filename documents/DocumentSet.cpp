@@ -131,7 +131,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             allowChange = false;
             SwitchRefused = true;
         }
-    } else if (!Current->InTemp && !ActiveLoadFailed &&
+    } else if (!Current->InTemp &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
             Memo.SaveToFile(Current->TempFileName, PrivateCopy);
@@ -157,7 +157,6 @@ void TDocumentSet::EnterActiveText() {
         return;
     }
     Memo.Clear();
-    ActiveLoadFailed = false;
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
     try {
@@ -169,7 +168,6 @@ void TDocumentSet::EnterActiveText() {
         // file is back, or saved anew; going back to the previous tab would make it unreachable.
         // An empty text shown is no unsaved work: nothing may save it over the file.
         Current->Modified = false;
-        ActiveLoadFailed = true;
         ErrorReport::Show(error);
     }
     Memo.SetModified(false);

@@ -83,7 +83,4 @@ private:
     TQuilletText* Current = nullptr;
     bool Ready = true;
     bool SwitchRefused = false; // set when the leave step refused the last switch
-    // The active text could not be loaded: the empty text shown is not its copy, so the next
-    // visit tries its file again.
-    bool ActiveLoadFailed = false;
 };

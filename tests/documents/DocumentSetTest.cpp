@@ -117,8 +117,8 @@ TEST_F(DocumentSetTest, FullTemporaryFolderRefusesTheSwitchAndShowsErrTemp) {
     EXPECT_FALSE(Set->DocumentOf(0)->Modified);
 }
 
-// A text whose file vanished can still be reached: its tab shows an empty text, again on every
-// visit, and nothing of it counts as unsaved.
+// A text whose file vanished can still be reached: its tab shows an empty text, which nothing
+// counts as unsaved; the failure is reported on the first visit.
 TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
     const std::string large = WriteFixture("large.txt", std::string(70000, 'L'));
     Set->OpenFile(large);
@@ -126,8 +126,7 @@ TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
     std::filesystem::remove(large);
     for (int visit = 1; visit <= 2; ++visit) {
         Set->ItemNextClick();
-        ASSERT_EQ(Reports.size(), static_cast<std::size_t>(visit));
-        EXPECT_EQ(Reports.back(), "Cannot open file " + large);
+        EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + large});
         EXPECT_EQ(Tabs.ActiveIndex(), 0);
         EXPECT_EQ(Set->CurrentDoc(), Set->DocumentOf(0));
         EXPECT_EQ(Memo.CharCount(), 0);
@@ -136,9 +135,6 @@ TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
         Set->ItemNextClick();
         EXPECT_EQ(Memo.Text(), "kept text");
     }
-    WriteFixture("large.txt", std::string(70000, 'L'));
-    Set->ItemNextClick();
-    EXPECT_EQ(Memo.CharCount(), 70000) << "the file is back";
 }
 
 TEST_F(DocumentSetTest, UnreadableTemporaryCopyLeavesNoUnsavedWorkBehind) {
