@@ -20,7 +20,12 @@ bool PrinterSetup::Execute(QPrinter& printer, QWidget* parent) {
         return CurrentAnswerer()(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The text printer honours pages from/to, copies, collation and reverse order itself. Without
+    // the page range option the dialog would leave the range to a print server, which a PDF file
+    // never sees.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintPageRange);
     // Closing the setup prints nothing, so its button does not say "Print".
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         for (QAbstractButton* button : buttons->buttons())
