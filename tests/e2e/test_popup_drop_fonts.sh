@@ -12,8 +12,7 @@ printf 'dropped\r\n' > d.txt
 e2e_run_editor a.txt
 xdotool mousemove --window "$WINDOW" 220 200 click 3
 sleep 0.5
-e2e_screenshot "$WORK/popup.png"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/popup.png" "$E2E_SHOTS/popup.png"
+[ -n "${E2E_SHOTS:-}" ] && e2e_screenshot "$E2E_SHOTS/popup.png"
 e2e_keys i
 e2e_wait_window "^Insert file into text"
 e2e_type "$WORK/ins.txt"
@@ -55,8 +54,7 @@ wait "$DRAG_PID" 2>/dev/null || true
 e2e_expect_equal "$(cat "$WORK/drag.out")" "copy" "how the drop was answered"
 [ -f d.txt ] || e2e_fail "the dragged file is gone"
 e2e_refocus
-e2e_screenshot "$WORK/drop.png"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/drop.png" "$E2E_SHOTS/drop.png"
+[ -n "${E2E_SHOTS:-}" ] && e2e_screenshot "$E2E_SHOTS/drop.png"
 e2e_type "X"
 e2e_keys ctrl+s
 e2e_wait_content d.txt "Xdropped"
