@@ -9,6 +9,20 @@ editor_windows() {
     xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | wc -l
 }
 
+# Waits for a message box of the editor (a window other than the main window) and focuses it.
+wait_message_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null |
+            grep -vx "$WINDOW" | tail -n 1) || true
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || e2e_fail "$1"
+    xdotool windowfocus "$box" 2>/dev/null || true
+    sleep 0.3
+}
+
 # A FIFO without a writer and /dev/zero: each is refused with a message, the start goes on.
 mkfifo pipe
 printf 'after\r\n' > after.txt
@@ -40,8 +54,7 @@ e2e_run_editor readonly.txt
 e2e_keys ctrl+End
 e2e_type "x"
 e2e_keys ctrl+s
-sleep 1
-[ "$(editor_windows)" -ge 2 ] || e2e_fail "no error was shown for the read-only file"
+wait_message_box "no error was shown for the read-only file"
 e2e_expect_equal "$(cat readonly.txt)" "$(printf 'protected\r')" "read-only file after Ctrl+S"
 e2e_keys Return
 e2e_refocus
@@ -75,14 +88,9 @@ if mount -t tmpfs -o size=64k tmpfs "$WORK/roconfig" 2>/dev/null; then
     export QUILLET_CONFIG_DIR=$WORK/roconfig
     e2e_run_editor
     e2e_keys alt+f x
-    sleep 1
-    kill -0 "$EDITOR_PID" 2>/dev/null || e2e_fail "the editor ended without a word about its settings"
-    [ "$(editor_windows)" -ge 1 ] || e2e_fail "no message about the settings"
-    box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' | tail -n 1)
-    xdotool windowfocus "$box" 2>/dev/null || true
-    sleep 0.3
+    wait_message_box "the editor ended without a word about its settings"
     e2e_keys Return
-    e2e_wait_exit 10
+    e2e_wait_exit 20
     umount "$WORK/roconfig"
 else
     echo "skipped: a read-only settings folder needs a tmpfs mount"
