@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/QL16Main.h"
 #include "platform/FileSystem.h"
+#include "platform/SessionSignals.h"
 #include "tabstrip/VkTab.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     TParamList paramList = FillParamList(arguments);
     int result = 0;
     {
+        TSessionEndSignals sessionEnd; // from here on the three signals wait for the message loop
         TQuillet16Form form(paramList);
+        sessionEnd.OnSessionEnd = [&form](int) { form.EndSessionBySignal(); };
         if (form.Tabs->Count() == 0)
             return 1; // not even an untitled text could be made; the reason has been shown
         form.show();

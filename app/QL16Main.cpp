@@ -8,6 +8,7 @@
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
+#include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ConfigFolder.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -124,9 +126,9 @@ void TQuillet16Form::CreateParts() {
     Reopen->SetSEmpty(QStringLiteral("Empty"));
 
     const std::pair<TMessenger**, TMainWindowMessenger> messengers[] = {
-        {&MsgError, mwmError},    {&MsgSave, mwmSave}, {&MsgGoTo, mwmGoTo},
-        {&MsgTabSpc, mwmTabSize}, {&MsgBusy, mwmBusy}, {&MsgOverwrite, mwmOverwrite},
-        {&MsgRefresh, mwmRefresh}};
+        {&MsgError, mwmError},     {&MsgSave, mwmSave},      {&MsgGoTo, mwmGoTo},
+        {&MsgTabSpc, mwmTabSize},  {&MsgBusy, mwmBusy},      {&MsgOverwrite, mwmOverwrite},
+        {&MsgRefresh, mwmRefresh}, {&MsgRecover, mwmRecover}};
     for (const auto& [messenger, role] : messengers) {
         *messenger = new TMessenger(this);
         ConfigureMainWindowMessenger(**messenger, role);
@@ -141,6 +143,9 @@ void TQuillet16Form::CreateParts() {
         ConfigureMainWindowFileDialog(*dialog, role);
 
     DocumentSet = std::make_unique<TDocumentSet>(*Tabs, *PlusMemo, SomeStrings);
+    Keeper = std::make_unique<TRecoveryKeeper>(
+        *DocumentSet, *PlusMemo, SomeStrings,
+        RecoveryFolderOf(ChooseConfigFolder(CurrentConfigSources())));
     Files = std::make_unique<TFileCommands>(
         TFileCommandParts{*DocumentSet, *PlusMemo, *Tabs, SomeStrings, *Reopen, *MsgError, *MsgSave,
                           *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
@@ -201,6 +206,10 @@ void TQuillet16Form::FormCreate() {
     ErrorReport::Run([this] { Tabs->ChangeTab(0); });
     Initialised = true;
     PlusMemo->FocusText();
+    // Texts of an ended session are offered once the window is up, above it.
+    Keeper->Open();
+    QTimer::singleShot(
+        0, this, [this] { ErrorReport::Run([this] { Keeper->OfferLeftTexts(*MsgRecover); }); });
 }
 
 void TQuillet16Form::LoadAndApplySettings() {
@@ -311,6 +320,13 @@ void TQuillet16Form::EndSession(QSessionManager& manager) {
     ErrorReport::Run([this] { SaveSettings(); });
 }
 
+void TQuillet16Form::EndSessionBySignal() {
+    ErrorReport::Run([this] { Keeper->KeepForNextSession(); });
+    ErrorReport::Run([this] { SaveSettings(); });
+    // Every loop ends, a modal dialog's included; no dialog opened afterwards waits for input.
+    QCoreApplication::exit(0);
+}
+
 void TQuillet16Form::closeEvent(QCloseEvent* event) {
     if (Conversions->Converting()) {
         event->ignore(); // the conversion's own Abort button ends it first
@@ -353,6 +369,7 @@ void TQuillet16Form::ShowFontChecks() {
 }
 
 void TQuillet16Form::PlusMemoChange() {
+    Keeper->Refresh();
     if (!DocumentSet || !DocumentSet->DisplayReady() || !Tabs->ActiveTab())
         return;
     const TMemoPosition length = PlusMemo->CharCount();

@@ -29,6 +29,7 @@ class TMainStatusBar;
 class TMessenger;
 class TPlusMemo;
 class TQuillet16PrefsForm;
+class TRecoveryKeeper;
 class TReopenMenu;
 class TVkTabControl;
 
@@ -65,6 +66,7 @@ public:
     TMessenger* MsgBusy = nullptr;
     TMessenger* MsgOverwrite = nullptr;
     TMessenger* MsgRefresh = nullptr;
+    TMessenger* MsgRecover = nullptr;
     TFileDialog OpenDialog;
     TFileDialog SaveDialog;
     TFileDialog MoveDialog;
@@ -78,6 +80,7 @@ public:
     TFileCommands& FileCommands() const { return *Files; }
     TFindCommands& FindCommands() const { return *Find; }
     TPrintCommands& PrintCommands() const { return *Print; }
+    TRecoveryKeeper& Recovery() const { return *Keeper; }
     TTextPrinter* TextPrinter = nullptr;
 
     // Window state.
@@ -96,6 +99,10 @@ public:
     void SaveSettings();
     // The session manager asks whether the session may end.
     void EndSession(QSessionManager& manager);
+    // SIGTERM, SIGHUP or SIGINT: the session ends without questions. Every modified text is kept
+    // for the next start, the settings are written and the message loop ends with status 0; the
+    // documents and their temporary files go with the window.
+    void EndSessionBySignal();
 
     // Status handlers of the edit control.
     void PlusMemoChange();
@@ -136,6 +143,7 @@ private:
     void TextNamed();
 
     TParamList& ParamList;
+    std::unique_ptr<TRecoveryKeeper> Keeper; // outlives the documents, which report their end
     std::unique_ptr<TDocumentSet> DocumentSet;
     std::unique_ptr<TFileCommands> Files;
     std::unique_ptr<TFindCommands> Find;

@@ -8,6 +8,7 @@
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
+#include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
@@ -132,7 +133,14 @@ void TQuillet16Form::ConnectCommands() {
         LastDir = ExtractFilePath(fileName);
     };
     DocumentSet->OnTextEntered = [this] { TextEntered(); };
-    PlusMemo->OnChange = [this] { PlusMemoChange(); };
+    DocumentSet->OnDocumentFreed = [this](const TQuilletText& document) {
+        Keeper->DocumentFreed(document);
+    };
+    Keeper->OnProblem = [this](const QString& message) { MsgError->ExecuteMsg(message); };
+    PlusMemo->OnChange = [this] {
+        Keeper->TextChanged();
+        PlusMemoChange();
+    };
     PlusMemo->OnSelMove = [this] { PlusMemoSelectionChange(); };
     QObject::connect(PlusMemo, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& point) {

@@ -69,6 +69,10 @@ QStringList MainWindowStrings() {
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
+        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
+                                  "If the editor ends unexpectedly, their changes are lost."),
+        "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
+                                       "They have been left as they are."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
@@ -78,6 +82,7 @@ QStringList MainWindowStrings() {
         QStringLiteral("Modified=Modified"),
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
+        QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
         QStringLiteral(
             "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
             "what tab size you would like to use:"),

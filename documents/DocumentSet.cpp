@@ -31,6 +31,21 @@ bool TDocumentSet::ActiveTextModified() const {
     return Memo.Modified() || (Current && Current->Modified);
 }
 
+std::vector<TQuilletText*> TDocumentSet::AllDocuments() const {
+    std::vector<TQuilletText*> documents;
+    for (int index = 0; index < Tabs.Count(); ++index)
+        documents.push_back(DocumentOf(index));
+    return documents;
+}
+
+void TDocumentSet::ActivateText(TVkTab& tab) {
+    Tabs.ChangeTab(tab.Index());
+}
+
+bool TDocumentSet::TextModified(const TQuilletText& document) const {
+    return &document == Current ? ActiveTextModified() : document.Modified;
+}
+
 TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, const QString& hint) {
     auto* tab = new TVkTab(&Tabs);
     tab->SetCaption(caption);
@@ -102,8 +117,36 @@ void TDocumentSet::DiscardEmptyText() {
         FreeTab(active);
 }
 
+TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text) {
+    const int open = fileName.empty() ? -1 : IndexOfOpenFile(fileName);
+    TVkTab* tab = open >= 0 ? Tabs.Items(open) : nullptr;
+    if (!tab) {
+        auto* document = new TQuilletText(Settings.DefaultFont);
+        document->FileName = fileName;
+        const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
+        tab = AddTab(document, untitled, untitled);
+        if (!fileName.empty())
+            ShowFileNameOnTab(*tab, fileName);
+    }
+    auto* document = static_cast<TQuilletText*>(tab->Data());
+    FileSystem::WriteWholeFile(document->TempFileName, text, TDurability::NoFlush);
+    document->InTemp = true;
+    document->Modified = true;
+    document->SelStart = 0;
+    document->SelLength = 0;
+    if (document == Current) {
+        // The edit control still shows the file's text: entering the tab again must load the
+        // recovered one, without a leave step that would store the old one over it.
+        Tabs.SetActiveIndex(-1);
+        Current = nullptr;
+    }
+    return tab;
+}
+
 void TDocumentSet::FreeTab(TVkTab* tab) {
     auto* document = static_cast<TQuilletText*>(tab->Data());
+    if (OnDocumentFreed)
+        OnDocumentFreed(*document);
     if (Current == document)
         Current = nullptr;
     delete document;

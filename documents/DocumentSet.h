@@ -7,6 +7,7 @@
 #include <QFont>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TPlusMemo;
@@ -40,8 +41,12 @@ public:
     // Find and replace rests the status handlers while it works across several texts.
     void SetDisplayReady(bool ready) { Ready = ready; }
     TQuilletText* DocumentOf(int index) const;
+    // Every document, in tab order.
+    std::vector<TQuilletText*> AllDocuments() const;
     // The active text is modified when the edit control's flag or the document's is set.
     bool ActiveTextModified() const;
+    // The same for any document: the active one as above, the others by their own flag.
+    bool TextModified(const TQuilletText& document) const;
 
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
@@ -50,6 +55,12 @@ public:
     // (a failure is reported and the next one follows); if none could be and no text is active,
     // a new Untitled text is.
     void OpenInPlaceOfEmptyText(const std::vector<std::string>& names);
+    // Switches to the tab (leave and enter steps).
+    void ActivateText(TVkTab& tab);
+    // A text taken back after a crash: it becomes a modified text with that file name (empty for
+    // an untitled one), its bytes in its temporary file; the file itself is not touched. A file
+    // that is open already gets the text in its own tab. The caller activates a tab afterwards.
+    TVkTab* AddRecoveredText(const std::string& fileName, std::string_view text);
     // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
     void FreeTab(TVkTab* tab);
     void FreeAll();
@@ -71,6 +82,8 @@ public:
     std::function<void(const QString& message)> OnError;
     // A text was entered: the host refreshes its menus and runs its status handlers.
     std::function<void()> OnTextEntered;
+    // A document is about to be freed with its tab.
+    std::function<void(const TQuilletText& document)> OnDocumentFreed;
 
 private:
     TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);

@@ -1,4 +1,4 @@
-// The seven message dialogs of the main window: captions, buttons and pictures of each role.
+// The message dialogs of the main window: captions, buttons and pictures of each role.
 #include "messenger/StandardMessengers.h"
 
 #include "messenger/MesngrPictures.h"
@@ -109,6 +109,13 @@ void ConfigureMainWindowMessenger(TMessenger& messenger, TMainWindowMessenger ro
                             QStringLiteral("Do you wish to freshen the file?")});
         SetButtons(messenger, {{"&Yes: Refresh it!", bkYes, mrYes, true, false},
                                {"&No: Keep changes", bkNo, mrNo, false, true}});
+        SetQuestionLook(messenger);
+        messenger.ButtonLayout().SetWidth(160);
+        break;
+    case mwmRecover:
+        messenger.SetCaption(QStringLiteral("Recover unsaved texts?"));
+        SetButtons(messenger, {{"&Yes: Recover them", bkYes, mrYes, true, false},
+                               {"&No: Discard them", bkNo, mrNo, false, false}});
         SetQuestionLook(messenger);
         messenger.ButtonLayout().SetWidth(160);
         break;

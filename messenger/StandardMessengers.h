@@ -1,4 +1,4 @@
-// The settings of the main window's seven message dialogs, so that the window only creates and
+// The settings of the main window's message dialogs, so that the window only creates and
 // calls them.
 #pragma once
 
@@ -12,6 +12,7 @@ enum TMainWindowMessenger {
     mwmBusy,      // progress of a long conversion, with an Abort button
     mwmOverwrite, // replace an existing file?
     mwmRefresh,   // reload the current file from disk?
+    mwmRecover,   // take back the unsaved texts of an ended session?
 };
 
 // One button of a dialog: kind first (it sets the standard values), then the dialog's own values.

@@ -1,4 +1,4 @@
-// The main window's seven message dialog roles and the pictures drawn for the message dialogs.
+// The main window's message dialog roles and the pictures drawn for the message dialogs.
 #include "messenger/StandardMessengers.h"
 #include "messenger/MesngrPictures.h"
 #include "tests/messenger/QtPrinters.h"
@@ -114,6 +114,17 @@ const TRoleCase RoleCases[] = {
      "Refresh File from Disk?",
      {{"&Yes: Refresh it!", bkYes, mrYes, true, false},
       {"&No: Keep changes", bkNo, mrNo, false, true}},
+     160,
+     16,
+     btConfirmation,
+     mbConfirmation,
+     false,
+     false},
+    {"Recover",
+     mwmRecover,
+     "Recover unsaved texts?",
+     {{"&Yes: Recover them", bkYes, mrYes, true, false},
+      {"&No: Discard them", bkNo, mrNo, false, false}},
      160,
      16,
      btConfirmation,

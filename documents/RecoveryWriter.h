@@ -1,0 +1,52 @@
+// TRecoveryWriter: one background thread that writes and removes recovery files, in the order
+// they were asked for, so that saving a large text for recovery never holds up typing.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class TRecoveryWriter {
+public:
+    // Called on the writer's thread after each write: the file, and the error text or "".
+    using TOutcome = std::function<void(const std::string& path, const std::string& error)>;
+
+    explicit TRecoveryWriter(TOutcome outcome);
+    // Finishes everything asked so far, then stops the thread.
+    ~TRecoveryWriter();
+    TRecoveryWriter(const TRecoveryWriter&) = delete;
+    TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
+
+    // Replaces the file with the bytes through the safe write. A write of the same file that has
+    // not started yet is dropped: only the newest bytes matter.
+    void Write(const std::string& path, std::string bytes);
+    // The same, with the bytes made at their turn from a file's content (a text that lives in its
+    // temporary file); nothing is written when that file cannot be read.
+    using TRecordMaker = std::function<std::string(const std::string& content)>;
+    void WriteFrom(const std::string& path, const std::string& source, TRecordMaker maker);
+    void Remove(const std::string& path);
+    // Returns when everything asked so far is done.
+    void Wait();
+
+private:
+    struct TJob {
+        enum class TKind { Write, WriteFrom, Remove } Kind;
+        std::string Path;
+        std::string Bytes; // Write: the bytes; WriteFrom: the source file
+        TRecordMaker Maker;
+    };
+    void Queue(TJob job);
+    void Run();
+    void Do(const TJob& job);
+
+    TOutcome Outcome;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<TJob> Jobs;
+    bool Busy = false;
+    bool Stopping = false;
+    std::thread Worker;
+};
