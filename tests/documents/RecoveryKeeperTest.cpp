@@ -1,0 +1,356 @@
+// Copies of modified texts in the recovery folder: when they are written and removed, and how the
+// texts of an ended session come back; on real files.
+#include "documents/RecoveryKeeper.h"
+#include "dialogs/SomeStr.h"
+#include "documents/DocumentSet.h"
+#include "documents/RecoveryRules.h"
+#include "messenger/Mesngr.h"
+#include "messenger/StandardMessengers.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "platform/PlusMemo.h"
+#include "platform/RecoveryFolder.h"
+#include "tabstrip/VkTab.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFolder.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int Rest = 150; // the tests' rest before a copy is written, in milliseconds
+
+// One editor's documents with their keeper, as the main window wires them.
+struct TEditor {
+    explicit TEditor(const std::string& folder) {
+        Keeper = std::make_unique<TRecoveryKeeper>(Set, Memo, Strings, folder, Rest);
+        Set.OnDocumentFreed = [this](const TQuilletText& document) {
+            Keeper->DocumentFreed(document);
+        };
+        Memo.OnChange = [this] { Keeper->TextChanged(); };
+        Keeper->OnProblem = [this](const QString& message) { Problems.push_back(message); };
+        Keeper->Open();
+    }
+    ~TEditor() {
+        Set.FreeAll();
+        Keeper.reset();
+    }
+    void Type(const std::string& text) {
+        Memo.SetSelStart(Memo.CharCount());
+        Memo.SetSelText(text);
+    }
+
+    TVkTabControl Tabs;
+    TPlusMemo Memo;
+    TSomeStrings Strings{MainWindowStrings()};
+    TDocumentSet Set{Tabs, Memo, Strings};
+    std::unique_ptr<TRecoveryKeeper> Keeper;
+    std::vector<QString> Problems;
+};
+
+class RecoveryKeeperTest : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        FileSystem::PrepareProcess();
+        Folder = RecoveryFolderOf(ConfigDir);
+        ConfigureMainWindowMessenger(Question, mwmRecover);
+        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+    }
+    void TearDown() override {
+        ErrorReport::SetHandler(nullptr);
+        TTestFolder::TearDown();
+    }
+
+    // The texts kept in the folder now, decoded, by entry name.
+    std::map<std::string, TRecoveredText> Kept() const {
+        std::map<std::string, TRecoveredText> kept;
+        if (!fs::exists(Folder))
+            return kept;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            if (entry.path().extension() == ".text")
+                if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
+                    kept[entry.path().filename().string()] = *text;
+        return kept;
+    }
+    std::vector<TRecoveredText> KeptTexts() const {
+        std::vector<TRecoveredText> texts;
+        for (const auto& [name, text] : Kept())
+            texts.push_back(text);
+        return texts;
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Lets the rest pass and the writer finish.
+    static void Rested(TEditor& editor) {
+        QTest::qWait(Rest * 2);
+        editor.Keeper->WaitForWrites();
+    }
+    // An editor that ended by a signal with these texts modified (file name, typed text).
+    void LeaveEndedSession(const std::vector<std::pair<std::string, std::string>>& texts) {
+        TEditor ended(Folder);
+        for (const auto& [file, typed] : texts) {
+            if (file.empty())
+                ended.Set.ItemNewClick();
+            else
+                ended.Set.OpenFile(file);
+            ended.Type(typed);
+        }
+        ended.Keeper->KeepForNextSession();
+    }
+    // Answers the recovery question with `result` and counts the questions.
+    TMessengerAnswererScope Answer(TModalResult result) {
+        return TMessengerAnswererScope([this, result](const TMessengerQuestion& question) {
+            Questions.push_back(question.Lines.join(QStringLiteral(" ")));
+            return TMessengerAnswer{result, std::nullopt};
+        });
+    }
+
+    std::string Folder;
+    TMessenger Question;
+    std::vector<QString> Questions;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(RecoveryKeeperTest, CopyIsWrittenOnlyOnceTheTypingRests) {
+    TEditor editor(Folder);
+    editor.Set.OpenFile(WriteFixture("notes.txt", "notes\r\n"));
+    for (int key = 0; key < 4; ++key) {
+        editor.Type("k");
+        QTest::qWait(Rest / 3);
+        editor.Keeper->WaitForWrites();
+        EXPECT_TRUE(Kept().empty()) << "written while typing, after key " << key;
+    }
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{Root + "/notes.txt", "notes\r\nkkkk"}}));
+    struct stat info;
+    ASSERT_EQ(::stat(Folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(ReadBytes(Root + "/notes.txt"), "notes\r\n");
+
+    editor.Type(" more");
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(),
+              (std::vector<TRecoveredText>{{Root + "/notes.txt", "notes\r\nkkkk more"}}));
+}
+
+TEST_F(RecoveryKeeperTest, TextLeftForAnotherTabIsKeptFromItsTemporaryFile) {
+    TEditor editor(Folder);
+    editor.Set.OpenFile(WriteFixture("first.txt", "first"));
+    editor.Type(" changed");
+    editor.Set.OpenFile(WriteFixture("second.txt", "second")); // before the rest is over
+    editor.Set.ItemNewClick();
+    editor.Type("untitled");
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{Root + "/first.txt", "first changed"},
+                                                        {"", "untitled"}}));
+}
+
+TEST_F(RecoveryKeeperTest, CopyGoesWhenTheTextIsSavedUndoneClosedOrTheEditorEnds) {
+    TEditor editor(Folder);
+    const std::string first = WriteFixture("first.txt", "first");
+    editor.Set.OpenFile(first);
+    editor.Type("1");
+    editor.Set.OpenFile(WriteFixture("second.txt", "second"));
+    editor.Type("2");
+    editor.Set.ItemNewClick();
+    editor.Type("3");
+    Rested(editor);
+    ASSERT_EQ(Kept().size(), 3u);
+
+    // Undone back to the file's text: no longer modified.
+    editor.Memo.Undo();
+    editor.Keeper->Refresh();
+    editor.Keeper->WaitForWrites();
+    EXPECT_EQ(Kept().size(), 2u);
+    // Closed (or dropped) with its tab.
+    editor.Set.FreeTab(editor.Tabs.Items(1));
+    editor.Keeper->WaitForWrites();
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{first, "first1"}}));
+    // Saved: the document is its file's content again.
+    editor.Tabs.ChangeTab(0);
+    editor.Memo.SaveToFile(first, TDurability::FlushToDisk);
+    editor.Memo.SetModified(false);
+    editor.Set.CurrentDoc()->Modified = false;
+    editor.Keeper->Refresh();
+    editor.Keeper->WaitForWrites();
+    EXPECT_TRUE(Kept().empty());
+
+    editor.Type(" again");
+    Rested(editor);
+    EXPECT_EQ(Kept().size(), 1u);
+    editor.Set.FreeAll();
+    editor.Keeper.reset();
+    EXPECT_TRUE(FolderEntries().empty()) << FolderEntries().front();
+}
+
+TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
+    const std::string notes = WriteFixture("notes.txt", "on disk\r\n");
+    const std::string binary = "nul\0 and \xff\r\n"s;
+    LeaveEndedSession({{notes, " typed"}, {"", binary}});
+    ASSERT_EQ(Kept().size(), 2u);
+
+    TEditor next(Folder);
+    next.Set.NewUntitledText();
+    next.Tabs.ChangeTab(0);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    EXPECT_EQ(Questions, std::vector<QString>{"Recover the unsaved texts of the last session?"});
+    ASSERT_EQ(next.Tabs.Count(), 2) << "the empty untitled text gives way";
+    EXPECT_EQ(next.Tabs.Items(0)->Caption(), "notes.txt");
+    EXPECT_EQ(next.Tabs.Items(1)->Caption(), "Untitled");
+    EXPECT_EQ(next.Tabs.ActiveIndex(), 0);
+    EXPECT_EQ(next.Memo.Text(), "on disk\r\n typed");
+    EXPECT_TRUE(next.Set.ActiveTextModified());
+    EXPECT_EQ(next.Set.CurrentDoc()->FileName, notes);
+    EXPECT_EQ(ReadBytes(notes), "on disk\r\n");
+    next.Tabs.ChangeTab(1);
+    EXPECT_EQ(next.Memo.TextView(), binary);
+    EXPECT_TRUE(next.Set.ActiveTextModified());
+    EXPECT_TRUE(next.Set.CurrentDoc()->FileName.empty());
+
+    // The texts are the new session's now: kept under its name, the old session's files gone.
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    for (const auto& [name, text] : kept)
+        EXPECT_TRUE(name.starts_with(RecoverySessionName(CurrentProcessId(), 0).substr(0, 4)));
+    EXPECT_EQ(FolderEntries().size(), 3u) << "two texts and the running session's lock";
+    Questions.clear();
+    TEditor third(Folder);
+    third.Keeper->OfferLeftTexts(Question);
+    EXPECT_TRUE(Questions.empty()) << "the texts belong to a running editor now";
+}
+
+TEST_F(RecoveryKeeperTest, OpenFileTakesTheRecoveredTextInItsOwnTab) {
+    const std::string notes = WriteFixture("notes.txt", "on disk");
+    LeaveEndedSession({{notes, " typed"}});
+    TEditor next(Folder);
+    next.Set.OpenFile(notes);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_EQ(next.Tabs.Count(), 1);
+    EXPECT_EQ(next.Memo.Text(), "on disk typed");
+    EXPECT_TRUE(next.Set.ActiveTextModified());
+}
+
+TEST_F(RecoveryKeeperTest, NoDeletesTheTextsAndClosingTheQuestionKeepsThem) {
+    LeaveEndedSession({{"", "keep me"}});
+    {
+        TEditor next(Folder);
+        const auto answer = Answer(mrCancel);
+        next.Keeper->OfferLeftTexts(Question);
+        EXPECT_EQ(next.Tabs.Count(), 0);
+    }
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{"", "keep me"}}));
+    {
+        TEditor next(Folder);
+        const auto answer = Answer(mrNo);
+        next.Keeper->OfferLeftTexts(Question);
+        EXPECT_EQ(next.Tabs.Count(), 0);
+    }
+    EXPECT_EQ(Questions.size(), 2u);
+    EXPECT_TRUE(FolderEntries().empty()) << FolderEntries().front();
+}
+
+TEST_F(RecoveryKeeperTest, TwoEditorsEachRecoverOnlyTextsOfEndedSessions) {
+    TEditor running(Folder);
+    running.Set.ItemNewClick();
+    running.Type("still being edited");
+    Rested(running);
+    ASSERT_EQ(Kept().size(), 1u);
+
+    const auto answer = Answer(mrYes);
+    {
+        TEditor second(Folder);
+        second.Keeper->OfferLeftTexts(Question);
+        EXPECT_TRUE(Questions.empty());
+        EXPECT_EQ(second.Tabs.Count(), 0);
+    }
+    EXPECT_EQ(Kept().size(), 1u) << "the running editor's copy stays";
+
+    running.Keeper->KeepForNextSession();
+    running.Set.FreeAll();
+    running.Keeper.reset();
+    TEditor third(Folder);
+    third.Keeper->OfferLeftTexts(Question);
+    EXPECT_EQ(Questions.size(), 1u);
+    ASSERT_EQ(third.Tabs.Count(), 1);
+    EXPECT_EQ(third.Memo.Text(), "still being edited");
+}
+
+TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
+    LeaveEndedSession({{"", "good text"}});
+    const std::string ended = Kept().begin()->first.substr(0, Kept().begin()->first.find('.'));
+    WriteFixture("config/recovery/notes.txt", "not ours");
+    WriteFixture("config/recovery/" + ended + ".7.text", "Quillet 16bit recovery 1\n5\nabc");
+    ASSERT_EQ(::mkfifo((Folder + "/" + ended + ".8.text").c_str(), 0600), 0);
+    fs::create_directory(Folder + "/" + ended + ".9.text");
+    WriteFixture("config/recovery/." + ended + ".1.text.quillet-77", "half a copy");
+
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    QElapsedTimer timer;
+    timer.start();
+    next.Keeper->OfferLeftTexts(Question);
+    EXPECT_LT(timer.elapsed(), 5000) << "a FIFO must not be opened";
+    ASSERT_EQ(next.Problems.size(), 1u);
+    EXPECT_EQ(next.Problems[0].toStdString(),
+              Folder + " holds files that are not unsaved texts of this editor.\r"
+                       "They have been left as they are.");
+    ASSERT_EQ(next.Tabs.Count(), 1);
+    EXPECT_EQ(next.Memo.Text(), "good text");
+    const auto entries = FolderEntries();
+    for (const std::string& name :
+         {"notes.txt"s, ended + ".7.text", ended + ".8.text", ended + ".9.text", ended + ".lock"})
+        EXPECT_NE(std::find(entries.begin(), entries.end(), name), entries.end()) << name;
+    EXPECT_EQ(std::find(entries.begin(), entries.end(), "." + ended + ".1.text.quillet-77"),
+              entries.end());
+}
+
+TEST_F(RecoveryKeeperTest, FolderThatCannotBeMadeGivesAMessageAndEditingGoesOn) {
+    WriteFixture("config/recovery", "a file where the folder should be");
+    TEditor editor(Folder);
+    ASSERT_EQ(editor.Problems.size(), 1u);
+    EXPECT_TRUE(editor.Problems[0].startsWith("Cannot keep copies of the unsaved texts in"));
+    EXPECT_FALSE(editor.Keeper->IsOpen());
+    editor.Set.ItemNewClick();
+    editor.Type("typed");
+    QTest::qWait(Rest * 2);
+    editor.Keeper->OfferLeftTexts(Question);
+    editor.Keeper->KeepForNextSession();
+    EXPECT_EQ(editor.Memo.Text(), "typed");
+    EXPECT_EQ(editor.Problems.size(), 1u);
+    EXPECT_EQ(ReadBytes(Folder), "a file where the folder should be");
+}
+
+TEST_F(RecoveryKeeperTest, FullDiskGivesOneMessageAndTheTextStaysModified) {
+    TEditor editor(Folder);
+    editor.Set.ItemNewClick();
+    {
+        TFileSizeLimit limit(1000);
+        for (int round = 0; round < 3; ++round) {
+            editor.Type(std::string(2000, 'x'));
+            Rested(editor);
+            QTest::qWait(10); // the writer's report arrives through the message loop
+        }
+        EXPECT_EQ(editor.Problems.size(), 1u);
+        EXPECT_TRUE(Kept().empty());
+        EXPECT_TRUE(editor.Set.ActiveTextModified());
+    }
+    // Room again: the next rest writes the copy that failed.
+    editor.Keeper->KeepForNextSession();
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{"", std::string(6000, 'x')}}));
+}
+
+} // namespace

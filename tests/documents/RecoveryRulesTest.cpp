@@ -1,0 +1,91 @@
+// Recovery records and the names in the recovery folder, without a disk.
+#include "documents/RecoveryRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+TEST(RecoveryRecordTest, AnyNameAndTextComesBackExact) {
+    const TRecoveredText cases[] = {
+        {"/home/u/notes.txt", "one\r\ntwo\r\n"},
+        {"", ""},                                        // an empty untitled text
+        {"", "untitled\r\n"},                            // untitled with text
+        {"/a/name\nwith\nbreaks", "x"},                  // line breaks in the file name
+        {"/a/b.txt", "nul\0in\0text"s},                  // NUL bytes
+        {"/a/b.txt", "\xff\xfe\x80 high bytes\r"},       // 8-bit text, lone CR
+        {"/a/b.txt", "Quillet 16bit recovery 1\n3\nab"}, // text that looks like a record
+        {std::string(4096, 'n'), std::string(100000, 't')},
+    };
+    for (const TRecoveredText& text : cases) {
+        const auto decoded = DecodeRecoveryRecord(EncodeRecoveryRecord(text.FileName, text.Text));
+        ASSERT_TRUE(decoded.has_value()) << text.FileName.substr(0, 40);
+        EXPECT_EQ(*decoded, text);
+    }
+}
+
+TEST(RecoveryRecordTest, IncompleteOrForeignBytesAreNoRecord) {
+    const std::string good = EncodeRecoveryRecord("/a/b.txt", "hello");
+    const std::string cases[] = {
+        "",
+        "hello",
+        good.substr(0, good.size() - 1),                    // cut short
+        good + "x",                                         // one byte too many
+        good.substr(1),                                     // first line damaged
+        "Quillet 16bit recovery 2\n0\n0\n",                 // another version
+        "Quillet 16bit recovery 1\n8\n/a/b.txt",            // no text part
+        "Quillet 16bit recovery 1\n\n0\n",                  // empty length
+        "Quillet 16bit recovery 1\n-1\n0\n",                // negative length
+        "Quillet 16bit recovery 1\n 1\nx0\n",               // blank in the length
+        "Quillet 16bit recovery 1\n99999999999999999999\n", // absurd length
+        "Quillet 16bit recovery 1\n0\n5\nabc",              // text shorter than its length
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_FALSE(DecodeRecoveryRecord(bytes).has_value()) << bytes;
+    EXPECT_TRUE(DecodeRecoveryRecord("Quillet 16bit recovery 1\n0\n0\n").has_value());
+}
+
+TEST(RecoveryNamesTest, SessionNamesAndTheirFiles) {
+    const std::string session = RecoverySessionName(4242, 0xabcdef12345ull);
+    EXPECT_EQ(session, "4242-def12345");
+    EXPECT_EQ(RecoveryLockName(session), "4242-def12345.lock");
+    EXPECT_EQ(RecoveryTextName(session, 7), "4242-def12345.7.text");
+    EXPECT_EQ(RecoverySessionName(1, 0), "1-00000000");
+}
+
+TEST(RecoveryNamesTest, FolderEntriesAreSortedByTheirSession) {
+    const TRecoveryFolderPlan plan = PlanRecoveryFolder({
+        "10-ab.10.text",
+        "10-ab.lock",
+        "10-ab.2.text",
+        "notes.txt",                 // something a user put there
+        "7-ff.1.text",               // texts without a lock: their session ended
+        ".10-ab.2.text.quillet-123", // a write cut short
+        ".bashrc",
+        "10-AB.1.text", // not our spelling of a session
+        "-ab.1.text",
+        "10-.1.text",
+        "10-ab..text",
+        "10-ab.x.text",
+        "10-ab.1.txt",
+        "10-zz.lock",
+        "3-1.lock",
+    });
+    ASSERT_EQ(plan.Sessions.size(), 3u);
+    EXPECT_EQ(plan.Sessions[0].Name, "10-ab");
+    EXPECT_TRUE(plan.Sessions[0].HasLock);
+    EXPECT_EQ(plan.Sessions[0].Texts, (std::vector<std::string>{"10-ab.2.text", "10-ab.10.text"}));
+    EXPECT_EQ(plan.Sessions[0].Leftover, std::vector<std::string>{".10-ab.2.text.quillet-123"});
+    EXPECT_EQ(plan.Sessions[1].Name, "3-1");
+    EXPECT_TRUE(plan.Sessions[1].HasLock);
+    EXPECT_TRUE(plan.Sessions[1].Texts.empty());
+    EXPECT_EQ(plan.Sessions[2].Name, "7-ff");
+    EXPECT_FALSE(plan.Sessions[2].HasLock);
+    EXPECT_EQ(plan.Sessions[2].Texts, std::vector<std::string>{"7-ff.1.text"});
+    EXPECT_EQ(plan.Foreign, (std::vector<std::string>{"-ab.1.text", ".bashrc", "10-.1.text",
+                                                      "10-AB.1.text", "10-ab..text", "10-ab.1.txt",
+                                                      "10-ab.x.text", "10-zz.lock", "notes.txt"}));
+}
+
+} // namespace
