@@ -124,7 +124,7 @@ const TRoleCase RoleCases[] = {
      mwmRecover,
      "Recover unsaved texts?",
      {{"&Yes: Recover them", bkYes, mrYes, true, false},
-      {"&No: Discard them", bkNo, mrNo, false, false}},
+      {"&No: Discard them", bkCustom, mrNo, false, false}},
      160,
      16,
      btConfirmation,
