@@ -1,12 +1,15 @@
-// Load and switch benchmarks of the edit control and the document set, against wc -l and cp.
+// Load, switch and typing benchmarks of the edit control and the document set, against wc -l, cp
+// and typing with no recovery copy being written.
 #include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
+#include "documents/RecoveryKeeper.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -72,6 +75,70 @@ void Report(const char* what, double seconds, double reference, const char* refe
                 referenceName, reference, ratio, target, ratio <= target ? "ok" : "OVER");
 }
 
+// The longest of `keys` keystrokes at the caret, each followed by the message loop's work, in
+// seconds; with a pause after every `burst` keys in which the loop keeps running.
+double LongestKeystroke(TPlusMemo& memo, int keys, int burst, int pauseMilliseconds,
+                        double* longestPause = nullptr) {
+    double longest = 0;
+    for (int key = 0; key < keys; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        memo.SetSelText("x");
+        QCoreApplication::processEvents();
+        longest = std::max(longest, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        QThread::msleep(5);
+        if ((key + 1) % burst != 0)
+            continue;
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < pauseMilliseconds) {
+            QElapsedTimer step;
+            step.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (longestPause)
+                *longestPause =
+                    std::max(*longestPause, static_cast<double>(step.nsecsElapsed()) / 1e9);
+        }
+    }
+    return longest;
+}
+
+// Typing in a modified 50 MB text while its recovery copy is written: the copy is made when the
+// text rests and written on another thread, so the keys typed meanwhile take no longer than keys
+// with no copy at all.
+void TypingWhileKeeping(const std::string& folder, const std::string& large) {
+    constexpr int RestMilliseconds = 100; // shorter than the editor's 2 s: the same work, sooner
+    TVkTabControl tabs;
+    TPlusMemo memo;
+    TSomeStrings strings{MainWindowStrings()};
+    TDocumentSet documents(tabs, memo, strings);
+    documents.OpenFile(large);
+    memo.SetSelStart(memo.CharCount() / 2);
+    const double plain = LongestKeystroke(memo, 100, 10, RestMilliseconds + 50);
+
+    TRecoveryKeeper keeper(documents, memo, strings, folder + "/recovery", RestMilliseconds);
+    documents.OnDocumentFreed = [&keeper](const TQuilletText& document) {
+        keeper.DocumentFreed(document);
+    };
+    memo.OnChange = [&keeper] { keeper.TextChanged(); };
+    keeper.Open();
+    double snapshot = 0;
+    const double keeping = LongestKeystroke(memo, 100, 10, RestMilliseconds + 50, &snapshot);
+    keeper.WaitForWrites();
+    const auto written = FileSystem::FindFirst(folder + "/recovery/*.text");
+    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= 3) %s%s\n",
+                "longest key, 50 MB copy being written", keeping, "no copy", plain, keeping / plain,
+                keeping / plain <= 3 ? "ok" : "OVER", written ? "" : "  (NO COPY WAS WRITTEN)");
+    const double copy = BestOfCommand(
+        "cp", {QString::fromStdString(large), QString::fromStdString(folder + "/copy50.txt")});
+    // The one piece of the work left on the input thread: a single copy of the text in memory,
+    // made when the text has rested, so about what cp needs for the same bytes.
+    Report("input thread's pause at rest, 50 MB", snapshot, copy, "cp", 2);
+    memo.OnChange = nullptr;
+    documents.OnDocumentFreed = nullptr;
+    documents.FreeAll();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +187,7 @@ int main(int argc, char** argv) {
         tabs.ChangeTab(0);
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
+
+    TypingWhileKeeping(folder, large);
     return 0;
 }
