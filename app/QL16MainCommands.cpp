@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "printing/PrintCommands.h"
+#include "tabstrip/VkTab.h"
 #include "textcommands/BlockCommands.h"
 #include "textcommands/ConversionCommands.h"
 #include "textcommands/EditingCommands.h"
@@ -137,6 +138,10 @@ void TQuillet16Form::ConnectCommands() {
         Keeper->DocumentFreed(document);
     };
     Keeper->OnProblem = [this](const QString& message) { MsgError->ExecuteMsg(message); };
+    Keeper->OnTextRecovered = [](TVkTab& tab) {
+        tab.Colors()->SetColor(ModifiedTabColor);
+        tab.Colors()->SetColorActive(ModifiedTabActiveColor);
+    };
     PlusMemo->OnChange = [this] {
         Keeper->TextChanged();
         PlusMemoChange();

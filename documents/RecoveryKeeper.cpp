@@ -259,6 +259,9 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
         for (const TClaimedSession& ended : claimed)
             for (const TRecoveredText& text : ended.Texts)
                 recovered.push_back(Documents.AddRecoveredText(text.FileName, text.Text));
+        if (OnTextRecovered)
+            for (TVkTab* tab : recovered)
+                OnTextRecovered(*tab);
         if (!recovered.empty())
             Documents.ActivateText(*recovered.front());
         // The texts are this session's now: their copies are on the disk before the old go.

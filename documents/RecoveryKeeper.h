@@ -61,6 +61,8 @@ public:
     // A message for the error dialog (the folder cannot be used, a copy cannot be written, the
     // folder holds files that are no copies).
     std::function<void(const QString& message)> OnProblem;
+    // A text came back into this tab (the host shows it as modified before it is first entered).
+    std::function<void(TVkTab& tab)> OnTextRecovered;
 
 private:
     struct TEntry {

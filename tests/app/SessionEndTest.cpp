@@ -1,6 +1,6 @@
 // The end of a session by a signal and the copies of modified texts, through the main window.
-#include "app/QL16Main.h"
 #include "app/MainStatusBar.h"
+#include "app/QL16Main.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryRules.h"
@@ -9,11 +9,12 @@
 #include "platform/PlusMemo.h"
 #include "platform/SessionSignals.h"
 #include "tabstrip/VkTab.h"
+#include "tabstrip/VkTabColors.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -104,6 +105,8 @@ TEST_F(SessionEndTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatus
         EXPECT_EQ(next->StatusBar->LabelModified->text(), "Modified");
         EXPECT_TRUE(next->Menu.ItemSave->isEnabled());
         EXPECT_EQ(ReadBytes(notes), "notes\r\n");
+        EXPECT_EQ(next->Tabs->Items(1)->Colors()->Color(), ModifiedTabColor)
+            << "a recovered text looks modified before it is first entered";
         next->Menu.ItemNext->trigger();
         EXPECT_EQ(next->PlusMemo->Text(), "untitled");
         EXPECT_EQ(next->StatusBar->LabelModified->text(), "Modified");
