@@ -206,10 +206,14 @@ void TQuillet16Form::FormCreate() {
     ErrorReport::Run([this] { Tabs->ChangeTab(0); });
     Initialised = true;
     PlusMemo->FocusText();
-    // Texts of an ended session are offered once the window is up, above it.
-    Keeper->Open();
-    QTimer::singleShot(
-        0, this, [this] { ErrorReport::Run([this] { Keeper->OfferLeftTexts(*MsgRecover); }); });
+    // The copies start, and texts of ended sessions are offered, once the window is up: a
+    // message or the question then shows above it.
+    QTimer::singleShot(0, this, [this] {
+        ErrorReport::Run([this] {
+            Keeper->Open();
+            Keeper->OfferLeftTexts(*MsgRecover);
+        });
+    });
 }
 
 void TQuillet16Form::LoadAndApplySettings() {

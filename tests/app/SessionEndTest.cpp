@@ -142,4 +142,28 @@ TEST_F(SessionEndTest, CopiesFollowTheRestAndGoWithSaveAndClose) {
     EXPECT_EQ(ReadBytes(first), "first");
 }
 
+TEST_F(SessionEndTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
+    WriteFixture("config/recovery", "in the way");
+    std::vector<QString> messages;
+    TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
+        messages.push_back(question.Lines.join(" "));
+        return TMessengerAnswer{mrCancel, std::nullopt};
+    });
+    TSessionEndSignals sessionEnd;
+    auto form = Start({});
+    sessionEnd.OnSessionEnd = [&form](int) { form->EndSessionBySignal(); };
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].toStdString(),
+              "Cannot keep copies of the unsaved texts in " + ConfigDir +
+                  "/recovery\rIf the editor ends unexpectedly, their changes are lost.");
+    Type("still typing");
+    EXPECT_EQ(form->PlusMemo->Text(), "still typing");
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(messages.size(), 1u);
+    form.reset();
+    EXPECT_TRUE(fs::exists(ConfigDir + "/Quilet16.ini"));
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
 } // namespace
