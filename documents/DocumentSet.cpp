@@ -129,7 +129,7 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
             ShowFileNameOnTab(*tab, fileName);
     }
     auto* document = static_cast<TQuilletText*>(tab->Data());
-    FileSystem::WriteWholeFile(document->TempFileName, text, TDurability::NoFlush);
+    FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
     document->InTemp = true;
     document->Modified = true;
     document->SelStart = 0;

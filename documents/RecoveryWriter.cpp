@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <exception>
 
+namespace {
+
+// The copies are private, and on the disk before the writer reports them done.
+const TWriteOptions RecoveryCopy{TDurability::FlushToDisk, TNewFileAccess::OwnerOnly, {}};
+
+} // namespace
+
 TRecoveryWriter::TRecoveryWriter(TOutcome outcome)
     : Outcome(std::move(outcome)), Worker([this] { Run(); }) {}
 
@@ -79,7 +86,7 @@ void TRecoveryWriter::Do(const TJob& job) {
     std::string error;
     try {
         if (job.Kind == TJob::TKind::Write) {
-            FileSystem::WriteWholeFile(job.Path, job.Bytes, TDurability::FlushToDisk);
+            FileSystem::WriteWholeFile(job.Path, job.Bytes, RecoveryCopy);
         } else {
             std::string content;
             try {
@@ -87,7 +94,7 @@ void TRecoveryWriter::Do(const TJob& job) {
             } catch (const std::exception&) {
                 return; // the text's temporary file went with its text
             }
-            FileSystem::WriteWholeFile(job.Path, job.Maker(content), TDurability::FlushToDisk);
+            FileSystem::WriteWholeFile(job.Path, job.Maker(content), RecoveryCopy);
         }
     } catch (const std::exception& failure) {
         error = failure.what();

@@ -137,6 +137,9 @@ TEST_F(RecoveryKeeperTest, CopyIsWrittenOnlyOnceTheTypingRests) {
     struct stat info;
     ASSERT_EQ(::stat(Folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::string copy = Folder + "/" + Kept().begin()->first;
+    ASSERT_EQ(::stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "a copy is private even in a private folder";
     EXPECT_EQ(ReadBytes(Root + "/notes.txt"), "notes\r\n");
 
     editor.Type(" more");
