@@ -67,6 +67,10 @@ mkdir -p "$HOME/Documents"
 printf 'my own' > "$HOME/Documents/report.txt.pdf"
 printf 'report\r\n' > report.txt
 e2e_run_editor report.txt
+# The signal above kept the modified read-only text; this start offers it, and No drops it.
+e2e_wait_window "Recover unsaved texts"
+e2e_keys alt+n
+e2e_refocus
 e2e_keys ctrl+p
 sleep 1
 e2e_keys ctrl+p
@@ -87,6 +91,10 @@ if mount -t tmpfs -o size=64k tmpfs "$WORK/roconfig" 2>/dev/null; then
     mount -o remount,ro "$WORK/roconfig"
     export QUILLET_CONFIG_DIR=$WORK/roconfig
     e2e_run_editor
+    # No copies of modified texts can be kept in that folder either: said once, at the start.
+    e2e_wait_window "Quillet thinks something is wrong"
+    e2e_keys Return
+    e2e_refocus
     e2e_keys alt+f x
     wait_message_box "the editor ended without a word about its settings"
     e2e_keys Return
