@@ -9,6 +9,8 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
+#include <memory>
+
 TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
     : Tabs(tabs), Memo(memo), Strings(strings) {
     Tabs.OnChanging = [this](TVkTabControl* sender, int newTab, bool& allowChange) {
@@ -120,16 +122,19 @@ void TDocumentSet::DiscardEmptyText() {
 TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text) {
     const int open = fileName.empty() ? -1 : IndexOfOpenFile(fileName);
     TVkTab* tab = open >= 0 ? Tabs.Items(open) : nullptr;
-    if (!tab) {
-        auto* document = new TQuilletText(Settings.DefaultFont);
+    if (tab) {
+        FileSystem::WriteWholeFile(DocumentOf(open)->TempFileName, text, PrivateCopy);
+    } else {
+        // No tab until the text is in its temporary file: a failure leaves no empty text behind.
+        auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = fileName;
+        FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
-        tab = AddTab(document, untitled, untitled);
+        tab = AddTab(document.release(), untitled, untitled);
         if (!fileName.empty())
             ShowFileNameOnTab(*tab, fileName);
     }
     auto* document = static_cast<TQuilletText*>(tab->Data());
-    FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
     document->InTemp = true;
     document->Modified = true;
     document->SelStart = 0;

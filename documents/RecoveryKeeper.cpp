@@ -250,31 +250,57 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
     TModalResult answer = mrNo;
     if (anyText)
         answer = question.ExecuteMsg(Strings.Lookup(QStringLiteral("MsgRecover")));
-    if (answer == mrCancel)
-        return; // the locks go with `claimed`: the next start asks again
+    // Only a plain No drops texts: a closed dialog, or one that the end of the session took
+    // down, keeps them (with the locks released) for the next start.
+    if (answer != mrYes && answer != mrNo)
+        return;
 
     std::vector<TVkTab*> recovered;
+    std::optional<std::string> failure;
     if (answer == mrYes) {
         Documents.DiscardEmptyText();
-        for (const TClaimedSession& ended : claimed)
-            for (const TRecoveredText& text : ended.Texts)
-                recovered.push_back(Documents.AddRecoveredText(text.FileName, text.Text));
+        for (TClaimedSession& ended : claimed) {
+            for (std::size_t index = 0; index < ended.Texts.size(); ++index) {
+                const TRecoveredText& text = ended.Texts[index];
+                try {
+                    TVkTab* tab = Documents.AddRecoveredText(text.FileName, text.Text);
+                    recovered.push_back(tab);
+                    // The old copy holds exactly this text: it becomes this session's copy by
+                    // a rename, so there is no moment without one.
+                    const auto& document = *static_cast<const TQuilletText*>(tab->Data());
+                    TEntry& entry = EntryOf(document);
+                    FileSystem::RenameFile(Joined(FolderName, ended.GoodTexts[index]),
+                                           PathOf(entry));
+                    entry.Dirty = false;
+                    entry.Written = true;
+                    entry.WrittenName = document.FileName;
+                } catch (const EQuilletError& error) {
+                    ended.GoodTexts[index].clear(); // not taken over: the old copy stays
+                    failure = error.what();
+                }
+            }
+        }
         if (OnTextRecovered)
             for (TVkTab* tab : recovered)
                 OnTextRecovered(*tab);
         if (!recovered.empty())
             Documents.ActivateText(*recovered.front());
-        // The texts are this session's now: their copies are on the disk before the old go.
-        WriteDue();
-        Writer->Wait();
     }
     for (TClaimedSession& ended : claimed) {
-        for (const std::string& text : ended.GoodTexts)
-            FileSystem::DeleteFile(Joined(FolderName, text));
+        bool allGone = ended.GoodTexts.size() == ended.Entries.Texts.size();
+        for (const std::string& text : ended.GoodTexts) {
+            if (text.empty())
+                allGone = false;
+            else if (answer == mrNo)
+                FileSystem::DeleteFile(Joined(FolderName, text));
+        }
         for (const std::string& leftover : ended.Entries.Leftover)
             FileSystem::DeleteFile(Joined(FolderName, leftover));
-        // Texts that could not be read stay where they are, and so does the lock that owns them.
-        if (ended.GoodTexts.size() == ended.Entries.Texts.size())
+        // Texts that could not be read or taken back stay where they are, and so does the lock
+        // file that names their session.
+        if (allGone)
             ended.Lock->RemoveFile();
     }
+    if (failure)
+        throw EQuilletError(*failure);
 }

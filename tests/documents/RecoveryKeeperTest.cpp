@@ -7,6 +7,7 @@
 #include "messenger/Mesngr.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ErrorReport.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "platform/RecoveryFolder.h"
@@ -202,7 +203,8 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     const std::string notes = WriteFixture("notes.txt", "on disk\r\n");
     const std::string binary = "nul\0 and \xff\r\n"s;
     LeaveEndedSession({{notes, " typed"}, {"", binary}});
-    ASSERT_EQ(Kept().size(), 2u);
+    const auto before = Kept();
+    ASSERT_EQ(before.size(), 2u);
 
     TEditor next(Folder);
     next.Set.NewUntitledText();
@@ -227,7 +229,7 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     const auto kept = Kept();
     ASSERT_EQ(kept.size(), 2u);
     for (const auto& [name, text] : kept)
-        EXPECT_TRUE(name.starts_with(RecoverySessionName(CurrentProcessId(), 0).substr(0, 4)));
+        EXPECT_EQ(before.count(name), 0u) << name << " still has the ended session's name";
     EXPECT_EQ(FolderEntries().size(), 3u) << "two texts and the running session's lock";
     Questions.clear();
     TEditor third(Folder);
@@ -249,9 +251,10 @@ TEST_F(RecoveryKeeperTest, OpenFileTakesTheRecoveredTextInItsOwnTab) {
 
 TEST_F(RecoveryKeeperTest, NoDeletesTheTextsAndClosingTheQuestionKeepsThem) {
     LeaveEndedSession({{"", "keep me"}});
-    {
+    // Closed by its title bar, or taken down with the message loop when the session ends.
+    for (const TModalResult closed : {mrCancel, mrNone}) {
         TEditor next(Folder);
-        const auto answer = Answer(mrCancel);
+        const auto answer = Answer(closed);
         next.Keeper->OfferLeftTexts(Question);
         EXPECT_EQ(next.Tabs.Count(), 0);
     }
@@ -262,7 +265,7 @@ TEST_F(RecoveryKeeperTest, NoDeletesTheTextsAndClosingTheQuestionKeepsThem) {
         next.Keeper->OfferLeftTexts(Question);
         EXPECT_EQ(next.Tabs.Count(), 0);
     }
-    EXPECT_EQ(Questions.size(), 2u);
+    EXPECT_EQ(Questions.size(), 3u);
     EXPECT_TRUE(FolderEntries().empty()) << FolderEntries().front();
 }
 
@@ -354,6 +357,29 @@ TEST_F(RecoveryKeeperTest, FullDiskGivesOneMessageAndTheTextStaysModified) {
     // Room again: the next rest writes the copy that failed.
     editor.Keeper->KeepForNextSession();
     EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{"", std::string(6000, 'x')}}));
+}
+
+TEST_F(RecoveryKeeperTest, TextThatCannotBeTakenBackKeepsItsCopy) {
+    LeaveEndedSession({{"", "short"}, {"", "the longer one"}});
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    {
+        TFileSizeLimit limit(8); // the short text fits its temporary copy, the long one does not
+        EXPECT_THROW(next.Keeper->OfferLeftTexts(Question), EQuilletError);
+    }
+    ASSERT_EQ(next.Tabs.Count(), 1) << "no empty text for the one that failed";
+    EXPECT_EQ(next.Memo.Text(), "short");
+    std::vector<std::string> kept;
+    for (const auto& text : KeptTexts())
+        kept.push_back(text.Text);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"short", "the longer one"}))
+        << "the taken-back text is kept by this session, the other one by the ended session";
+    const auto entries = FolderEntries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const std::string& name) { return name.ends_with(".lock"); }),
+              2)
+        << "the ended session's lock still names its remaining text";
 }
 
 } // namespace
