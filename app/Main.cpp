@@ -16,9 +16,26 @@ int main(int argc, char** argv) {
     TParamList paramList = FillParamList(arguments);
     int result = 0;
     {
-        TSessionEndSignals sessionEnd; // from here on the three signals wait for the message loop
+        // From here on the three signals wait for the message loop. One that comes while the
+        // window is still being built (a message of the start-up is up) ends that message's loop
+        // at once; the session then ends as soon as the window exists.
+        TSessionEndSignals sessionEnd;
+        TQuillet16Form* running = nullptr;
+        bool endedEarly = false;
+        sessionEnd.OnSessionEnd = [&running, &endedEarly](int) {
+            if (running) {
+                running->EndSessionBySignal();
+            } else {
+                endedEarly = true;
+                QCoreApplication::exit(0);
+            }
+        };
         TQuillet16Form form(paramList);
-        sessionEnd.OnSessionEnd = [&form](int) { form.EndSessionBySignal(); };
+        running = &form;
+        if (endedEarly)
+            form.EndSessionBySignal();
+        if (form.SessionEnded())
+            return 0;
         if (form.Tabs->Count() == 0)
             return 1; // not even an untitled text could be made; the reason has been shown
         form.show();

@@ -325,6 +325,7 @@ void TQuillet16Form::EndSession(QSessionManager& manager) {
 }
 
 void TQuillet16Form::EndSessionBySignal() {
+    EndedBySignal = true;
     ErrorReport::Run([this] { Keeper->KeepForNextSession(); });
     ErrorReport::Run([this] { SaveSettings(); });
     // Every loop ends, a modal dialog's included; no dialog opened afterwards waits for input.

@@ -103,6 +103,8 @@ public:
     // for the next start, the settings are written and the message loop ends with status 0; the
     // documents and their temporary files go with the window.
     void EndSessionBySignal();
+    // True once EndSessionBySignal ran: a message loop started afterwards would wait in vain.
+    bool SessionEnded() const { return EndedBySignal; }
 
     // Status handlers of the edit control.
     void PlusMemoChange();
@@ -153,4 +155,5 @@ private:
     std::unique_ptr<TEditingCommands> Editing;
     std::unique_ptr<TDialogCommands> Dialogs;
     bool Destroyed = false;
+    bool EndedBySignal = false;
 };
