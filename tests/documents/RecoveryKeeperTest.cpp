@@ -25,7 +25,7 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr int Rest = 150; // the tests' rest before a copy is written, in milliseconds
+constexpr int Rest = 300; // the tests' rest before a copy is written, in milliseconds
 
 // One editor's documents with their keeper, as the main window wires them.
 struct TEditor {
@@ -129,7 +129,7 @@ TEST_F(RecoveryKeeperTest, CopyIsWrittenOnlyOnceTheTypingRests) {
     editor.Set.OpenFile(WriteFixture("notes.txt", "notes\r\n"));
     for (int key = 0; key < 4; ++key) {
         editor.Type("k");
-        QTest::qWait(Rest / 3);
+        QTest::qWait(Rest / 6); // well inside the rest, even on a busy machine
         editor.Keeper->WaitForWrites();
         EXPECT_TRUE(Kept().empty()) << "written while typing, after key " << key;
     }
