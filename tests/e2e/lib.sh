@@ -131,3 +131,31 @@ e2e_exit_editor() {
     e2e_keys alt+f x
     e2e_wait_exit 10
 }
+
+# Sends a signal to the editor and waits until it has ended; fails when it still runs after 10 s.
+# The exit status is left in E2E_STATUS.
+e2e_end_by_signal() {
+    kill "-$1" "$EDITOR_PID"
+    for _ in $(seq 100); do
+        kill -0 "$EDITOR_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs 10 s after SIG$1"
+    E2E_STATUS=0
+    wait "$EDITOR_PID" || E2E_STATUS=$?
+    EDITOR_PID=""
+}
+
+# The number of copies of modified texts in the recovery folder.
+e2e_recovery_copies() {
+    ls "$QUILLET_CONFIG_DIR/recovery" 2>/dev/null | grep -c '\.text$' || true
+}
+
+# Waits until the recovery folder holds the given number of copies (the rest after typing is 2 s).
+e2e_wait_recovery_copies() {
+    for _ in $(seq 60); do
+        [ "$(e2e_recovery_copies)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 0
+}

@@ -7,14 +7,9 @@ printf 'kept\r\n' > k.txt
 e2e_run_editor k.txt
 e2e_keys ctrl+End
 e2e_type "rested"
-for _ in $(seq 60); do
-    ls "$QUILLET_CONFIG_DIR/recovery" 2>/dev/null | grep -q '\.text$' && break
-    sleep 0.1
-done
-kill -KILL "$EDITOR_PID"
-wait "$EDITOR_PID" 2>/dev/null || true
-EDITOR_PID=""
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "1" "copy written at the rest"
+e2e_wait_recovery_copies 1
+e2e_end_by_signal KILL
+e2e_expect_equal "$(e2e_recovery_copies)" "1" "copy written at the rest"
 
 e2e_run_editor
 e2e_wait_window "Recover unsaved texts"
@@ -23,15 +18,13 @@ e2e_refocus
 e2e_keys ctrl+s
 e2e_wait_content k.txt "$(printf 'kept\r\nrested')"
 e2e_expect_equal "$(cat k.txt)" "$(printf 'kept\r\nrested')" "the rested text came back under its name"
-kill -KILL "$EDITOR_PID"
-wait "$EDITOR_PID" 2>/dev/null || true
-EDITOR_PID=""
+e2e_end_by_signal KILL
 
 # Saved before the kill: nothing to offer, nothing left but the dead session's lock.
 e2e_run_editor
 sleep 1
 e2e_expect_equal "$(xdotool search --onlyvisible --name 'Recover unsaved texts' 2>/dev/null || true)" "" "question without texts"
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "0" "copies once the text was saved"
+e2e_expect_equal "$(e2e_recovery_copies)" "0" "copies once the text was saved"
 e2e_exit_editor
 e2e_expect_equal "$(ls -A "$QUILLET_CONFIG_DIR/recovery")" "" "recovery folder after a normal exit"
 e2e_finish

@@ -9,17 +9,13 @@ e2e_keys ctrl+End
 e2e_type "typed line"
 e2e_keys ctrl+n
 e2e_type "untitled words"
-kill -TERM "$EDITOR_PID"
-status=0
-for _ in $(seq 100); do kill -0 "$EDITOR_PID" 2>/dev/null || break; sleep 0.1; done
-wait "$EDITOR_PID" || status=$?
-EDITOR_PID=""
-e2e_expect_equal "$status" "0" "exit status after SIGTERM"
+e2e_end_by_signal TERM
+e2e_expect_equal "$E2E_STATUS" "0" "exit status after SIGTERM"
 e2e_expect_equal "$(ls "$TMPDIR" | grep '^txt' || true)" "" "temporary files left behind"
 [ -f "$QUILLET_CONFIG_DIR/Quilet16.ini" ] || e2e_fail "no settings were written"
 e2e_expect_equal "$(e2e_ini_value "$QUILLET_CONFIG_DIR/Quilet16.ini" Reopen Item0)" "&0 $WORK/a.txt" "reopen list written at the signal"
 e2e_expect_equal "$(stat -c %a "$QUILLET_CONFIG_DIR/recovery")" "700" "mode of the recovery folder"
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "2" "texts kept for recovery"
+e2e_expect_equal "$(e2e_recovery_copies)" "2" "texts kept for recovery"
 e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "a.txt untouched by the signal"
 
 # The next start asks; Yes brings both back. Ctrl+S only saves a modified text, so the file
@@ -34,7 +30,7 @@ e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "a.txt untouched by the 
 e2e_keys ctrl+s
 e2e_wait_content a.txt "$(printf 'alpha\r\ntyped line')"
 e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\ntyped line')" "a.txt saved with the recovered text"
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "1" "copies once a.txt is saved"
+e2e_expect_equal "$(e2e_recovery_copies)" "1" "copies once a.txt is saved"
 # The untitled text comes next; it asks for a name when it is saved.
 e2e_keys F6 ctrl+s
 e2e_wait_window "Save"

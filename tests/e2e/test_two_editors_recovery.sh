@@ -9,23 +9,19 @@ FIRST_PID=$EDITOR_PID
 trap 'kill "$FIRST_PID" 2>/dev/null || true; e2e_cleanup' EXIT
 e2e_keys ctrl+End
 e2e_type "first editor"
-for _ in $(seq 60); do
-    ls "$QUILLET_CONFIG_DIR/recovery" 2>/dev/null | grep -q '\.text$' && break
-    sleep 0.1
-done
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "1" "the first editor's copy"
+e2e_wait_recovery_copies 1
+e2e_expect_equal "$(e2e_recovery_copies)" "1" "the first editor's copy"
 
 e2e_run_editor
 sleep 1.5
 e2e_expect_equal "$(xdotool search --onlyvisible --name 'Recover unsaved texts' 2>/dev/null || true)" "" "question while the first editor runs"
 # Both windows lie on top of each other with no window manager to tell keys where to go: the
 # second editor ends by a signal instead of File > Exit.
-kill -TERM "$EDITOR_PID"
-e2e_wait_exit 10
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -c '\.text$')" "1" "the first editor's copy after the second ended"
+e2e_end_by_signal TERM
+e2e_expect_equal "$(e2e_recovery_copies)" "1" "the first editor's copy after the second ended"
 
-kill -KILL "$FIRST_PID"
-wait "$FIRST_PID" 2>/dev/null || true
+EDITOR_PID=$FIRST_PID
+e2e_end_by_signal KILL
 e2e_run_editor
 e2e_wait_window "Recover unsaved texts"
 e2e_keys alt+y
