@@ -75,30 +75,21 @@ void Report(const char* what, double seconds, double reference, const char* refe
                 referenceName, reference, ratio, target, ratio <= target ? "ok" : "OVER");
 }
 
-// The longest of `keys` keystrokes at the caret, each followed by the message loop's work, in
-// seconds; with a pause after every `burst` keys in which the loop keeps running.
-double LongestKeystroke(TPlusMemo& memo, int keys, int burst, int pauseMilliseconds,
-                        double* longestPause = nullptr) {
+// One keystroke at the caret and the message loop's work after it, in seconds.
+double Keystroke(TPlusMemo& memo) {
+    QElapsedTimer timer;
+    timer.start();
+    memo.SetSelText("x");
+    QCoreApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// The longest of `keys` keystrokes typed 5 ms apart, in seconds.
+double LongestKeystroke(TPlusMemo& memo, int keys) {
     double longest = 0;
     for (int key = 0; key < keys; ++key) {
-        QElapsedTimer timer;
-        timer.start();
-        memo.SetSelText("x");
-        QCoreApplication::processEvents();
-        longest = std::max(longest, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        longest = std::max(longest, Keystroke(memo));
         QThread::msleep(5);
-        if ((key + 1) % burst != 0)
-            continue;
-        QElapsedTimer pause;
-        pause.start();
-        while (pause.elapsed() < pauseMilliseconds) {
-            QElapsedTimer step;
-            step.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (longestPause)
-                *longestPause =
-                    std::max(*longestPause, static_cast<double>(step.nsecsElapsed()) / 1e9);
-        }
     }
     return longest;
 }
@@ -108,13 +99,14 @@ double LongestKeystroke(TPlusMemo& memo, int keys, int burst, int pauseMilliseco
 // with no copy at all.
 void TypingWhileKeeping(const std::string& folder, const std::string& large) {
     constexpr int RestMilliseconds = 100; // shorter than the editor's 2 s: the same work, sooner
+    constexpr int Rests = 10;
     TVkTabControl tabs;
     TPlusMemo memo;
     TSomeStrings strings{MainWindowStrings()};
     TDocumentSet documents(tabs, memo, strings);
     documents.OpenFile(large);
     memo.SetSelStart(memo.CharCount() / 2);
-    const double plain = LongestKeystroke(memo, 100, 10, RestMilliseconds + 50);
+    const double plain = LongestKeystroke(memo, 10 * Rests);
 
     TRecoveryKeeper keeper(documents, memo, strings, folder + "/recovery", RestMilliseconds);
     documents.OnDocumentFreed = [&keeper](const TQuilletText& document) {
@@ -122,18 +114,37 @@ void TypingWhileKeeping(const std::string& folder, const std::string& large) {
     };
     memo.OnChange = [&keeper] { keeper.TextChanged(); };
     keeper.Open();
-    double snapshot = 0;
-    const double keeping = LongestKeystroke(memo, 100, 10, RestMilliseconds + 50, &snapshot);
-    keeper.WaitForWrites();
+    double whileWriting = 0;
+    double longestPause = 0;
+    int keysWhileWriting = 0;
+    for (int rest = 0; rest < Rests; ++rest) {
+        LongestKeystroke(memo, 10);
+        // The rest: the loop runs until the copy has been made and handed to the writer.
+        QElapsedTimer waited;
+        waited.start();
+        while (!keeper.WritesPending() && waited.elapsed() < 10 * RestMilliseconds) {
+            QElapsedTimer step;
+            step.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestPause = std::max(longestPause, static_cast<double>(step.nsecsElapsed()) / 1e9);
+        }
+        // Typing goes on at once, while the writer is busy.
+        while (keeper.WritesPending()) {
+            whileWriting = std::max(whileWriting, Keystroke(memo));
+            ++keysWhileWriting;
+        }
+        keeper.WaitForWrites();
+    }
     const auto written = FileSystem::FindFirst(folder + "/recovery/*.text");
-    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= 3) %s%s\n",
-                "longest key, 50 MB copy being written", keeping, "no copy", plain, keeping / plain,
-                keeping / plain <= 3 ? "ok" : "OVER", written ? "" : "  (NO COPY WAS WRITTEN)");
+    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= 3) %s  %d keys%s\n",
+                "longest key, 50 MB copy being written", whileWriting, "no copy", plain,
+                whileWriting / plain, whileWriting / plain <= 3 ? "ok" : "OVER", keysWhileWriting,
+                written && keysWhileWriting > 0 ? "" : "  (NO KEY WHILE A COPY WAS WRITTEN)");
     const double copy = BestOfCommand(
         "cp", {QString::fromStdString(large), QString::fromStdString(folder + "/copy50.txt")});
     // The one piece of the work left on the input thread: a single copy of the text in memory,
     // made when the text has rested, so about what cp needs for the same bytes.
-    Report("input thread's pause at rest, 50 MB", snapshot, copy, "cp", 2);
+    Report("input thread's pause at rest, 50 MB", longestPause, copy, "cp", 2);
     memo.OnChange = nullptr;
     documents.OnDocumentFreed = nullptr;
     documents.FreeAll();

@@ -52,6 +52,8 @@ public:
     void KeepForNextSession();
     // Waits until the copies asked for so far are on the disk.
     void WaitForWrites();
+    // True while a copy is being written (or waits for its turn).
+    bool WritesPending() const { return Writer && Writer->Pending(); }
 
     // Texts left by sessions that no longer run are offered back with `question` (Yes takes them
     // back, No deletes them, closing the dialog keeps them for the next start). Taken-back texts

@@ -61,6 +61,11 @@ void TRecoveryWriter::Wait() {
     Changed.wait(guard, [this] { return Jobs.empty() && !Busy; });
 }
 
+bool TRecoveryWriter::Pending() {
+    std::lock_guard guard(Lock);
+    return !Jobs.empty() || Busy;
+}
+
 void TRecoveryWriter::Run() {
     std::unique_lock guard(Lock);
     for (;;) {

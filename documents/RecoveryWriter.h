@@ -30,6 +30,8 @@ public:
     void Remove(const std::string& path);
     // Returns when everything asked so far is done.
     void Wait();
+    // True while anything asked for is not done yet.
+    bool Pending();
 
 private:
     struct TJob {
