@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PosixFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -12,13 +13,16 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 using PosixFile::THandle;
 
 namespace {
 
-bool NamedSiblingsOnly = false;
+// Set by tests only, before any writer thread runs.
+std::atomic<bool> NamedSiblingsOnly{false};
+
+// Which kind of new file a write makes.
+enum class TNewFileKind { UnnamedWherePossible, NamedSibling };
 
 // What a write must give the file it makes, and how it may treat the one that is there.
 struct TWritePlan {
@@ -87,7 +91,8 @@ void RemoveStaleSiblings(const std::string& target) {
 }
 
 std::string NewSiblingName(const std::string& target) {
-    static std::mt19937_64 generator{std::random_device{}()};
+    // One per thread: the recovery copies are written beside the main thread's saves.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     return PosixFile::FolderOf(target) + "/" + SiblingPrefix(target) + std::to_string(::getpid()) +
            "-" + std::to_string(generator() % 100000000);
 }
@@ -97,9 +102,10 @@ enum class TNewFileOutcome { Done, NoNewFile, OutOfRoom, OwnerNotKept };
 
 // A new, empty file of mode 0600 in the target's folder: unnamed where the file system can
 // (nothing is visible until it is complete), else a hidden sibling; -1 with errno when refused.
-int CreateNewFile(const std::string& folder, const std::string& target, std::string& sibling) {
+int CreateNewFile(const std::string& folder, const std::string& target, TNewFileKind kind,
+                  std::string& sibling) {
     sibling.clear();
-    if (!NamedSiblingsOnly) {
+    if (kind == TNewFileKind::UnnamedWherePossible && !NamedSiblingsOnly) {
         const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
             return descriptor;
@@ -139,11 +145,12 @@ bool GiveOwnerAndMode(int descriptor, const TWritePlan& plan) {
     return ::fchmod(descriptor, plan.Mode) == 0;
 }
 
-TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data) {
+TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
+                             TNewFileKind kind = TNewFileKind::UnnamedWherePossible) {
     const std::string folder = PosixFile::FolderOf(plan.Target);
     RemoveStaleSiblings(plan.Target);
     std::string sibling;
-    THandle handle(CreateNewFile(folder, plan.Target, sibling));
+    THandle handle(CreateNewFile(folder, plan.Target, kind, sibling));
     if (!handle.Valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw EFileError::CannotCreate(plan.ShownName);
@@ -172,10 +179,7 @@ TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data) {
     if (sibling.empty() && !LinkIn(handle.Get(), plan.Target, sibling)) {
         // No /proc or no link count left: write the content again into a named sibling.
         handle.Reset();
-        const bool previous = std::exchange(NamedSiblingsOnly, true);
-        const TNewFileOutcome outcome = WriteNewFile(plan, data);
-        NamedSiblingsOnly = previous;
-        return outcome;
+        return WriteNewFile(plan, data, TNewFileKind::NamedSibling);
     }
     if (!handle.Close()) {
         discard();
