@@ -151,6 +151,9 @@ void TFindForm::CreateTextPanel() {
         auto* box = new QComboBox(PanelText);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // The toolkit's completer would swap a history entry in when Enter is pressed on a text
+        // that matches it ignoring case; the box must give back exactly what was typed.
+        box->setCompleter(nullptr);
         box->setGeometry(88, top, 232, 21);
         box->lineEdit()->setMaxLength(static_cast<int>(FindTextLimit));
         box->lineEdit()->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -199,6 +200,32 @@ TEST_F(FindFormTest, HistoryOfABox) {
     form->AddToHistory(form->ComboFind, "foo");
     EXPECT_EQ(form->CurrentSettings().FindHistory, (std::vector<std::string>{"foo", "one"}));
     EXPECT_EQ(form->FindText(), "foo");
+}
+
+TEST_F(FindFormTest, EnterKeepsTheTypedLetterCaseAgainstTheHistory) {
+    TFindSettings settings;
+    settings.FindHistory = {"FOO", "one"};
+    settings.ReplaceHistory = {"ABC"};
+    const auto form = MakeForm(settings);
+    std::vector<std::pair<std::string, std::string>> searched;
+    form->OnFindClick = [&](TFindButton) {
+        searched.emplace_back(form->FindText(), form->ReplaceText());
+    };
+    form->ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct TCase {
+        QComboBox* Box;
+        const char* Typed;
+    };
+    for (const TCase& step : {TCase{form->ComboFind, "foo"}, TCase{form->ComboReplace, "abc"}}) {
+        step.Box->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.Typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(searched.size(), 2u) << "Enter presses the default button";
+    EXPECT_EQ(searched[0].first, "foo");
+    EXPECT_EQ(searched[1], (std::pair<std::string, std::string>{"foo", "abc"}));
+    EXPECT_EQ(form->ComboFind->itemText(0), "FOO") << "the history is left to the command";
 }
 
 // Sends a key with modifiers to a box's line edit as the keyboard would.
