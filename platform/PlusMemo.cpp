@@ -3,6 +3,7 @@
 #include "platform/PlusMemo.h"
 
 #include "platform/CharTables.h"
+#include "platform/Color.h"
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 
@@ -665,6 +666,10 @@ void TPlusMemo::ApplyStyle() {
         Send(QsciScintillaBase::SCI_STYLESETVISIBLE, ToggleStyle, 0);
     }
     View->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, TextColor);
+    // The control's own selection colour is a fixed light gray, the editor's default background.
+    const TSelectionColors selection = SelectionColorsFor(TextColor, BackgroundColor);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSELFORE, 1, selection.Text);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1, selection.Background);
 }
 
 void TPlusMemo::BeginUpdate() {
