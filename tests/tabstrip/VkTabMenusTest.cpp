@@ -17,6 +17,7 @@ TEST(TabMenusTest, EntryCaptions) {
                            {10, "&A a.txt"}, {35, "&Z a.txt"}, {36, "  a.txt"}};
     for (const TCase& c : cases)
         EXPECT_EQ(TabEntryCaption(c.Number, "a.txt"), c.Caption) << c.Number;
+    EXPECT_EQ(TabEntryCaption(1, "a&b && c.txt"), "&2 a&&b &&&& c.txt");
 }
 
 TEST(TabMenusTest, Windows) {
