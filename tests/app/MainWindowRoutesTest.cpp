@@ -1,15 +1,19 @@
 // The main window's routing of menu items and tab events to the Find and Replace boxes and texts.
+#include "app/MainStatusBar.h"
 #include "app/QL16Main.h"
 #include "find/FindCommands.h"
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
+#include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -59,6 +63,27 @@ TEST_F(MainWindowRoutesTest, EditMenuClipboardItemsServeAFocusedFindBox) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "x");
     EXPECT_EQ(form.PlusMemo->Text(), "text") << "the text is not the target";
     EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowRoutesTest, TheEmptyBandIsGrayAndHintsAtItself) {
+    TQuillet16Form& form = Start({WriteFixture("a.txt", "a")});
+    form.resize(640, 400);
+    QApplication::processEvents();
+    TVkTabControl& strip = *form.Tabs;
+    const QPoint tab(10, strip.height() / 2);
+    const QPoint band(strip.width() - 150, strip.height() / 2);
+    ASSERT_EQ(strip.HitTest(band), -1);
+    EXPECT_EQ(strip.grab().toImage().pixelColor(band), QColor(128, 128, 128));
+
+    // The mouse over the tab, then over the band: the band's own hint replaces the tab's.
+    for (const QPoint point : {tab, band}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), strip.mapToGlobal(QPointF(point)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&strip, &move);
+    }
+    EXPECT_EQ(strip.toolTip(), "");
+    EXPECT_EQ(form.StatusBar->LabelHint->text(),
+              " One tab for each open text; drop files here to open them");
 }
 
 } // namespace
