@@ -199,6 +199,24 @@ TEST_F(VkTabMenusTest, ChangesMarkTheMenusButScrollingDoesNot) {
     EXPECT_EQ(HostMenu.actions()[11]->text(), "&0 renamed.txt");
 }
 
+TEST_F(VkTabMenusTest, AClosedTabLeavesNoEntryBehind) {
+    AddTabs({"a", "b", "c"});
+    DropDown();
+    Strip->ChangeTab(1);
+    Changing.clear();
+    Changes.clear();
+    delete Strip->Items(2); // closed while the menu is not open: nothing asks to rebuild it
+    const QList<QAction*> entries = HostMenu.actions().mid(2);
+    EXPECT_EQ(Captions(entries), (QStringList{"&1 a", "&2 b"}));
+    for (const QAction* entry : entries)
+        EXPECT_NE(entry->shortcut(), QKeySequence(Qt::ALT | Qt::Key_3)) << "Alt+3 still answers";
+    // A position beyond the strip is the last tab, which is active already: no switch.
+    Strip->ChangeTab(2);
+    EXPECT_EQ(Strip->ActiveIndex(), 1);
+    EXPECT_TRUE(Changing.empty());
+    EXPECT_TRUE(Changes.empty());
+}
+
 TEST_F(VkTabMenusTest, DestroyingTheStripRemovesItsEntriesOnly) {
     AddTabs({"a", "b"});
     DropDown();

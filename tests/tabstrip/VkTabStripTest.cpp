@@ -225,13 +225,12 @@ TEST_F(VkTabStripTest, CtrlTabCyclesAndAltDigitJumps) {
     EXPECT_FALSE(Key(Qt::Key_Tab, Qt::NoModifier, QEvent::ShortcutOverride));
 }
 
-TEST_F(VkTabStripTest, BackwardsWithOneTabStillFiresBothEvents) {
+TEST_F(VkTabStripTest, BackwardsWithOneTabFiresNothing) {
     AddTab("A");
     Strip->SetActiveIndex(0);
-    Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(Changing.size(), 1u);
-    EXPECT_EQ(Changing[0].NewTab, 1);
-    EXPECT_EQ(Changes, std::vector<int>{0});
+    EXPECT_TRUE(Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(Changing.empty()) << "the one tab stays active: no text to leave or enter";
+    EXPECT_TRUE(Changes.empty());
     EXPECT_EQ(Strip->ActiveIndex(), 0);
 }
 
