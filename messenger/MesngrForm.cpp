@@ -158,10 +158,21 @@ TMessengerBitBtn* TMessengerForm::EscapeButton() const {
     for (TMessengerBitBtn* button : BitBtns)
         if (button->Cancel())
             return button;
+    if (isModal())
+        return nullptr;
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->Kind() == bkAbort && button->isEnabled())
+            return button;
     return nullptr;
 }
 
 void TMessengerForm::reject() {
+    if (!isModal()) {
+        if (TMessengerBitBtn* abort = EscapeButton(); abort && abort->Kind() == bkAbort) {
+            abort->click();
+            return;
+        }
+    }
     done(mrCancel);
 }
 

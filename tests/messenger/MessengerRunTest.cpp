@@ -270,6 +270,33 @@ TEST(MessengerShow, ModelessClickOnlyRaisesTheEvent) {
     messenger.Hide();
 }
 
+TEST(MessengerShow, EscapeAndClosingABusyWindowPressAbort) {
+    TMessenger messenger;
+    messenger.Button(1).SetKind(bkAbort);
+    int aborts = 0;
+    messenger.OnButtonClick = [&](TMessenger&, TMessengerButton& button) {
+        aborts += button.Kind() == bkAbort;
+    };
+    messenger.Show();
+    TMessengerForm* form = messenger.Form();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_EQ(aborts, 1) << "Escape";
+    EXPECT_TRUE(form->isVisible()) << "the work shown ends first, then hides the window";
+    form->close(); // what the window manager's close asks for
+    EXPECT_EQ(aborts, 2) << "closing";
+    EXPECT_TRUE(form->isVisible());
+    messenger.Hide();
+
+    // Without an Abort button Escape does nothing, as before.
+    messenger.Button(1).SetKind(bkOK);
+    messenger.Show();
+    QApplication::sendEvent(messenger.Form(), &escape);
+    EXPECT_EQ(aborts, 2);
+    EXPECT_TRUE(messenger.Form()->isVisible());
+    messenger.Hide();
+}
+
 TEST(MessengerShow, HideKeepsTheTypedText) {
     TMessenger messenger;
     messenger.Edit().SetVisible(true);
