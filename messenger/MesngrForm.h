@@ -68,6 +68,9 @@ public:
     TMessengerBitBtn* AddButton(const QRect& place, TMessengerButton& source);
     // The button that Enter presses: the focused button, else the first Default one.
     TMessengerBitBtn* EnterButton() const;
+    // The button that a plain letter or digit presses while a button has the focus: the first
+    // enabled one whose caption marks that character with "&" (in either letter case).
+    TMessengerBitBtn* MnemonicButton(const QString& typed) const;
     // The button that Escape presses: the first Cancel one; in a window shown without a modal
     // run (a busy window), else its first enabled Abort button.
     TMessengerBitBtn* EscapeButton() const;
