@@ -1,4 +1,5 @@
 // The main window's routing of menu items and tab events to the Find and Replace boxes and texts.
+#include "app/MainMenu.h"
 #include "app/MainStatusBar.h"
 #include "app/QL16Main.h"
 #include "find/FindCommands.h"
@@ -84,6 +85,24 @@ TEST_F(MainWindowRoutesTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+TEST_F(MainWindowRoutesTest, FontSizeStepsStartFromTheMagnitudeOfANegativeSize) {
+    struct TCase {
+        QAction* TMainMenu::*Item;
+        int Expected;
+    };
+    for (const TCase& c :
+         {TCase{&TMainMenu::ItemFontBigger, 14}, TCase{&TMainMenu::ItemSmallerFont, 12}}) {
+        WriteFixture("config/Quilet16.ini", "[Font0]\nName=Courier New\nPitch=2\nSize=-13\n");
+        TQuillet16Form& form = Start();
+        EXPECT_EQ(form.PlusMemo->Font().pointSize(), 13) << "shown at its magnitude";
+        (form.Menu.*c.Item)->trigger();
+        EXPECT_EQ(form.Settings.Fonts[0].Size, c.Expected);
+        EXPECT_EQ(form.PlusMemo->Font().pointSize(), c.Expected);
+        Form.reset();
+    }
+    EXPECT_TRUE(Reports.empty());
 }
 
 } // namespace
