@@ -220,10 +220,7 @@ public:
     void SetCaption(const QString& caption);
     // Hint "tooltip|status text", or shown whole; when empty the strip's HintDefault is used.
     QString Hint() const { return HintText; }
-    void SetHint(const QString& hint, THintForm form = THintForm::Split) {
-        HintText = hint;
-        HintShape = form;
-    }
+    void SetHint(const QString& hint, THintForm form = THintForm::Split);
     // The host's object for this tab; never read, copied or freed by the strip.
     void* Data() const { return HostData; }
     void SetData(void* data) { HostData = data; }
@@ -244,7 +241,7 @@ public:
     void SetPopupMenu(QMenu* menu) { Popup = menu; }
     // Given to this tab's menu entries when the strip's ShortCutAltN is false.
     QKeySequence ShortCut() const { return KeyShortCut; }
-    void SetShortCut(const QKeySequence& shortCut) { KeyShortCut = shortCut; }
+    void SetShortCut(const QKeySequence& shortCut);
     // Place in the row, kept by the strip's measuring.
     const TTabLayout& Layout() const { return Geometry; }
 

@@ -217,6 +217,17 @@ TEST_F(VkTabMenusTest, AClosedTabLeavesNoEntryBehind) {
     EXPECT_TRUE(Changes.empty());
 }
 
+TEST_F(VkTabMenusTest, EntriesFollowHintsAndShortcutsGivenLater) {
+    Strip->SetShortCutAltN(false);
+    AddTabs({"a", "b"});
+    DropDown();
+    Strip->Items(1)->SetHint("b tip|b status");
+    Strip->Items(1)->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    const QAction* entry = HostMenu.actions().last();
+    EXPECT_EQ(entry->statusTip(), "b status");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+}
+
 TEST_F(VkTabMenusTest, DestroyingTheStripRemovesItsEntriesOnly) {
     AddTabs({"a", "b"});
     DropDown();
