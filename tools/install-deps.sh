@@ -2,7 +2,7 @@
 # Installs the Debian packages the editor needs to build, run and test; does nothing when all are there.
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libqscintilla2-qt6-dev fonts-liberation
-          libgtest-dev xvfb xauth xdotool poppler-utils imagemagick)
+          libgtest-dev xvfb xauth xdotool poppler-utils)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then

@@ -10,7 +10,7 @@ printf '[Find]\r\nLeft=560\r\nTop=380\r\nFind0=FOOBAR\r\nReplace0=XYZ\r\n' > "$Q
 e2e_run_editor f.txt
 xdotool windowmove "$WINDOW" 0 0
 sleep 0.5
-import -window "$WINDOW" before.png
+e2e_screen_copy before.xwd
 
 e2e_keys ctrl+f
 e2e_wait_window "^Find and Replace"
@@ -21,12 +21,11 @@ e2e_keys Tab Tab space shift+Tab shift+Tab
 e2e_type "foobar"
 e2e_keys Return
 sleep 0.5
-import -window "$WINDOW" found.png
+e2e_screen_copy found.xwd
 # Where the main window changed (the found word, the caret, the status bar), the selection must
-# stand out from the silver background (lightness 192): hundreds of the changed pixels are dark.
-compare before.png found.png -compose src -highlight-color white -lowlight-color black diff.png || true
-contrasting=$(convert found.png -colorspace gray -threshold 50% -negate diff.png -colorspace gray \
-    -compose multiply -composite -format '%[fx:int(mean*w*h)]' info:)
+# stand out from the silver background: hundreds of the changed pixels are dark.
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+contrasting=$(e2e_dark_changes before.xwd found.xwd "$X" "$Y" "$WIDTH" "$HEIGHT")
 [ "$contrasting" -gt 300 ] ||
     e2e_fail "finding a word drew only $contrasting pixels that stand out from the background"
 
