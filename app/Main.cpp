@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv); // takes Qt's own options out of argv
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     QApplication::setApplicationName(QStringLiteral("Quillet 16bit"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillet 16bit"));
     TParamList paramList = FillParamList(arguments);
     int result = 0;
     {

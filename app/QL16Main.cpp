@@ -46,10 +46,10 @@
 
 namespace {
 
-constexpr TColor TabColor = 12648384;       // red 192, green 255, blue 192
-constexpr TColor TabActiveColor = 14745568; // red 224, green 255, blue 224
-constexpr TColor TabHotColor = 16777152;    // red 192, green 255, blue 255
-constexpr TColor StripBackColor = 0x00C0C0C0;
+constexpr TColor TabColor = 12648384;         // red 192, green 255, blue 192
+constexpr TColor TabActiveColor = 14745568;   // red 224, green 255, blue 224
+constexpr TColor TabHotColor = 16777152;      // red 192, green 255, blue 255
+constexpr TColor StripBackColor = 0x00808080; // gray, darker than the light tabs
 
 } // namespace
 
@@ -95,6 +95,8 @@ void TQuillet16Form::CreateParts() {
     colors.SetColorHot(TabHotColor);
     Tabs->SetColors(colors);
     Tabs->SetWindowMenu(Menu.MenuView);
+    // Over the empty band: a status line text and no tooltip, rather than the last tab's hint.
+    Tabs->SetHintNoTab(QStringLiteral("|One tab for each open text; drop files here to open them"));
     auto* line = new QFrame(body);
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);

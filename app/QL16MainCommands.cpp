@@ -46,6 +46,22 @@ void TQuillet16Form::ConnectTextCommands() {
     Conversions->OnStatusChange = statusChanged;
     Editing->OnStatusChange = statusChanged;
     Editing->OnFontChanged = [this] { ShowFontChecks(); };
+    // The Edit menu's clipboard items work on a focused find box in the box's escape notation.
+    Editing->OnFocusedElsewhere = [this](TEditRequest request) {
+        TFindForm* form = Find->Form();
+        if (!form)
+            return false;
+        switch (request) {
+        case TEditRequest::Cut:
+            return form->FocusedBoxClipboard(TBoxClipboard::Cut);
+        case TEditRequest::Copy:
+            return form->FocusedBoxClipboard(TBoxClipboard::Copy);
+        case TEditRequest::Paste:
+            return form->FocusedBoxClipboard(TBoxClipboard::Paste);
+        default:
+            return false;
+        }
+    };
     Editing->OnFontSizeChanged = [this](int fontIndex, int pointSize) {
         Settings.Fonts[fontIndex == 1 ? 1 : 0].Size = static_cast<std::int16_t>(pointSize);
     };

@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -205,8 +206,10 @@ QFont FontFromRecord(const TFontRecord& record) {
     } else if (record.Pitch == FontPitch::Variable) {
         font.setFixedPitch(false);
     }
-    if (record.Size > 0)
-        font.setPointSize(record.Size);
+    // A negative size (a character height) is as large as its magnitude in points; the stored
+    // value keeps its sign until the size is changed.
+    if (record.Size != 0)
+        font.setPointSize(std::abs(record.Size));
     font.setBold((record.Style & FontStyle::Bold) != 0);
     font.setItalic((record.Style & FontStyle::Italic) != 0);
     font.setUnderline((record.Style & FontStyle::Underline) != 0);

@@ -58,7 +58,7 @@ TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, con
 
 void TDocumentSet::ShowFileNameOnTab(TVkTab& tab, const std::string& fileName) {
     tab.SetCaption(DisplayFileName(ExtractFileName(fileName)));
-    tab.SetHint(DisplayFileName(fileName));
+    tab.SetHint(DisplayFileName(fileName), THintForm::Whole);
 }
 
 TVkTab* TDocumentSet::NewUntitledText() {

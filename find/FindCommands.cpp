@@ -124,6 +124,8 @@ void TFindCommands::BtnFindClick(TFindButton sender) {
     TSearchEngine& engine = form.Engine;
     if (sender == TFindButton::Find || sender == TFindButton::ReplaceAll)
         engine.Start(*Target, form.Scope(), form.Origin());
+    else
+        engine.ResumeAfterEdits(*Target);
     const std::string typedFind = form.FindText();
     const std::string typedReplace = form.ReplaceText();
     const bool prompt = form.PromptOnReplace();
@@ -138,6 +140,7 @@ void TFindCommands::BtnFindClick(TFindButton sender) {
         ReplaceAll(texts, prompt);
     else
         FindOrReplaceNext(sender, texts, prompt);
+    engine.NoteText(*Target);
 }
 
 void TFindCommands::NotFound() {
@@ -236,6 +239,7 @@ void TFindCommands::BtnReplaceCurrentClick() {
     const std::string typed = form.ReplaceText();
     form.AddToHistory(form.ComboReplace, typed);
     form.Engine.ReplaceCurrent(*Target, UnescapeText(typed));
+    form.Engine.NoteText(*Target);
 }
 
 void TFindCommands::MsgReplaceAllButtonClick(TMessenger&, TMessengerButton& button) {

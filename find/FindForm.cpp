@@ -151,9 +151,14 @@ void TFindForm::CreateTextPanel() {
         auto* box = new QComboBox(PanelText);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // The toolkit's completer would swap a history entry in when Enter is pressed on a text
+        // that matches it ignoring case; the box must give back exactly what was typed.
+        box->setCompleter(nullptr);
         box->setGeometry(88, top, 232, 21);
         box->lineEdit()->setMaxLength(static_cast<int>(FindTextLimit));
-        box->lineEdit()->installEventFilter(this);
+        // The box owns the keyboard focus and hands keys to its line edit directly, so the
+        // clipboard keys are caught at the box.
+        box->installEventFilter(this);
         SetHint(box, QString::fromLatin1(hint));
         auto* label = new QLabel(QString::fromLatin1(caption), PanelText);
         label->setGeometry(8, top + 3, 78, 15);
@@ -459,50 +464,51 @@ bool TFindForm::event(QEvent* event) {
 }
 
 bool TFindForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        for (QComboBox* box : {ComboFind, ComboReplace})
-            if (watched == box->lineEdit()) {
-                const auto* key = static_cast<QKeyEvent*>(event);
-                if (event->type() == QEvent::ShortcutOverride) {
-                    // Claim the three keys before any shortcut of the main window sees them.
-                    const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-                    if ((key->key() == Qt::Key_Delete && mods == Qt::ShiftModifier) ||
-                        (key->key() == Qt::Key_Insert &&
-                         (mods == Qt::ShiftModifier || mods == Qt::ControlModifier))) {
-                        event->accept();
-                        return true;
-                    }
-                    return false;
-                }
-                return ComboFindKeyDown(box, key);
-            }
-    }
-    return QDialog::eventFilter(watched, event);
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!key || (watched != ComboFind && watched != ComboReplace))
+        return QDialog::eventFilter(watched, event);
+    const std::optional<TBoxClipboard> request = ClipboardKey(static_cast<QKeyEvent*>(event));
+    if (!request)
+        return false;
+    // Claimed before any shortcut of the main window sees it, then handled when it arrives.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    else
+        BoxClipboard(static_cast<QComboBox*>(watched), *request);
+    return true;
 }
 
-bool TFindForm::ComboFindKeyDown(QComboBox* box, const QKeyEvent* key) {
-    QLineEdit* edit = box->lineEdit();
-    const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const auto copySelected = [&] {
-        clipboard->setText(Shown(UnescapeText(Bytes(edit->selectedText()))));
-    };
-    // Without a selection, cut and copy leave the clipboard alone rather than empty it.
-    if (key->key() == Qt::Key_Delete && mods == Qt::ShiftModifier) {
-        if (edit->hasSelectedText()) {
-            copySelected();
-            edit->del();
+std::optional<TBoxClipboard> TFindForm::ClipboardKey(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Cut))
+        return TBoxClipboard::Cut;
+    if (key->matches(QKeySequence::Copy))
+        return TBoxClipboard::Copy;
+    if (key->matches(QKeySequence::Paste))
+        return TBoxClipboard::Paste;
+    return std::nullopt;
+}
+
+bool TFindForm::FocusedBoxClipboard(TBoxClipboard request) {
+    const QWidget* focus = QApplication::focusWidget();
+    for (QComboBox* box : {ComboFind, ComboReplace})
+        if (focus && (focus == box || box->isAncestorOf(focus))) {
+            BoxClipboard(box, request);
+            return true;
         }
-        return true;
-    }
-    if (key->key() == Qt::Key_Insert && mods == Qt::ControlModifier) {
-        if (edit->hasSelectedText())
-            copySelected();
-        return true;
-    }
-    if (key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier) {
-        edit->insert(Shown(EscapeText(Bytes(clipboard->text()))));
-        return true;
-    }
     return false;
+}
+
+void TFindForm::BoxClipboard(QComboBox* box, TBoxClipboard request) {
+    QLineEdit* edit = box->lineEdit();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (request == TBoxClipboard::Paste) {
+        edit->insert(Shown(EscapeText(Bytes(clipboard->text()))));
+        return;
+    }
+    // Without a selection, cut and copy leave the clipboard alone rather than empty it.
+    if (!edit->hasSelectedText())
+        return;
+    clipboard->setText(Shown(UnescapeText(Bytes(edit->selectedText()))));
+    if (request == TBoxClipboard::Cut)
+        edit->del();
 }

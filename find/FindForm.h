@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -17,6 +18,9 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class TPlusMemo;
+
+// The clipboard requests a find box answers in its escape notation.
+enum class TBoxClipboard { Cut, Copy, Paste };
 
 // The buttons that run a search; Replace Current has a handler of its own.
 enum class TFindButton { Find, FindNext, ReplaceNext, ReplaceAll };
@@ -37,6 +41,9 @@ public:
     void SetReplaceText(const std::string& typed);
     // Puts a typed text first in a box's history and back into the box.
     void AddToHistory(QComboBox* box, const std::string& typed);
+    // Cut and copy put the selected text of the focused box on the clipboard unescaped; paste
+    // inserts the clipboard escaped. False when neither box has the keyboard focus.
+    bool FocusedBoxClipboard(TBoxClipboard request);
 
     TSearchScope Scope() const;
     TSearchOrigin Origin() const;
@@ -112,8 +119,9 @@ private:
     void CreatePopup();
     void ApplySettings(const TFindSettings& settings);
     void KeepOnScreen();
-    // Shift+Delete, Ctrl+Insert and Shift+Insert in a box; true when the key was one of them.
-    bool ComboFindKeyDown(QComboBox* box, const QKeyEvent* key);
+    // The box's cut, copy and paste keys (Ctrl+X, Shift+Delete, ...), or none of them.
+    static std::optional<TBoxClipboard> ClipboardKey(const QKeyEvent* key);
+    static void BoxClipboard(QComboBox* box, TBoxClipboard request);
 
     const TPlusMemo& Memo;
     std::array<QPushButton*, 7> Buttons{};

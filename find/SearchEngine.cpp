@@ -126,6 +126,21 @@ void TSearchEngine::ReplaceCurrent(TSearchTarget& target, std::string_view repla
     State.SearchPos += inserted - selected;
 }
 
+void TSearchEngine::NoteText(const TSearchTarget& target) {
+    NotedDoc = target.ActiveIndex();
+    NotedText = std::hash<std::string_view>{}(target.Text());
+}
+
+void TSearchEngine::ResumeAfterEdits(const TSearchTarget& target) {
+    const int active = target.ActiveIndex();
+    if (active != State.DocIndex || active != NotedDoc ||
+        std::hash<std::string_view>{}(target.Text()) == NotedText)
+        return;
+    const TMemoPosition caret = target.SelStart() + target.SelLength();
+    State.SearchPos = caret;
+    State.SearchLen = LengthOf(target.Text()) - caret;
+}
+
 TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearchTexts& texts,
                                             TPromptMode mode, const TReplaceAllHooks& hooks) {
     TReplaceAllResult result;

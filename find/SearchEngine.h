@@ -91,7 +91,16 @@ public:
     TReplaceAllResult ReplaceAll(TSearchTarget& target, const TSearchTexts& texts, TPromptMode mode,
                                  const TReplaceAllHooks& hooks);
 
+    // Takes note of the shown text as a click of the dialog leaves it.
+    void NoteText(const TSearchTarget& target);
+    // Before a search goes on (Find Next, Replace Next, Search Again): when the user has edited
+    // the text searched since NoteText, the stored position means nothing any more, and the
+    // search goes on from the caret to the end of the text instead.
+    void ResumeAfterEdits(const TSearchTarget& target);
+
 private:
     bool SwitchTo(TSearchTarget& target);
     TMemoPosition FoundAt = -1;
+    int NotedDoc = -1;
+    std::size_t NotedText = 0; // a hash of the text as noted
 };

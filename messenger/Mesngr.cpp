@@ -236,7 +236,7 @@ void TMessenger::DoPaint() {
     painter.setPen(Window->palette().color(QPalette::WindowText));
     painter.drawText(Window->TextRect,
                      MessageTextFlags() | Qt::AlignTop | HorizontalAlignment(TextAlignment),
-                     MessageText(MessageLines));
+                     WrappedMessageText(MessageLines, TextFont, Window->TextRect.width()));
 }
 
 void TMessenger::DoShow() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +24,17 @@ QImage WithTransparentBackground(const QImage& glyph) {
                 row[x] = qRgba(0, 0, 0, 0);
     }
     return result;
+}
+
+// The character a caption marks with "&", upper case; null without one ("&&" is a plain "&").
+QChar MarkedCharacter(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == u'&') {
+            if (caption[i + 1] != u'&')
+                return caption[i + 1].toUpper();
+            ++i;
+        }
+    return QChar();
 }
 
 } // namespace
@@ -154,14 +166,39 @@ TMessengerBitBtn* TMessengerForm::EnterButton() const {
     return nullptr;
 }
 
+TMessengerBitBtn* TMessengerForm::MnemonicButton(const QString& typed) const {
+    if (typed.size() != 1 || !typed[0].isLetterOrNumber())
+        return nullptr;
+    const bool buttonFocused = std::any_of(BitBtns.begin(), BitBtns.end(),
+                                           [](const TMessengerBitBtn* b) { return b->hasFocus(); });
+    if (!buttonFocused)
+        return nullptr; // the input box takes the letters
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->isEnabled() && button->isVisible() &&
+            MarkedCharacter(button->text()) == typed[0].toUpper())
+            return button;
+    return nullptr;
+}
+
 TMessengerBitBtn* TMessengerForm::EscapeButton() const {
     for (TMessengerBitBtn* button : BitBtns)
         if (button->Cancel())
+            return button;
+    if (isModal())
+        return nullptr;
+    for (TMessengerBitBtn* button : BitBtns)
+        if (button->Kind() == bkAbort && button->isEnabled())
             return button;
     return nullptr;
 }
 
 void TMessengerForm::reject() {
+    if (!isModal()) {
+        if (TMessengerBitBtn* abort = EscapeButton(); abort && abort->Kind() == bkAbort) {
+            abort->click();
+            return;
+        }
+    }
     done(mrCancel);
 }
 
@@ -197,8 +234,11 @@ void TMessengerForm::keyPressEvent(QKeyEvent* event) {
         pressed = EnterButton();
         break;
     default:
-        QDialog::keyPressEvent(event);
-        return;
+        pressed = MnemonicButton(event->text());
+        if (!pressed) {
+            QDialog::keyPressEvent(event);
+            return;
+        }
     }
     // Without a button for the key nothing happens; the window stays open.
     if (pressed && pressed->isEnabled())

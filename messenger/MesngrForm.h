@@ -68,7 +68,11 @@ public:
     TMessengerBitBtn* AddButton(const QRect& place, TMessengerButton& source);
     // The button that Enter presses: the focused button, else the first Default one.
     TMessengerBitBtn* EnterButton() const;
-    // The button that Escape presses: the first Cancel one.
+    // The button that a plain letter or digit presses while a button has the focus: the first
+    // enabled one whose caption marks that character with "&" (in either letter case).
+    TMessengerBitBtn* MnemonicButton(const QString& typed) const;
+    // The button that Escape presses: the first Cancel one; in a window shown without a modal
+    // run (a busy window), else its first enabled Abort button.
     TMessengerBitBtn* EscapeButton() const;
 
     std::function<void()> OnPaintWindow;
@@ -76,7 +80,9 @@ public:
     std::function<void()> OnHideWindow;
     std::function<void(QAbstractButton* clicked)> OnButtonClicked;
 
-    // Closing by the title bar (or Escape handling of the platform) ends a modal run with 2.
+    // Closing by the title bar (or Escape handling of the platform) ends a modal run with 2;
+    // a window without a modal run presses its Abort button instead and stays up, since the
+    // work it shows has to end first.
     void reject() override;
 
 protected:

@@ -77,6 +77,35 @@ QString MessageText(const QStringList& lines) {
     return text;
 }
 
+QString WrappedMessageText(const QStringList& lines, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    const QString text = MessageText(lines);
+    QString wrapped;
+    QString word;
+    const auto addWord = [&] {
+        while (metrics.horizontalAdvance(word) > width && word.size() > 1) {
+            qsizetype fits = 1; // at least one character a row, however narrow the area
+            while (fits + 1 < word.size() &&
+                   metrics.horizontalAdvance(word.left(fits + 1)) <= width)
+                ++fits;
+            wrapped += word.left(fits) + u'\n';
+            word.remove(0, fits);
+        }
+        wrapped += word;
+        word.clear();
+    };
+    for (const QChar character : text) {
+        if (character.isSpace()) {
+            addWord();
+            wrapped += character;
+        } else {
+            word += character;
+        }
+    }
+    addWord();
+    return wrapped;
+}
+
 int MessageTextFlags() {
     return Qt::TextWordWrap | Qt::TextExpandTabs;
 }
@@ -97,7 +126,7 @@ int WrappedTextHeight(const QStringList& lines, const QFont& font, int width) {
     const QFontMetrics metrics(font);
     return metrics
         .boundingRect(QRect(0, 0, std::max(width, 1), INT_MAX / 2), MessageTextFlags(),
-                      MessageText(lines))
+                      WrappedMessageText(lines, font, width))
         .height();
 }
 

@@ -45,6 +45,9 @@ TMessengerLayout LayOutMessenger(const TMessengerLayoutInput& input);
 // The message as one text: the lines joined by line breaks, a carriage return inside a line
 // also breaking it; ready for drawing and measuring with word wrap.
 QString MessageText(const QStringList& lines);
+// The message text with every word wider than `width` broken into pieces that fit, so that word
+// wrap never lets a word run past the text area.
+QString WrappedMessageText(const QStringList& lines, const QFont& font, int width);
 // Width of the widest line on one row, tabs expanded, each line cut at its first line break.
 int WidestLineWidth(const QStringList& lines, const QFont& font);
 // Height of the message word-wrapped to `width`, tabs expanded.

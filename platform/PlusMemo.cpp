@@ -3,6 +3,7 @@
 #include "platform/PlusMemo.h"
 
 #include "platform/CharTables.h"
+#include "platform/Color.h"
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 
@@ -542,6 +543,36 @@ std::pair<long, int> TPlusMemo::CaretRow() const {
     return {rowStart >= lineStart && rowStart <= caret ? rowStart : lineStart, firstRow + subRow};
 }
 
+TMemoPosition TPlusMemo::DisplayLineStart(int row) const {
+    row = std::max(row, 0);
+    const long lastLine = LineCount() - 1;
+    const auto line = static_cast<unsigned long>(
+        Wrapping() ? std::min(Send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                   static_cast<unsigned long>(row)),
+                              lastLine)
+                   : std::min(static_cast<long>(row), lastLine));
+    const long lineStart = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long firstRow = Send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, line);
+    const long subRow = std::min(row - firstRow, Send(QsciScintillaBase::SCI_WRAPCOUNT, line) - 1);
+    if (!Wrapping() || subRow <= 0)
+        return lineStart;
+    // The first character shown at or below the row's top: the rows of a wrapped line are one
+    // text height apart on the screen.
+    const long rowHeight = std::max(1L, Send(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    const long rowTop =
+        Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, lineStart) + subRow * rowHeight;
+    long low = lineStart;
+    long high = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    while (low < high) {
+        const long middle = low + (high - low) / 2;
+        if (Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, middle) >= rowTop)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 int TPlusMemo::DisplayCaretLine() const {
     return CaretRow().second;
 }
@@ -665,6 +696,10 @@ void TPlusMemo::ApplyStyle() {
         Send(QsciScintillaBase::SCI_STYLESETVISIBLE, ToggleStyle, 0);
     }
     View->SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, TextColor);
+    // The control's own selection colour is a fixed light gray, the editor's default background.
+    const TSelectionColors selection = SelectionColorsFor(TextColor, BackgroundColor);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSELFORE, 1, selection.Text);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1, selection.Background);
 }
 
 void TPlusMemo::BeginUpdate() {

@@ -87,6 +87,9 @@ public:
     // The same as the control shows them: with word wrap on, every wrapped row counts as a line.
     int DisplayCaretLine() const;
     int DisplayCaretColumn() const;
+    // Start of the line numbered `row` (0-based) as the control shows and DisplayCaretLine
+    // counts them; a row beyond the last one means the last.
+    TMemoPosition DisplayLineStart(int row) const;
 
     bool InsertMode() const;
     void SetInsertMode(bool insert);

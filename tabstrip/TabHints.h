@@ -8,6 +8,10 @@ struct THintParts {
     QString StatusTip;
 };
 
+// How a hint text is read: split at its first "|", or whole as both parts (a file name, which
+// may hold a "|" of its own).
+enum class THintForm { Split, Whole };
+
 // A hint without "|" serves as both.
 inline THintParts SplitHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(u'|');

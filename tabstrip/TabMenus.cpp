@@ -47,7 +47,9 @@ TTabMenuWindow FollowingMenuWindow(int lastShown, int count, int size) {
     return window;
 }
 
-QString TabEntryCaption(int entryNumber, const QString& caption) {
+QString TabEntryCaption(int entryNumber, const QString& text) {
+    QString caption = text;
+    caption.replace(u'&', QStringLiteral("&&"));
     if (entryNumber <= 8)
         return QStringLiteral("&%1 %2").arg(entryNumber + 1).arg(caption);
     if (entryNumber == 9)
@@ -77,8 +79,11 @@ std::vector<TTabMenuEntry> TabMenuEntries(TTabMenuKind kind, TTabMenuWindow wind
     std::vector<TTabMenuEntry> entries;
     const int last = std::min(window.Last, count - 1);
     if (window.First > 0)
-        entries.push_back(
-            {terPreceding, texts.PrevCaption, texts.PrevHint, {}, TabMenuTag(kind, window.First)});
+        entries.push_back({terPreceding,
+                           texts.PrevCaption,
+                           SplitHint(texts.PrevHint),
+                           {},
+                           TabMenuTag(kind, window.First)});
     for (int position = window.First; position <= last; ++position) {
         const int entryNumber = position - window.First;
         const TTabMenuSource tab = tabAt(position);
@@ -90,8 +95,11 @@ std::vector<TTabMenuEntry> TabMenuEntries(TTabMenuKind kind, TTabMenuWindow wind
                            TabMenuTag(kind, position)});
     }
     if (window.Last < count - 1)
-        entries.push_back(
-            {terFollowing, texts.NextCaption, texts.NextHint, {}, TabMenuTag(kind, window.Last)});
+        entries.push_back({terFollowing,
+                           texts.NextCaption,
+                           SplitHint(texts.NextHint),
+                           {},
+                           TabMenuTag(kind, window.Last)});
     return entries;
 }
 
@@ -104,9 +112,8 @@ void FillTabMenu(QMenu& menu, int keepItems, const std::vector<TTabMenuEntry>& e
     }
     for (const TTabMenuEntry& entry : entries) {
         auto* action = new QAction(entry.Caption, &menu);
-        const THintParts hint = SplitHint(entry.Hint);
-        action->setToolTip(hint.ToolTip);
-        action->setStatusTip(hint.StatusTip);
+        action->setToolTip(entry.Hint.ToolTip);
+        action->setStatusTip(entry.Hint.StatusTip);
         action->setShortcut(entry.ShortCut);
         action->setData(static_cast<qulonglong>(entry.Tag));
         action->setProperty(RoleProperty, static_cast<int>(entry.Role));

@@ -1,6 +1,8 @@
 // The tab menus' windows of tabs, entry captions and tags, and filling a QMenu with entries.
 #pragma once
 
+#include "tabstrip/TabHints.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <cstdint>
@@ -33,7 +35,8 @@ TTabMenuWindow PrecedingMenuWindow(int firstShown, int size);
 // After the following-tabs entry of a window ending at lastShown.
 TTabMenuWindow FollowingMenuWindow(int lastShown, int count, int size);
 
-// "&1 caption" .. "&9 caption", "&0 caption", "&A caption" .. "&Z caption", then two blanks.
+// "&1 caption" .. "&9 caption", "&0 caption", "&A caption" .. "&Z caption", then two blanks; an
+// "&" of the caption itself shows as it is.
 QString TabEntryCaption(int entryNumber, const QString& caption);
 
 enum TTabEntryRole { terTab, terPreceding, terFollowing };
@@ -53,14 +56,14 @@ struct TTabMenuTexts {
 // What a menu shows of one tab.
 struct TTabMenuSource {
     QString Caption;
-    QString Hint; // already falling back to the strip's default hint
+    THintParts Hint; // already falling back to the strip's default hint
     QKeySequence ShortCut;
 };
 
 struct TTabMenuEntry {
     TTabEntryRole Role = terTab;
     QString Caption;
-    QString Hint;
+    THintParts Hint;
     QKeySequence ShortCut;
     std::uint32_t Tag = 0;
 };

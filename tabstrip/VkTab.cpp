@@ -81,7 +81,10 @@ void* TVkTabControl::ActiveData() const {
 }
 
 void TVkTabControl::ChangeTab(int NewTab) {
-    if (NewTab == ActivePosition)
+    // A position outside the strip goes to OnChanging as it is and means the nearest end;
+    // nothing happens when that is the active tab already, so the host never reloads the text
+    // it is showing.
+    if (std::clamp(NewTab, -1, Count() - 1) == ActivePosition)
         return;
     bool allowChange = true;
     if (OnChanging)
@@ -166,4 +169,8 @@ void TVkTabControl::TabColorsChanged(TVkTab* tab) {
 void TVkTabControl::MarkMenusDirty() {
     WindowMenuDirty = true;
     OverflowMenuDirty = true;
+    // The window menu's entries hold live shortcuts (Alt+1 ..), so they follow the tabs at once:
+    // an entry left from a closed tab would still answer its key.
+    if (HostMenu && !Destroying)
+        WindowMenuAboutToShow();
 }

@@ -161,6 +161,8 @@ private:
     void Repaint() { update(); }
     void SetHotIndex(int position);
     void ShowHintFor(int hit);
+    // A tab's hint in its two parts, the strip's HintDefault when the tab has none.
+    THintParts HintPartsOf(const TVkTab& tab) const;
     bool HandleDialogKey(const QKeyEvent* key, bool act);
     int BandTop() const;
 
@@ -216,9 +218,9 @@ public:
 
     QString Caption() const { return CaptionText; }
     void SetCaption(const QString& caption);
-    // Hint "tooltip|status text"; when empty the strip's HintDefault is used.
+    // Hint "tooltip|status text", or shown whole; when empty the strip's HintDefault is used.
     QString Hint() const { return HintText; }
-    void SetHint(const QString& hint) { HintText = hint; }
+    void SetHint(const QString& hint, THintForm form = THintForm::Split);
     // The host's object for this tab; never read, copied or freed by the strip.
     void* Data() const { return HostData; }
     void SetData(void* data) { HostData = data; }
@@ -239,7 +241,7 @@ public:
     void SetPopupMenu(QMenu* menu) { Popup = menu; }
     // Given to this tab's menu entries when the strip's ShortCutAltN is false.
     QKeySequence ShortCut() const { return KeyShortCut; }
-    void SetShortCut(const QKeySequence& shortCut) { KeyShortCut = shortCut; }
+    void SetShortCut(const QKeySequence& shortCut);
     // Place in the row, kept by the strip's measuring.
     const TTabLayout& Layout() const { return Geometry; }
 
@@ -248,6 +250,7 @@ private:
 
     QString CaptionText;
     QString HintText;
+    THintForm HintShape = THintForm::Split;
     void* HostData = nullptr;
     TVkTabControl* Owner = nullptr;
     TVkTabColors* TabColors;

@@ -21,6 +21,20 @@ void TVkTab::SetCaption(const QString& caption) {
     ContentChanged();
 }
 
+// Hint and shortcut show only in the tab menus.
+void TVkTab::SetHint(const QString& hint, THintForm form) {
+    HintText = hint;
+    HintShape = form;
+    if (Owner)
+        Owner->MarkMenusDirty();
+}
+
+void TVkTab::SetShortCut(const QKeySequence& shortCut) {
+    KeyShortCut = shortCut;
+    if (Owner)
+        Owner->MarkMenusDirty();
+}
+
 void TVkTab::SetImageIndex(int imageIndex) {
     if (imageIndex == Image)
         return;

@@ -47,9 +47,7 @@ void TVkTabControl::RebuildMenu(TTabMenuKind kind, TTabMenuWindow window) {
         return;
     auto tabAt = [this](int position) {
         const TVkTab* tab = TabList[static_cast<std::size_t>(position)];
-        return TTabMenuSource{tab->CaptionText,
-                              tab->HintText.isEmpty() ? DefaultHint : tab->HintText,
-                              tab->KeyShortCut};
+        return TTabMenuSource{tab->CaptionText, HintPartsOf(*tab), tab->KeyShortCut};
     };
     FillTabMenu(*menu, kind == tmkWindowMenu ? FixedItemCount : 0,
                 TabMenuEntries(kind, window, Count(), MenuTexts, AltNumberShortCuts, tabAt));

@@ -261,14 +261,17 @@ void TVkTabControl::ExecPopupMenu(QMenu* menu, QPoint screenPoint) {
     menu->exec(screenPoint);
 }
 
+THintParts TVkTabControl::HintPartsOf(const TVkTab& tab) const {
+    if (tab.HintText.isEmpty())
+        return SplitHint(DefaultHint);
+    if (tab.HintShape == THintForm::Whole)
+        return {tab.HintText, tab.HintText};
+    return SplitHint(tab.HintText);
+}
+
 void TVkTabControl::ShowHintFor(int hit) {
-    QString hint = NoTabHint;
-    if (hit >= 0) {
-        hint = TabList[static_cast<std::size_t>(hit)]->HintText;
-        if (hint.isEmpty())
-            hint = DefaultHint;
-    }
-    const THintParts parts = SplitHint(hint);
+    const THintParts parts =
+        hit >= 0 ? HintPartsOf(*TabList[static_cast<std::size_t>(hit)]) : SplitHint(NoTabHint);
     setToolTip(parts.ToolTip);
     setStatusTip(parts.StatusTip);
     QStatusTipEvent statusTip(parts.StatusTip);

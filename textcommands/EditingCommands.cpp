@@ -12,6 +12,8 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -113,7 +115,9 @@ void TEditingCommands::ItemGoToClick() {
         Parts.MsgError.ExecuteMsg(CommandSteps::Text(Parts.Strings, "ErrGoto"));
         return;
     }
-    Parts.Memo.SetSelStart(TextRules::LineStart(Parts.Memo.TextView(), *line - 1));
+    // Counted as the status bar counts: with word wrap on, every wrapped row is a line.
+    const std::int64_t row = std::min<std::int64_t>(*line - 1, std::numeric_limits<int>::max());
+    Parts.Memo.SetSelStart(Parts.Memo.DisplayLineStart(static_cast<int>(row)));
     Parts.Memo.ScrollInView();
     CommandSteps::Fire(OnStatusChange);
 }

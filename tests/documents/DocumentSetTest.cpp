@@ -9,6 +9,8 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAction>
+#include <QMenu>
 #include <filesystem>
 
 namespace {
@@ -246,6 +248,26 @@ TEST_F(DocumentSetTest, NextAndPreviousWrapAtTheEnds) {
     EXPECT_EQ(Memo.Text(), "3.txt");
     Set->ItemPrevClick();
     EXPECT_EQ(Memo.Text(), "2.txt");
+}
+
+TEST_F(DocumentSetTest, FileNamesShowWholeInBothTabMenus) {
+    QMenu windowMenu;
+    Tabs.SetWindowMenu(&windowMenu);
+    const std::string bar = WriteFixture("x|y.txt", "bar");
+    const std::string ampersand = WriteFixture("a&b.txt", "ampersand");
+    Set->OpenFile(bar);
+    Set->OpenFile(ampersand);
+    emit windowMenu.aboutToShow();
+    Tabs.PrepareOverflowMenu();
+    for (const QMenu* menu : {&windowMenu, Tabs.OverflowMenu()}) {
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0]->text(), "&1 x|y.txt");
+        EXPECT_EQ(entries[0]->toolTip().toStdString(), bar);
+        EXPECT_EQ(entries[0]->statusTip().toStdString(), bar);
+        EXPECT_EQ(entries[1]->text(), "&2 a&&b.txt") << "the \"&\" shows, nothing is underlined";
+        EXPECT_EQ(entries[1]->statusTip().toStdString(), ampersand);
+    }
 }
 
 TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {

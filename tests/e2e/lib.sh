@@ -11,7 +11,8 @@ e2e_start() {
     mkdir -p "$TMPDIR" "$QUILLET_CONFIG_DIR" "$HOME"
     unset QT_QPA_PLATFORM
     exec 3>"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # The screen also lives in a file (an XWD image), for runs that measure what is drawn.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$WORK" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 100); do
@@ -94,6 +95,32 @@ e2e_wait_exit() {
         sleep 0.1
     done
     e2e_fail "the editor did not end"
+}
+
+# Keeps what the screen shows now in a file, for e2e_dark_changes.
+e2e_screen_copy() {
+    cp "$WORK/Xvfb_screen0" "$1"
+}
+
+# How many pixels inside the rectangle x y width height differ between two screen copies and
+# are dark (each changed colour byte below 128) in the second one. The copies are XWD images of
+# 32 bits a pixel, blue, green, red and a pad byte; header fields are big-endian.
+e2e_dark_changes() {
+    local header colours perline
+    header=$(od -A n -t u4 --endian=big -j 0 -N 4 "$1")
+    colours=$(od -A n -t u4 --endian=big -j 76 -N 4 "$1")
+    perline=$(od -A n -t u4 --endian=big -j 48 -N 4 "$1")
+    # cmp ends with status 1 when the copies differ, which is the point here.
+    { cmp -l "$1" "$2" || true; } | awk -v start=$((header + 12 * colours)) -v perline=$((perline)) \
+        -v left="$3" -v top="$4" -v width="$5" -v height="$6" '
+        function octal(text,   i, n) { n = 0; for (i = 1; i <= length(text); ++i) n = n * 8 + substr(text, i, 1); return n }
+        $1 > start {
+            at = $1 - 1 - start; byte = at % 4; x = int((at % perline) / 4); y = int(at / perline)
+            if (byte == 3 || x < left || x >= left + width || y < top || y >= top + height) next
+            pixel = y * perline + x; changed[pixel] = 1
+            if (octal($3) >= 128) light[pixel] = 1
+        }
+        END { n = 0; for (pixel in changed) if (!(pixel in light)) ++n; print n }'
 }
 
 e2e_screenshot() {

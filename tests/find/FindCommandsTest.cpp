@@ -117,6 +117,29 @@ TEST_F(FindCommandsTest, FindThenSearchAgainWalksTheOccurrences) {
     EXPECT_EQ(form.CurrentSettings().FindHistory, std::vector<std::string>{"abc"});
 }
 
+TEST_F(FindCommandsTest, SearchAgainAfterAnEditGoesOnFromTheCaret) {
+    OpenTexts({"abc x abc"});
+    const auto answers = AnswerWith();
+    TFindForm& form = OpenDialog("abc");
+    form.BtnFind->click();
+    ASSERT_EQ(Memo.SelStart(), 3);
+    // The user types over the found word; the text grows past the old end of the search.
+    Memo.SetSelText("typed text that is longer than the rest");
+    Commands->ItemFindNextClick();
+    EXPECT_TRUE(Asked.isEmpty()) << "the later occurrence exists";
+    EXPECT_EQ(Memo.SelStart(), static_cast<TMemoPosition>(Memo.Text().size()));
+    EXPECT_EQ(Memo.SelLength(), -3);
+
+    // Edited again, with the caret put after the last occurrence: nothing left to find.
+    Memo.SetSelStart(0);
+    Memo.SetSelText("more ");
+    Memo.SetSelStart(Memo.CharCount());
+    Answers = {mrOk};
+    form.BtnFindNext->click();
+    EXPECT_EQ(Asked, QStringList{NotFound});
+    EXPECT_EQ(Memo.SelStart(), Memo.CharCount()) << "the caret stays where it was put";
+}
+
 TEST_F(FindCommandsTest, SearchAgainBeforeAnySearchOpensTheDialog) {
     OpenTexts({"x"});
     EXPECT_EQ(Commands->Form(), nullptr);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -201,32 +202,84 @@ TEST_F(FindFormTest, HistoryOfABox) {
     EXPECT_EQ(form->FindText(), "foo");
 }
 
-// Sends a key with modifiers to a box's line edit as the keyboard would.
-void Press(QComboBox* box, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(box->lineEdit(), &press);
+TEST_F(FindFormTest, EnterKeepsTheTypedLetterCaseAgainstTheHistory) {
+    TFindSettings settings;
+    settings.FindHistory = {"FOO", "one"};
+    settings.ReplaceHistory = {"ABC"};
+    const auto form = MakeForm(settings);
+    std::vector<std::pair<std::string, std::string>> searched;
+    form->OnFindClick = [&](TFindButton) {
+        searched.emplace_back(form->FindText(), form->ReplaceText());
+    };
+    form->ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct TCase {
+        QComboBox* Box;
+        const char* Typed;
+    };
+    for (const TCase& step : {TCase{form->ComboFind, "foo"}, TCase{form->ComboReplace, "abc"}}) {
+        step.Box->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.Typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    ASSERT_EQ(searched.size(), 2u) << "Enter presses the default button";
+    EXPECT_EQ(searched[0].first, "foo");
+    EXPECT_EQ(searched[1], (std::pair<std::string, std::string>{"foo", "abc"}));
+    EXPECT_EQ(form->ComboFind->itemText(0), "FOO") << "the history is left to the command";
 }
 
 TEST_F(FindFormTest, ClipboardKeysConvertTheNotation) {
     const auto form = MakeForm();
+    form->ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* edit = form->ComboFind->lineEdit();
+    // Keys go where the keyboard sends them: to the focused box, through the shortcut check.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("a\tb\r\nc");
-    Press(form->ComboFind, Qt::Key_Insert, Qt::ShiftModifier);
+    press(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(form->FindText(), "a\\tb\\nc");
 
-    form->ComboFind->lineEdit()->setSelection(0, 4);
-    Press(form->ComboFind, Qt::Key_Insert, Qt::ControlModifier);
+    edit->setSelection(0, 4);
+    press(Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), "a\tb");
     EXPECT_EQ(form->FindText(), "a\\tb\\nc");
 
-    form->ComboFind->lineEdit()->setSelection(4, 3);
-    Press(form->ComboFind, Qt::Key_Delete, Qt::ShiftModifier);
+    edit->setSelection(4, 3);
+    press(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(clipboard->text(), "\r\nc");
     EXPECT_EQ(form->FindText(), "a\\tb");
 
-    Press(form->ComboFind, Qt::Key_Delete, Qt::ShiftModifier);
+    press(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(form->FindText(), "a\\tb") << "nothing selected: nothing cut";
     EXPECT_EQ(clipboard->text(), "\r\nc");
+
+    // The ordinary clipboard keys use the notation as well, in the replace box too.
+    form->ComboReplace->setFocus();
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->ReplaceText(), "\\nc");
+    form->ComboReplace->lineEdit()->selectAll();
+    press(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(form->ReplaceText(), "");
+    EXPECT_EQ(clipboard->text(), "\r\nc");
+}
+
+TEST_F(FindFormTest, EditMenuRequestsActOnTheFocusedBox) {
+    const auto form = MakeForm();
+    EXPECT_FALSE(form->FocusedBoxClipboard(TBoxClipboard::Paste)) << "no box has the focus";
+    form->ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QGuiApplication::clipboard()->setText("x\ty");
+    form->ComboReplace->setFocus();
+    ASSERT_TRUE(form->FocusedBoxClipboard(TBoxClipboard::Paste));
+    EXPECT_EQ(form->ReplaceText(), "x\\ty");
+    EXPECT_EQ(form->FindText(), "");
+    form->ComboReplace->lineEdit()->selectAll();
+    ASSERT_TRUE(form->FocusedBoxClipboard(TBoxClipboard::Cut));
+    EXPECT_EQ(form->ReplaceText(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "x\ty");
 }
 
 TEST_F(FindFormTest, CloseAndEscapeHideTheDialog) {

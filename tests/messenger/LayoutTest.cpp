@@ -191,6 +191,30 @@ TEST(MessengerTextMeasure, LineWithCarriageReturnIsMeasuredByItsFirstPart) {
               first + QStringLiteral("\nand a much longer second part that must wrap"));
 }
 
+TEST(MessengerTextMeasure, AWordWiderThanTheAreaWrapsInsideIt) {
+    const QFont font = QGuiApplication::font();
+    const QFontMetrics metrics(font);
+    const QString path = QStringLiteral("/home/user/a-folder-with-a-long-name").repeated(6);
+    const QStringList lines = {QStringLiteral("Cannot open file ") + path, QStringLiteral("ok")};
+    for (const int width : {200, 57, 1}) {
+        const QString wrapped = WrappedMessageText(lines, font, width);
+        QString joined = wrapped;
+        EXPECT_EQ(joined.remove(u'\n'), MessageText(lines).remove(u'\n'))
+            << width << ": every character kept, in order";
+        const QRect drawn =
+            metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), MessageTextFlags(), wrapped);
+        // One character a row where not even that fits.
+        const qsizetype rows =
+            width > 1 ? metrics.horizontalAdvance(path) / width + 1 : path.size();
+        if (width > 1) {
+            EXPECT_LE(drawn.width(), width) << width << ": a row runs past the text area";
+        }
+        EXPECT_GE(WrappedTextHeight(lines, font, width), rows * metrics.height())
+            << width << ": the measured height holds every row of the long word";
+    }
+    EXPECT_EQ(WrappedMessageText({"a b"}, font, 1000), QStringLiteral("a b")) << "fits: unchanged";
+}
+
 TEST(MessengerTextMeasure, TabsExpandAndAmpersandsStayPlain) {
     const QFont font = QGuiApplication::font();
     const QFontMetrics metrics(font);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,40 @@ TEST(MessengerExecute, ReturnsTheResultOfTheClickedButtonAndDropsTheWindow) {
     EXPECT_EQ(messenger.Execute(), mrNo);
     EXPECT_EQ(clicked, std::vector<TMessengerButton*>{&messenger.Button(2)});
     EXPECT_EQ(messenger.Form(), nullptr);
+}
+
+TEST(MessengerExecute, APlainLetterPressesTheButtonItMarks) {
+    struct TCase {
+        const char* Name;
+        int Focused; // the button that has the focus, 0 for the input box
+        Qt::Key Key;
+        TModalResult Expected;
+    };
+    const TCase cases[] = {{"n with Yes focused", 1, Qt::Key_N, mrNo},
+                           {"y with No focused", 2, Qt::Key_Y, mrYes},
+                           {"a letter no caption marks", 1, Qt::Key_Q, mrNone},
+                           {"n typed into the input box", 0, Qt::Key_N, mrNone}};
+    for (const TCase& c : cases) {
+        TMessenger messenger;
+        MakeQuestion(messenger);
+        messenger.Edit().SetVisible(c.Focused == 0);
+        bool typed = false;
+        WhenModal([&] {
+            TMessengerForm* form = messenger.Form();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            if (c.Focused == 0)
+                form->EditBox->setFocus();
+            else
+                form->BitBtns[static_cast<std::size_t>(c.Focused - 1)]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.Key);
+            typed = form->EditBox->text() == "n";
+            if (form->isVisible())
+                form->done(mrNone); // nothing pressed: end the run without a button
+        });
+        EXPECT_EQ(messenger.Execute(), c.Expected) << c.Name;
+        EXPECT_EQ(typed, c.Focused == 0) << c.Name;
+    }
 }
 
 TEST(MessengerExecute, ButtonWithoutResultKeepsTheDialogOpen) {
@@ -267,6 +302,33 @@ TEST(MessengerShow, ModelessClickOnlyRaisesTheEvent) {
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(messenger.Form()->isVisible());
     EXPECT_THROW(messenger.ClickButton(2), EListError);
+    messenger.Hide();
+}
+
+TEST(MessengerShow, EscapeAndClosingABusyWindowPressAbort) {
+    TMessenger messenger;
+    messenger.Button(1).SetKind(bkAbort);
+    int aborts = 0;
+    messenger.OnButtonClick = [&](TMessenger&, TMessengerButton& button) {
+        aborts += button.Kind() == bkAbort;
+    };
+    messenger.Show();
+    TMessengerForm* form = messenger.Form();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_EQ(aborts, 1) << "Escape";
+    EXPECT_TRUE(form->isVisible()) << "the work shown ends first, then hides the window";
+    form->close(); // what the window manager's close asks for
+    EXPECT_EQ(aborts, 2) << "closing";
+    EXPECT_TRUE(form->isVisible());
+    messenger.Hide();
+
+    // Without an Abort button Escape does nothing, as before.
+    messenger.Button(1).SetKind(bkOK);
+    messenger.Show();
+    QApplication::sendEvent(messenger.Form(), &escape);
+    EXPECT_EQ(aborts, 2);
+    EXPECT_TRUE(messenger.Form()->isVisible());
     messenger.Hide();
 }
 

@@ -1,4 +1,5 @@
-// The edit control's drawing of bytes 0x80..0x9F as Windows-1252 glyphs and of NUL as a plain "·".
+// The edit control's drawing: bytes 0x80..0x9F as Windows-1252 glyphs, NUL as a plain "·",
+// selections.
 #include "platform/PlusMemo.h"
 #include "tests/support/TestFolder.h"
 
@@ -6,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,3 +156,42 @@ TEST_F(PlusMemoGlyphsTest, TextFontsStayTheirOwnMainFont) {
 }
 
 } // namespace
+
+TEST_F(PlusMemoGlyphsTest, SelectedTextStandsOutWhateverTheColours) {
+    struct TCase {
+        QColor Text;
+        QColor Background;
+    };
+    const TCase cases[] = {
+        {Qt::black, QColor(192, 192, 192)}, // the editor's default colours
+        {Qt::white, Qt::black},
+        {QColor(0, 0, 128), QColor(0, 0, 160)}, // text hardly readable on its background
+        {QColor(192, 192, 192), QColor(192, 192, 192)},
+    };
+    for (const TCase& colours : cases) {
+        const std::string label =
+            (colours.Text.name() + " on " + colours.Background.name()).toStdString();
+        Memo.SetFontColor(colours.Text);
+        Memo.SetColor(colours.Background);
+        const QImage plain = FirstLine("MMMMMMMM");
+        Memo.SetSelection(0, 8);
+        const QImage selected = Memo.grab().toImage().copy(0, 0, 200, LineHeight);
+        // The selection's fill is the commonest colour among the pixels that selecting changed;
+        // the glyphs on it are the pixels that differ most from it.
+        std::map<QRgb, int> changed;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != selected.pixel(x, y))
+                    ++changed[selected.pixel(x, y)];
+        ASSERT_FALSE(changed.empty()) << label << ": selecting changed nothing on the screen";
+        const QRgb fill = std::ranges::max_element(changed, {}, [](const auto& entry) {
+                              return entry.second;
+                          })->first;
+        int glyphContrast = 0;
+        for (const auto& [colour, count] : changed)
+            glyphContrast = std::max(glyphContrast, std::abs(qGray(colour) - qGray(fill)));
+        EXPECT_GE(std::abs(qGray(fill) - qGray(colours.Background.rgb())), 64)
+            << label << ": the selection blends into the background";
+        EXPECT_GE(glyphContrast, 64) << label << ": the selected glyphs blend into the selection";
+    }
+}

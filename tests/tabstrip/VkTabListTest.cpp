@@ -39,21 +39,30 @@ TEST_F(VkTabListTest, ChangeTabToTheActivePositionFiresNothing) {
     EXPECT_TRUE(Changes.empty());
 }
 
-TEST_F(VkTabListTest, ChangeTabPassesUnclampedPositionAndStillTells) {
+TEST_F(VkTabListTest, ChangeTabPassesUnclampedPositionAndTellsOnlyARealSwitch) {
     struct TCase {
+        int ActiveBefore;
         int NewTab;
         int ActiveAfter;
+        bool Switches;
     };
-    const TCase cases[] = {{3, 2}, {-5, -1}, {99, 2}};
+    const TCase cases[] = {{0, 3, 2, true},  {2, -5, -1, true}, {1, 99, 2, true},
+                           {2, 3, 2, false}, {2, 99, 2, false}, {-1, -5, -1, false},
+                           {1, 1, 1, false}};
     for (const TCase& c : cases) {
         NewStrip();
         AddTabs({"A", "B", "C"});
-        Strip->SetActiveIndex(2);
+        Strip->SetActiveIndex(c.ActiveBefore);
         Strip->ChangeTab(c.NewTab);
+        EXPECT_EQ(Strip->ActiveIndex(), c.ActiveAfter) << c.NewTab;
+        if (!c.Switches) {
+            EXPECT_TRUE(Changing.empty()) << c.NewTab << ": the active tab stays, nothing to ask";
+            EXPECT_TRUE(Changes.empty()) << c.NewTab;
+            continue;
+        }
         ASSERT_EQ(Changing.size(), 1u) << c.NewTab;
         EXPECT_EQ(Changing[0].NewTab, c.NewTab);
-        EXPECT_EQ(Strip->ActiveIndex(), c.ActiveAfter) << c.NewTab;
-        EXPECT_EQ(Changes, std::vector<int>{2}) << c.NewTab;
+        EXPECT_EQ(Changes, std::vector<int>{c.ActiveBefore}) << c.NewTab;
     }
 }
 

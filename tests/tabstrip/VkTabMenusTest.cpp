@@ -17,6 +17,7 @@ TEST(TabMenusTest, EntryCaptions) {
                            {10, "&A a.txt"}, {35, "&Z a.txt"}, {36, "  a.txt"}};
     for (const TCase& c : cases)
         EXPECT_EQ(TabEntryCaption(c.Number, "a.txt"), c.Caption) << c.Number;
+    EXPECT_EQ(TabEntryCaption(1, "a&b && c.txt"), "&2 a&&b &&&& c.txt");
 }
 
 TEST(TabMenusTest, Windows) {
@@ -196,6 +197,35 @@ TEST_F(VkTabMenusTest, ChangesMarkTheMenusButScrollingDoesNot) {
     // Rebuilt around the tabs now shown, 0 .. 4, with the new caption.
     EXPECT_EQ(HostMenu.actions()[2]->text(), "&1 0");
     EXPECT_EQ(HostMenu.actions()[11]->text(), "&0 renamed.txt");
+}
+
+TEST_F(VkTabMenusTest, AClosedTabLeavesNoEntryBehind) {
+    AddTabs({"a", "b", "c"});
+    DropDown();
+    Strip->ChangeTab(1);
+    Changing.clear();
+    Changes.clear();
+    delete Strip->Items(2); // closed while the menu is not open: nothing asks to rebuild it
+    const QList<QAction*> entries = HostMenu.actions().mid(2);
+    EXPECT_EQ(Captions(entries), (QStringList{"&1 a", "&2 b"}));
+    for (const QAction* entry : entries)
+        EXPECT_NE(entry->shortcut(), QKeySequence(Qt::ALT | Qt::Key_3)) << "Alt+3 still answers";
+    // A position beyond the strip is the last tab, which is active already: no switch.
+    Strip->ChangeTab(2);
+    EXPECT_EQ(Strip->ActiveIndex(), 1);
+    EXPECT_TRUE(Changing.empty());
+    EXPECT_TRUE(Changes.empty());
+}
+
+TEST_F(VkTabMenusTest, EntriesFollowHintsAndShortcutsGivenLater) {
+    Strip->SetShortCutAltN(false);
+    AddTabs({"a", "b"});
+    DropDown();
+    Strip->Items(1)->SetHint("b tip|b status");
+    Strip->Items(1)->SetShortCut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    const QAction* entry = HostMenu.actions().last();
+    EXPECT_EQ(entry->statusTip(), "b status");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
 }
 
 TEST_F(VkTabMenusTest, DestroyingTheStripRemovesItsEntriesOnly) {

@@ -169,8 +169,9 @@ TEST_F(VkTabStripTest, RightClickOpensTheTabsMenuOrTheDefault) {
 }
 
 TEST_F(VkTabStripTest, HintsFollowTheMouse) {
-    AddFixedTabs(2, 100);
+    AddFixedTabs(3, 100);
     Strip->Items(0)->SetHint("Tip|Status line");
+    Strip->Items(1)->SetHint("/files/x|y.txt", THintForm::Whole);
     Strip->SetHintDefault("Either");
     Strip->SetHintNoTab("|No tab here");
     int moves = 0;
@@ -180,16 +181,17 @@ TEST_F(VkTabStripTest, HintsFollowTheMouse) {
         QString ToolTip, StatusTip;
     };
     const TCase cases[] = {{{50, 13}, "Tip", "Status line"},
-                           {{150, 13}, "Either", "Either"},
-                           {{300, 13}, "", "No tab here"}};
+                           {{150, 13}, "/files/x|y.txt", "/files/x|y.txt"},
+                           {{250, 13}, "Either", "Either"},
+                           {{350, 13}, "", "No tab here"}};
     for (const TCase& c : cases) {
         Mouse(QEvent::MouseMove, c.Point);
         EXPECT_EQ(Strip->toolTip(), c.ToolTip);
         EXPECT_EQ(Strip->statusTip(), c.StatusTip);
     }
-    EXPECT_EQ(moves, 3);
-    Mouse(QEvent::MouseMove, {310, 13}); // still over no tab, which is the hot index -1
-    EXPECT_EQ(moves, 3) << "a move within the hot tab is ignored entirely";
+    EXPECT_EQ(moves, 4);
+    Mouse(QEvent::MouseMove, {360, 13}); // still over no tab, which is the hot index -1
+    EXPECT_EQ(moves, 4) << "a move within the hot tab is ignored entirely";
 }
 
 TEST_F(VkTabStripTest, CtrlTabCyclesAndAltDigitJumps) {
@@ -223,13 +225,12 @@ TEST_F(VkTabStripTest, CtrlTabCyclesAndAltDigitJumps) {
     EXPECT_FALSE(Key(Qt::Key_Tab, Qt::NoModifier, QEvent::ShortcutOverride));
 }
 
-TEST_F(VkTabStripTest, BackwardsWithOneTabStillFiresBothEvents) {
+TEST_F(VkTabStripTest, BackwardsWithOneTabFiresNothing) {
     AddTab("A");
     Strip->SetActiveIndex(0);
-    Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(Changing.size(), 1u);
-    EXPECT_EQ(Changing[0].NewTab, 1);
-    EXPECT_EQ(Changes, std::vector<int>{0});
+    EXPECT_TRUE(Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(Changing.empty()) << "the one tab stays active: no text to leave or enter";
+    EXPECT_TRUE(Changes.empty());
     EXPECT_EQ(Strip->ActiveIndex(), 0);
 }
 

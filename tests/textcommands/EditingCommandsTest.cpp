@@ -70,6 +70,29 @@ TEST_F(EditingCommandsTest, GoToMovesTheCaretToTheStartOfTheLine) {
     EXPECT_EQ(Memo.CaretLine(), 2);
 }
 
+TEST_F(EditingCommandsTest, GoToCountsWrappedRowsAsTheStatusBarDoes) {
+    std::string text;
+    for (int line = 1; line <= 4; ++line)
+        text += std::string(line > 1 ? "\r\n" : "") + "line" + std::to_string(line) + " " +
+                std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c');
+    Load(text);
+    Memo.resize(200, 300);
+    Memo.show();
+    Memo.SetWordWrap(true);
+    QApplication::processEvents();
+    for (const int line : {1, 2, 3, 5, 9}) {
+        GoTo(std::to_string(line).c_str());
+        EXPECT_EQ(Memo.DisplayCaretLine(), line - 1) << "Go to Line " << line;
+        EXPECT_EQ(Memo.DisplayCaretColumn(), 0) << "Go to Line " << line;
+    }
+    GoTo("999");
+    EXPECT_EQ(Memo.CaretLine(), 3) << "past the end: the last row";
+    Memo.SetWordWrap(false);
+    GoTo("3");
+    EXPECT_EQ(Memo.CaretLine(), 2) << "unwrapped, rows are lines";
+    EXPECT_EQ(Memo.CaretColumn(), 0);
+}
+
 TEST_F(EditingCommandsTest, GoToReadsHexadecimalAndStopsAtTheLastLine) {
     const struct {
         const char* Typed;
