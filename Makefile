@@ -1,11 +1,12 @@
-# Thin wrapper around CMake: `make run`, `make check`, `make bench`, `make deps`.
+# Thin wrapper around CMake: `make run`, `make check`, `make bench`, `make install`, `make deps`.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_EXTRA ?=
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run check bench sanitize format clean
+.PHONY: all deps configure build run check bench install sanitize format clean
 
 all: build
 
@@ -23,6 +24,10 @@ run: build
 
 check: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Honours DESTDIR (staged installs) and PREFIX.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)

@@ -4,6 +4,102 @@
 
 #include "platform/FileSystem.h"
 
+#include <cctype>
+#include <optional>
+
+#ifndef QUILLET_VERSION
+#define QUILLET_VERSION "unknown"
+#endif
+
+namespace {
+
+int HexDigitValue(char digit) {
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    return -1;
+}
+
+// The bytes a URL path stands for; empty when an escape is malformed or decodes to NUL, which no
+// file name can hold.
+std::optional<std::string> PercentDecoded(const std::string& path) {
+    std::string decoded;
+    for (std::size_t at = 0; at < path.size(); ++at) {
+        if (path[at] != '%') {
+            decoded += path[at];
+            continue;
+        }
+        const int high = at + 1 < path.size() ? HexDigitValue(path[at + 1]) : -1;
+        const int low = at + 2 < path.size() ? HexDigitValue(path[at + 2]) : -1;
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
+            return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return decoded;
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& lowerPrefix) {
+    if (text.size() < lowerPrefix.size())
+        return false;
+    for (std::size_t at = 0; at < lowerPrefix.size(); ++at)
+        if (std::tolower(static_cast<unsigned char>(text[at])) != lowerPrefix[at])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TUrlArgument DecodeFileUrl(const std::string& argument) {
+    if (!StartsWithIgnoringCase(argument, "file:"))
+        return {};
+    std::string rest = argument.substr(5);
+    rest = rest.substr(0, rest.find_first_of("?#")); // a query or fragment names no file
+    if (rest.starts_with("//")) {
+        const auto pathStart = rest.find('/', 2);
+        const std::string host =
+            rest.substr(2, pathStart == std::string::npos ? std::string::npos : pathStart - 2);
+        const bool localHost =
+            host.empty() || (host.size() == 9 && StartsWithIgnoringCase(host, "localhost"));
+        if (!localHost)
+            return {TUrlArgument::Refused, argument};
+        rest = pathStart == std::string::npos ? std::string() : rest.substr(pathStart);
+    }
+    if (!rest.starts_with("/"))
+        return {TUrlArgument::Refused, argument};
+    const std::optional<std::string> name = PercentDecoded(rest);
+    if (!name)
+        return {TUrlArgument::Refused, argument};
+    return {TUrlArgument::Local, *name};
+}
+
+TInformationRequest FindInformationRequest(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h")
+            return TInformationRequest::Help;
+        if (argument == "--version")
+            return TInformationRequest::Version;
+    }
+    return TInformationRequest::None;
+}
+
+std::string UsageText() {
+    return "Usage: quillet [-W] [FILE|URL]...\n"
+           "A plain multi-document text editor. Opens each FILE (or local file: URL) in a tab of\n"
+           "its own; a name that does not exist yet becomes a new text of that name.\n"
+           "\n"
+           "  -W, /W      start with word wrap off\n"
+           "  -h, --help  show this help and exit\n"
+           "  --version   show the version and exit\n";
+}
+
+std::string VersionText() {
+    return std::string("Quillet 16bit ") + QUILLET_VERSION + "\n";
+}
+
 std::string ExpandCommandLineName(const std::string& name) {
     if (name.find("//") != std::string::npos)
         return name;
@@ -29,7 +125,11 @@ bool IsSwitch(const std::string& entry) {
 
 TParamList FillParamList(const std::vector<std::string>& arguments) {
     TParamList paramList;
-    for (const std::string& argument : arguments) {
+    for (const std::string& given : arguments) {
+        const TUrlArgument url = DecodeFileUrl(given);
+        if (url.Kind == TUrlArgument::Refused)
+            continue;
+        const std::string& argument = url.Kind == TUrlArgument::Local ? url.Name : given;
         if (argument.empty())
             continue;
         if (argument[0] == '%' || IsSwitch(argument))

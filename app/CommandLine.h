@@ -15,6 +15,27 @@ std::string ExpandCommandLineName(const std::string& name);
 // switches and "%" entries as they are, existing names expanded, other names as typed.
 TParamList FillParamList(const std::vector<std::string>& arguments);
 
+// What a "file:" URL on the command line stands for (a launcher passes them for "%U").
+struct TUrlArgument {
+    enum TKind {
+        NotUrl,  // an ordinary argument: use it as it is
+        Local,   // Name holds the local file name the URL names, percent-decoded
+        Refused, // a URL of another host, or one that decodes to no usable name
+    };
+    TKind Kind = NotUrl;
+    std::string Name;
+};
+TUrlArgument DecodeFileUrl(const std::string& argument);
+
+// What the program is asked for before any window exists.
+enum class TInformationRequest { None, Help, Version };
+// "--help" or "-h" asks for the usage, "--version" for the version; the first one found wins and
+// every other argument is ignored then.
+TInformationRequest FindInformationRequest(const std::vector<std::string>& arguments);
+// The texts printed for those requests.
+std::string UsageText();
+std::string VersionText();
+
 // What the command line asks for once its switches and ignored entries are consumed.
 struct TCommandLineRequest {
     bool WordWrapOff = false;

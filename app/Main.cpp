@@ -1,4 +1,6 @@
-// Entry point: fills the parameter list, creates the main window, runs the message loop.
+// Entry point: answers --help and --version, fills the parameter list, creates the main window,
+// runs the message loop.
+#include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/QL16Main.h"
 #include "platform/FileSystem.h"
@@ -6,12 +8,57 @@
 #include "tabstrip/VkTab.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+QtMessageHandler PreviousHandler = nullptr;
+QStringList HeldBackMessages;
+
+// While the application object connects to the display, the toolkit reports a missing display
+// with a warning and then a fatal error that aborts. Hold its messages back and turn the fatal
+// one into a single clear line and exit status 1.
+void StartUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs("quillet: cannot open the display; set DISPLAY or WAYLAND_DISPLAY to a running "
+                   "desktop session\n",
+                   stderr);
+        std::_Exit(1);
+    }
+    if (QByteArrayView(context.category).startsWith("qt.qpa"))
+        HeldBackMessages.append(qFormatLogMessage(type, context, message));
+    else if (PreviousHandler)
+        PreviousHandler(type, context, message);
+}
+
+int PrintInformation(TInformationRequest request) {
+    const std::string text = request == TInformationRequest::Help ? UsageText() : VersionText();
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const TInformationRequest information =
+        FindInformationRequest(std::vector<std::string>(argv + 1, argv + argc));
+    if (information != TInformationRequest::None)
+        return PrintInformation(information);
     FileSystem::PrepareProcess();
+    PreviousHandler = qInstallMessageHandler(StartUpMessageHandler);
     QApplication application(argc, argv); // takes Qt's own options out of argv
+    qInstallMessageHandler(PreviousHandler);
+    for (const QString& message : HeldBackMessages)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    QApplication::setApplicationName(QStringLiteral("Quillet 16bit"));
+    for (const std::string& argument : arguments)
+        if (DecodeFileUrl(argument).Kind == TUrlArgument::Refused)
+            std::fprintf(stderr, "quillet: %s names no local file; left out\n", argument.c_str());
+    ApplyApplicationIdentity();
     TParamList paramList = FillParamList(arguments);
     int result = 0;
     {

@@ -1,10 +1,13 @@
 // Draws the message dialogs' pictures into resources/messenger/ as PNG files with transparent
-// backgrounds.
+// backgrounds, and the application icon into resources/icons/ as an SVG file plus PNG sizes.
 //
 // Built on demand, not part of the editor's build:
 //   g++ -std=c++20 -fPIC tools/DrawPictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o
-//   /tmp/DrawPictures QT_QPA_PLATFORM=offscreen /tmp/DrawPictures resources/messenger
+//   /tmp/DrawPictures
+//   QT_QPA_PLATFORM=offscreen /tmp/DrawPictures resources/messenger
+//   QT_QPA_PLATFORM=offscreen /tmp/DrawPictures --icons resources/icons
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,6 +16,7 @@
 #include <QtMath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -377,12 +381,104 @@ void DrawTorches() {
          "torch_a_to_b");
 }
 
+// The application icon: a sheet of paper under a strip of two tabs, with a quill across it. It
+// is described once as shapes on a 48 by 48 grid, so that the SVG file and every PNG size show
+// the same picture.
+struct TIconShape {
+    QPolygonF Outline;
+    QColor Fill;   // invalid: not filled
+    QColor Stroke; // invalid: no outline
+    qreal StrokeWidth = 1;
+};
+
+std::vector<TIconShape> IconShapes() {
+    const QColor ink(50, 58, 70);
+    const QColor tabGreen(120, 200, 120);
+    const QColor tabPale(200, 240, 200);
+    std::vector<TIconShape> shapes;
+    // Back tab, front tab (the active one, joined to the sheet), the sheet.
+    shapes.push_back({QPolygonF{{24, 12}, {26, 5}, {40, 5}, {42, 12}}, tabPale, ink, 1.5});
+    shapes.push_back({QPolygonF{{6, 12}, {8, 4}, {24, 4}, {26, 12}}, tabGreen, ink, 1.5});
+    shapes.push_back(
+        {QPolygonF{{5, 12}, {43, 12}, {43, 44}, {5, 44}}, QColor(255, 255, 255), ink, 2});
+    for (const qreal y : {19.0, 25.0, 31.0, 37.0})
+        shapes.push_back(
+            {QPolygonF{{10, y}, {y < 30 ? 36.0 : 24.0, y}}, QColor(), QColor(150, 156, 166), 2});
+    // The quill: a feather from the upper right to a nib near the last line.
+    shapes.push_back({QPolygonF{{46, 14}, {38, 18}, {30, 28}, {27, 36}, {31, 33}, {40, 25}},
+                      QColor(60, 110, 200), ink, 1.2});
+    shapes.push_back({QPolygonF{{46, 14}, {27, 36}}, QColor(), QColor(230, 236, 250), 1});
+    shapes.push_back({QPolygonF{{27, 36}, {25, 40}, {29, 37}}, ink, ink, 1});
+    return shapes;
+}
+
+bool IsOpenLine(const TIconShape& shape) {
+    return !shape.Fill.isValid();
+}
+
+QString SvgColour(const QColor& colour) {
+    return colour.isValid() ? colour.name() : QStringLiteral("none");
+}
+
+QString IconSvg() {
+    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" "
+                                 "height=\"48\" viewBox=\"0 0 48 48\">\n");
+    for (const TIconShape& shape : IconShapes()) {
+        QStringList points;
+        for (const QPointF& point : shape.Outline)
+            points << QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+        svg += QStringLiteral("  <%1 points=\"%2\" fill=\"%3\" stroke=\"%4\" stroke-width=\"%5\" "
+                              "stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n")
+                   .arg(IsOpenLine(shape) ? "polyline" : "polygon", points.join(' '),
+                        SvgColour(shape.Fill), SvgColour(shape.Stroke))
+                   .arg(shape.StrokeWidth);
+    }
+    return svg + QStringLiteral("</svg>\n");
+}
+
+QImage IconImage(int size) {
+    return Draw(size, size, [size](QPainter& p) {
+        p.scale(size / 48.0, size / 48.0);
+        for (const TIconShape& shape : IconShapes()) {
+            p.setPen(shape.Stroke.isValid() ? QPen(shape.Stroke, shape.StrokeWidth, Qt::SolidLine,
+                                                   Qt::RoundCap, Qt::RoundJoin)
+                                            : QPen(Qt::NoPen));
+            if (IsOpenLine(shape)) {
+                p.drawPolyline(shape.Outline);
+            } else {
+                p.setBrush(shape.Fill);
+                p.drawPolygon(shape.Outline);
+            }
+        }
+    });
+}
+
+// The icon theme's layout below the folder: scalable/apps/<id>.svg and <n>x<n>/apps/<id>.png.
+void DrawIcons(const QString& folder) {
+    const QString id = QStringLiteral("org.quillet.Quillet16");
+    const QString scalable = folder + "/hicolor/scalable/apps";
+    QDir().mkpath(scalable);
+    QFile svg(scalable + "/" + id + ".svg");
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(IconSvg().toUtf8()) < 0)
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        OutputFolder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+        QDir().mkpath(OutputFolder);
+        Save(IconImage(size), id);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
+    if (argc == 3 && QByteArrayView(argv[1]) == "--icons") {
+        DrawIcons(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: DrawPictures <output folder>\n");
+        std::fprintf(stderr, "usage: DrawPictures <output folder> | --icons <output folder>\n");
         return 2;
     }
     OutputFolder = QString::fromLocal8Bit(argv[1]);

@@ -71,3 +71,62 @@ TEST_F(CommandLineTest, AbsoluteNameIsNeverTakenForASwitch) {
 }
 
 } // namespace
+
+TEST(FileUrlTest, LocalUrlsBecomeTheirDecodedNamesOthersAreRefused) {
+    struct TCase {
+        std::string Argument;
+        TUrlArgument::TKind Kind;
+        std::string Name;
+    };
+    const TCase cases[] = {
+        {"file:///home/u/notes.txt", TUrlArgument::Local, "/home/u/notes.txt"},
+        {"file:///home/u/my%20notes.txt", TUrlArgument::Local, "/home/u/my notes.txt"},
+        {"FILE://localhost/tmp/a%2fb", TUrlArgument::Local, "/tmp/a/b"},
+        {"file://LocalHost/tmp/x", TUrlArgument::Local, "/tmp/x"},
+        {"file:/tmp/one%C3%A9", TUrlArgument::Local, "/tmp/one\xC3\xA9"},
+        {"file:///tmp/a.txt#line", TUrlArgument::Local, "/tmp/a.txt"},
+        {"file://server/share/a.txt", TUrlArgument::Refused, "file://server/share/a.txt"},
+        {"file://localhost.evil/a", TUrlArgument::Refused, "file://localhost.evil/a"},
+        {"file:///tmp/a%00b", TUrlArgument::Refused, "file:///tmp/a%00b"},
+        {"file:///tmp/bad%2", TUrlArgument::Refused, "file:///tmp/bad%2"},
+        {"file:///tmp/bad%zz", TUrlArgument::Refused, "file:///tmp/bad%zz"},
+        {"file://", TUrlArgument::Refused, "file://"},
+        {"file:relative.txt", TUrlArgument::Refused, "file:relative.txt"},
+        {"notes.txt", TUrlArgument::NotUrl, ""},
+        {"filed.txt", TUrlArgument::NotUrl, ""},
+        {"/tmp/file:///x", TUrlArgument::NotUrl, ""},
+    };
+    for (const TCase& testCase : cases) {
+        const TUrlArgument decoded = DecodeFileUrl(testCase.Argument);
+        EXPECT_EQ(decoded.Kind, testCase.Kind) << testCase.Argument;
+        EXPECT_EQ(decoded.Name, testCase.Name) << testCase.Argument;
+    }
+}
+
+TEST_F(CommandLineTest, FileUrlsEnterTheListAsNamesAndRefusedOnesAreLeftOut) {
+    const std::string existing = WriteFixture("my notes.txt", "n");
+    const TParamList list =
+        FillParamList({"file://" + Root + "/my%20notes.txt", "file://elsewhere/x.txt",
+                       "file:///tmp/a%00", "file://" + Root + "/new%20one.txt"});
+    EXPECT_EQ(list, (TParamList{existing, Root + "/new one.txt"}));
+}
+
+TEST(InformationRequestTest, HelpOrVersionWinsOverEverythingElse) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        TInformationRequest Request;
+    };
+    const TCase cases[] = {
+        {{"a.txt", "--version", "b.txt"}, TInformationRequest::Version},
+        {{"--help"}, TInformationRequest::Help},
+        {{"-W", "-h", "--version"}, TInformationRequest::Help},
+        {{"--version", "--help"}, TInformationRequest::Version},
+        {{"-W", "a.txt", "--versions"}, TInformationRequest::None},
+        {{}, TInformationRequest::None},
+    };
+    for (const TCase& testCase : cases)
+        EXPECT_EQ(FindInformationRequest(testCase.Arguments), testCase.Request);
+    EXPECT_TRUE(VersionText().starts_with("Quillet 16bit ")) << VersionText();
+    EXPECT_EQ(VersionText().find("unknown"), std::string::npos) << VersionText();
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
+}
