@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int IconSize = 16;
+// Sharp pictures for every screen from 1x to 4x: the icon picks the size it is shown at times
+// the screen's pixel density.
+constexpr int DrawnSizes[] = {16, 24, 32, 48, 64};
 
 const QColor Outline(0x40, 0x40, 0x40);
 const QColor Paper(0xff, 0xff, 0xff);
@@ -221,7 +224,7 @@ QPixmap PicturePixmap(TMainBarPicture picture, int size) {
 // Two copies of the Save picture, one behind the other, whichever Save picture is in use.
 QIcon Doubled(const QIcon& single) {
     QIcon doubled;
-    for (const int size : {16, 24, 32}) {
+    for (const int size : DrawnSizes) {
         const int part = size * 11 / 16;
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
@@ -255,7 +258,7 @@ QIcon DrawnMainBarPicture(TMainBarPicture picture) {
     if (picture == TMainBarPicture::SaveAll)
         return Doubled(DrawnMainBarPicture(TMainBarPicture::Save));
     QIcon icon;
-    for (const int size : {16, 24, 32})
+    for (const int size : DrawnSizes)
         icon.addPixmap(PicturePixmap(picture, size));
     return icon;
 }

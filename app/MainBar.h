@@ -27,7 +27,7 @@ enum class TMainBarPicture {
     WordWrap
 };
 
-// Our own drawing of a toolbar picture, sharp at 16, 24 and 32 pixels.
+// Our own drawing of a toolbar picture, sharp at 16, 24, 32, 48 and 64 pixels.
 QIcon DrawnMainBarPicture(TMainBarPicture picture);
 
 class TMainBar : public QWidget {

@@ -26,7 +26,7 @@ QLabel* PlacedLabel(QWidget* parent, const QString& text, const QRect& bounds, c
 QLabel* PlacedPicture(QWidget* parent, const QPixmap& picture, QPoint at) {
     auto* label = new QLabel(parent);
     label->setPixmap(picture);
-    label->setGeometry(QRect(at, picture.size()));
+    label->setGeometry(QRect(at, picture.deviceIndependentSize().toSize()));
     return label;
 }
 

@@ -1,13 +1,17 @@
 // The About box's pictures.
 #include "dialogs/AboutPictures.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 
+// Drawn at the screen's pixel density; painters then work in the picture's own units.
 QPixmap TransparentPixmap(int width, int height) {
-    QPixmap pixmap(width, height);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(width, height) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }

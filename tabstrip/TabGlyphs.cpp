@@ -11,13 +11,15 @@
 namespace {
 
 QPixmap DrawGlyph(const QWidget* widget, TGlyphArrow arrow, TGlyphState state) {
-    QPixmap picture(OverflowGlyphSize, OverflowGlyphSize);
+    const qreal ratio = widget->devicePixelRatioF();
+    QPixmap picture(QSize(OverflowGlyphSize, OverflowGlyphSize) * ratio);
+    picture.setDevicePixelRatio(ratio);
     QPalette palette = widget->palette();
     palette.setCurrentColorGroup(state == gsDisabled ? QPalette::Disabled : QPalette::Active);
     picture.fill(palette.color(QPalette::Button));
     QPainter painter(&picture);
     QStyleOptionButton face;
-    face.rect = picture.rect();
+    face.rect = QRect(0, 0, OverflowGlyphSize, OverflowGlyphSize);
     face.palette = palette;
     face.state = state == gsDisabled ? QStyle::State_None : QStyle::State_Enabled;
     face.state |= state == gsPressed ? QStyle::State_Sunken : QStyle::State_Raised;
@@ -36,6 +38,7 @@ QPixmap DrawGlyph(const QWidget* widget, TGlyphArrow arrow, TGlyphState state) {
 } // namespace
 
 void TTabGlyphs::Load(const QWidget* widget) {
+    Ratio = widget->devicePixelRatioF();
     for (int arrow = gaLeft; arrow <= gaDown; ++arrow)
         for (int state = gsNormal; state <= gsDisabled; ++state)
             Pictures[arrow * 3 + state] =

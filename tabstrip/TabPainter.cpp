@@ -53,13 +53,17 @@ struct TTabShades {
 
 TTabShades ShadesFor(const TTabPaintInput& tab) {
     const TVkTabColors& colors = *tab.TabColors;
+    TTabShades shades;
     if (tab.Hot)
-        return {colors.ColorHot(), colors.ColorHotLight(), colors.ColorHotDark(),
-                colors.ColorHotText()};
-    if (tab.Active)
-        return {colors.ColorActive(), colors.ColorActiveLight(), colors.ColorActiveDark(),
-                colors.ColorActiveText()};
-    return {colors.Color(), colors.ColorLight(), colors.ColorDark(), colors.ColorText()};
+        shades = {colors.ColorHot(), colors.ColorHotLight(), colors.ColorHotDark(),
+                  colors.ColorHotText()};
+    else if (tab.Active)
+        shades = {colors.ColorActive(), colors.ColorActiveLight(), colors.ColorActiveDark(),
+                  colors.ColorActiveText()};
+    else
+        shades = {colors.Color(), colors.ColorLight(), colors.ColorDark(), colors.ColorText()};
+    shades.Text = ReadableTextColor(shades.Text, shades.Fill);
+    return shades;
 }
 
 // Draws the outline and fill and returns the top of the content.

@@ -194,7 +194,8 @@ private:
     int ShownPressed = shNothing;
     int LastPaintWidth = 0;
     TOverflowState OverflowButtons;
-    QImage Buffer;
+    QImage Buffer; // the band at the screen's pixel density
+    bool BufferFits() const;
     TTabGlyphs Glyphs;
 
     QPointer<QMenu> HostMenu;

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +36,30 @@ TColor AverageColor(TColor first, TColor second) {
     for (int shift = 0; shift < 24; shift += 8)
         result |= ((((first >> shift) & 0xFF) + ((second >> shift) & 0xFF)) / 2) << shift;
     return result;
+}
+
+namespace {
+
+double RelativeLuminance(TColor color) {
+    auto linear = [color](int shift) {
+        const double channel = static_cast<double>((color >> shift) & 0xFF) / 255.0;
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(0) + 0.7152 * linear(8) + 0.0722 * linear(16);
+}
+
+} // namespace
+
+double ContrastRatio(TColor first, TColor second) {
+    const double a = RelativeLuminance(first), b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TColor ReadableTextColor(TColor text, TColor fill) {
+    if (ContrastRatio(text, fill) >= MinimumCaptionContrast)
+        return text;
+    constexpr TColor black = 0x000000, white = 0xFFFFFF;
+    return ContrastRatio(black, fill) >= ContrastRatio(white, fill) ? black : white;
 }
 
 TVkTabColors::TVkTabColors(QObject* owner) : QObject(owner) {

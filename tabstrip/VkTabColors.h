@@ -12,6 +12,15 @@ TColor LightenColor(TColor color); // a byte of 215 or more becomes 255, any oth
 TColor DarkenColor(TColor color);  // a byte of 40 or less becomes 0, any other shrinks by 40
 TColor AverageColor(TColor first, TColor second); // each byte (a + b) div 2
 
+// The contrast ratio of two colours as accessibility guidelines measure it, from 1 (the same
+// luminance) to 21 (black on white).
+double ContrastRatio(TColor first, TColor second);
+// Captions must stay readable on the fixed tab fills under any palette: the text colour itself
+// where it contrasts at least MinimumCaptionContrast with the fill, else black or white,
+// whichever contrasts more.
+inline constexpr double MinimumCaptionContrast = 4.5;
+TColor ReadableTextColor(TColor text, TColor fill);
+
 // The seven colours a set holds, in the order their system defaults are computed.
 enum TVkColorRole {
     crColor,           // fill of a tab neither active nor hot

@@ -152,9 +152,15 @@ int TVkTabControl::BandTop() const {
 void TVkTabControl::DrawStrip() {
     if (Destroying)
         return;
-    const QSize size(std::max(width(), 1), BandHeight);
-    if (Buffer.size() != size)
-        Buffer = QImage(size, QImage::Format_RGB32);
+    if (!BufferFits()) {
+        // Painted at the screen's pixel density, so that captions stay sharp on a scaled screen.
+        const qreal ratio = devicePixelRatioF();
+        if (ratio != Glyphs.PixelRatio())
+            Glyphs.Load(this);
+        const QSize size(std::max(width(), 1), BandHeight);
+        Buffer = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+        Buffer.setDevicePixelRatio(ratio);
+    }
     {
         QPainter painter(&Buffer);
         PaintBand(painter, width(), BandHeight, BandPosition, BandColor, *StripColors);
@@ -167,7 +173,7 @@ void TVkTabControl::DrawStrip() {
 void TVkTabControl::DrawTab(int position) {
     if (Destroying || position < Visible.First || position > Visible.Last || position < 0)
         return;
-    if (Buffer.size() != QSize(std::max(width(), 1), BandHeight)) {
+    if (!BufferFits()) {
         DrawStrip();
         return;
     }
@@ -202,7 +208,15 @@ void TVkTabControl::DrawButtons() {
     PaintOverflowButtons(painter, Glyphs, width(), BandHeight, OverflowButtons, ShownPressed);
 }
 
+bool TVkTabControl::BufferFits() const {
+    const qreal ratio = devicePixelRatioF();
+    return Buffer.devicePixelRatio() == ratio &&
+           Buffer.size() == (QSizeF(std::max(width(), 1), BandHeight) * ratio).toSize();
+}
+
 void TVkTabControl::paintEvent(QPaintEvent*) {
+    if (!BufferFits())
+        DrawStrip(); // moved to a screen of another pixel density
     if (width() != LastPaintWidth) {
         // The visible range follows the width only here, once per change of width.
         ShowFrom(Visible.First);

@@ -187,7 +187,9 @@ TEST(MainBarPictures, EveryDrawnPictureHasInkAtEverySize) {
           P::FindReplace, P::GoTo, P::DateTime, P::AutoIndent, P::WordWrap}) {
         SCOPED_TRACE(static_cast<int>(picture));
         const QIcon icon = DrawnMainBarPicture(picture);
-        for (const int size : {16, 24, 32}) {
+        for (const int size : {16, 24, 32, 48, 64}) {
+            // Drawn at that size, not scaled from a smaller one: a 2x screen shows 32 for 16.
+            EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
             const int painted = PaintedPixels(icon, size);
             // Something is drawn, and it is a picture, not a filled square.
             EXPECT_GT(painted, size * size / 10) << size;

@@ -409,3 +409,56 @@ TEST_F(MainWindowTest, RightClickInTheTextOpensTheEditorsPopupMenu) {
 }
 
 } // namespace
+
+// The caption pixel that contrasts most with the fill inside a tab's caption area, and that
+// contrast.
+double CaptionContrast(const QImage& strip, const TTabLayout& layout, int height, TColor fill) {
+    double best = 1;
+    EXPECT_LE(layout.TabLeft + layout.TabWidth, strip.width()) << "the tab is outside the strip";
+    for (int y = 3; y < height - 2; ++y)
+        for (int x = layout.TabLeft + layout.TextLeft; x < layout.TabLeft + layout.TabWidth - 4;
+             ++x)
+            best = std::max(best, ContrastRatio(FromQColor(QColor(strip.pixel(x, y))), fill));
+    return best;
+}
+
+TEST_F(MainWindowTest, TabCaptionsContrastUnderADarkPalette) {
+    const QPalette previous = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    QApplication::setPalette(dark);
+    WriteFixture("one.txt", "1");
+    WriteFixture("two.txt", "2");
+    WriteFixture("three.txt", "3");
+    TQuillet16Form& form = Start({"one.txt", "two.txt", "three.txt"});
+    form.Tabs->resize(600, form.Tabs->TabHeight());
+    form.Tabs->ChangeTab(1);
+    Type("changed"); // the active tab turns pink
+    form.PlusMemoChange();
+    // The mouse over the third tab makes it hot.
+    const TTabLayout hot = form.Tabs->Items(2)->Layout();
+    QMouseEvent move(QEvent::MouseMove, QPointF(hot.TabLeft + 8, 8),
+                     form.Tabs->mapToGlobal(QPointF(hot.TabLeft + 8, 8)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Tabs, &move);
+    QImage strip(form.Tabs->size(), QImage::Format_RGB32);
+    form.Tabs->render(&strip);
+    QApplication::setPalette(previous);
+    const int height = form.Tabs->TabHeight();
+    const struct {
+        const char* Name;
+        int Index;
+        TColor Fill;
+    } tabs[] = {{"inactive", 0, form.Tabs->Colors()->Color()},
+                {"active and modified", 1, ModifiedTabActiveColor},
+                {"hot", 2, form.Tabs->Colors()->ColorHot()}};
+    for (const auto& tab : tabs)
+        EXPECT_GE(CaptionContrast(strip, form.Tabs->Items(tab.Index)->Layout(), height, tab.Fill),
+                  MinimumCaptionContrast)
+            << tab.Name;
+}

@@ -147,3 +147,28 @@ TEST(VkTabColorsTest, AssignToAnotherKindOfObjectFails) {
 }
 
 } // namespace
+
+TEST(CaptionContrastTest, TextBelowTheMinimumTurnsBlackOrWhite) {
+    struct TCase {
+        const char* Name;
+        TColor Text, Fill, Expected;
+    };
+    const TColor black = 0x000000, white = 0xFFFFFF;
+    const TCase cases[] = {
+        {"dark palette text on the light green fill", 0xEEEEEE, 0xC0FFC0, black},
+        {"white caption on the light cyan hot fill", white, 0xFFFFC0, black},
+        {"black on light green is kept", black, 0xC0FFC0, black},
+        {"a dark text colour that still contrasts is kept", 0x553311, 0xE0FFE0, 0x553311},
+        {"light text on a dark fill is kept", 0xE0E0E0, 0x302020, 0xE0E0E0},
+        {"text and fill of the same colour on a dark fill", 0x202020, 0x202020, white},
+        {"text and fill of the same colour on a light fill", 0xD0D0D0, 0xD0D0D0, black},
+        {"mid grey on mid grey: black contrasts a little more", 0x777777, 0x767676, black},
+    };
+    for (const TCase& c : cases) {
+        const TColor chosen = ReadableTextColor(c.Text, c.Fill);
+        EXPECT_EQ(chosen, c.Expected) << c.Name;
+        EXPECT_GE(ContrastRatio(chosen, c.Fill), MinimumCaptionContrast) << c.Name;
+    }
+    EXPECT_NEAR(ContrastRatio(black, white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(0x123456, 0x123456), 1.0, 1e-9);
+}

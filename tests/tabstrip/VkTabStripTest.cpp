@@ -281,6 +281,87 @@ TEST_F(VkTabStripTest, HotTabIsDrawnHot) {
     EXPECT_EQ(Pixel(image, 50, h - 3), 0x00E0FFE0u);
 }
 
+// The darkest pixel of a caption's area: the ink the caption was drawn with, anti-aliasing aside.
+int DarkestLightness(const QImage& image, QRect area) {
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+    return darkest;
+}
+
+TEST_F(VkTabStripTest, CaptionsStayReadableWhenThePaletteTextHasNoContrast) {
+    ColourTheStrip();
+    // A dark palette's light caption colours on the fixed light fills; the modified tab has its
+    // own fill.
+    for (TVkColorRole role : {crColorText, crColorActiveText, crColorHotText})
+        Strip->Colors()->SetRoleColor(role, 0x00F0F0F0);
+    AddTabs({"Alpha", "Bravo", "Charlie"});
+    for (int index = 0; index < 3; ++index)
+        Strip->Items(index)->Colors()->SetDefaultColors(true);
+    Strip->Items(2)->Colors()->SetColor(0x00C0C0FF);
+    Strip->SetActiveIndex(1);
+    const TTabLayout hotLayout = Strip->Items(0)->Layout();
+    Mouse(QEvent::MouseMove, {hotLayout.TabLeft + 10, 10});
+    const QImage image = Render();
+    const int h = Strip->TabHeight();
+    for (int index = 0; index < 3; ++index) {
+        const TTabLayout layout = Strip->Items(index)->Layout();
+        const QRect caption(layout.TabLeft + layout.TextLeft, 5,
+                            layout.TabWidth - layout.TextLeft - 4, h - 8);
+        EXPECT_LT(DarkestLightness(image, caption), 80) << "tab " << index;
+    }
+}
+
+TEST_F(VkTabStripTest, PaletteTextThatContrastsIsKept) {
+    ColourTheStrip();
+    Strip->Colors()->SetColorText(0x00800000); // navy on light green: 8.9 to 1
+    AddTabs({"Alpha", "Bravo"});
+    Strip->Items(0)->Colors()->SetDefaultColors(true);
+    Strip->SetActiveIndex(1);
+    const QImage image = Render();
+    const TTabLayout layout = Strip->Items(0)->Layout();
+    // The darkest caption pixel is navy's, not black's: blue well above red and green.
+    QColor ink(Qt::white);
+    for (int y = 5; y < Strip->TabHeight() - 3; ++y)
+        for (int x = layout.TabLeft + layout.TextLeft; x < layout.TabLeft + layout.TabWidth - 4;
+             ++x)
+            if (QColor(image.pixel(x, y)).lightness() < ink.lightness())
+                ink = QColor(image.pixel(x, y));
+    EXPECT_GT(ink.blue(), ink.red() + 40) << ink.name().toStdString();
+    EXPECT_GT(ink.blue(), ink.green() + 40) << ink.name().toStdString();
+}
+
+// Run by ctest a second time under QT_SCALE_FACTOR=2 (tests/tabstrip/CMakeLists.txt).
+TEST_F(VkTabStripTest, BandIsPaintedAtTheScreensPixelDensity) {
+    const qreal ratio = Strip->devicePixelRatioF();
+    if (ratio < 2)
+        GTEST_SKIP() << "needs a scaled screen (QT_SCALE_FACTOR=2)";
+    ColourTheStrip();
+    AddTabs({"Alpha", "Bravo"});
+    Strip->SetActiveIndex(0);
+    const QImage& band = Strip->Band();
+    EXPECT_EQ(band.devicePixelRatio(), ratio);
+    EXPECT_EQ(band.size(), QSize(400 * 2, Strip->TabHeight() * 2));
+    // A caption drawn at the full density has edges finer than one logical pixel: some 2 x 2
+    // block in it is not of one colour, which a picture scaled up from 1x never shows.
+    const TTabLayout layout = Strip->Items(1)->Layout();
+    QImage shown(Strip->size() * 2, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    Strip->render(&shown);
+    int mixedBlocks = 0;
+    for (int y = 5; y < Strip->TabHeight() - 3; ++y)
+        for (int x = layout.TabLeft + layout.TextLeft; x < layout.TabLeft + layout.TabWidth - 4;
+             ++x) {
+            const QRgb corner = shown.pixel(2 * x, 2 * y);
+            if (shown.pixel(2 * x + 1, 2 * y) != corner ||
+                shown.pixel(2 * x, 2 * y + 1) != corner ||
+                shown.pixel(2 * x + 1, 2 * y + 1) != corner)
+                ++mixedBlocks;
+        }
+    EXPECT_GT(mixedBlocks, 0);
+}
+
 TEST_F(VkTabStripTest, RenderedBottomBandOfATallControl) {
     ColourTheStrip();
     Strip->SetTabPosition(tpBottom);
