@@ -329,6 +329,8 @@ QToolButton* TMainBar::AddButton(const char* name, int left, const QString& tool
     button->setGeometry(left, (BarHeight - ButtonSize) / 2, ButtonSize, ButtonSize);
     button->setToolTip(toolTip);
     button->setStatusTip(statusTip);
+    // A picture alone says nothing to a screen reader: the button is called what its tip says.
+    button->setAccessibleName(toolTip);
     button->setIconSize(QSize(IconSize, IconSize));
     button->setAutoRaise(true);
     // Toolbar buttons never take the keyboard away from the text.

@@ -254,4 +254,28 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
         {m.PopupItemLongDate, m.ItemLongDate}, {m.PopupItemShortTime, m.ItemShortTime}};
     for (const auto& [popup, main] : shown)
         popup->setText(popup->text() + u'\t' + main->shortcut().toString(QKeySequence::NativeText));
+    AddLinuxKeyAliases(owner, m);
+}
+
+void AddLinuxKeyAliases(QWidget& owner, const TMainMenu& m) {
+    // Keys that Linux programs share and that the editor gives to nothing else. They work from
+    // anywhere in the window; the menus go on showing the editor's own keys.
+    const std::pair<QAction*, QList<QKeySequence>> aliases[] = {
+        {m.ItemRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+        {m.ItemExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {m.ItemNext,
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}},
+        {m.ItemPrev,
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)}},
+    };
+    for (const auto& [command, keys] : aliases) {
+        auto* alias = new QAction(&owner);
+        alias->setShortcuts(keys);
+        alias->setShortcutContext(Qt::WindowShortcut);
+        owner.addAction(alias);
+        // A disabled command ignores the trigger, as it ignores its own key.
+        QObject::connect(alias, &QAction::triggered, command, &QAction::trigger);
+    }
 }

@@ -33,6 +33,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -88,6 +89,7 @@ void TQuillet16Form::CreateParts() {
     MainBar = new TMainBar(MainHint, body);
     Tabs = new TVkTabControl(body);
     Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->setAccessibleName(QStringLiteral("Open texts"));
     Tabs->SetBackColor(StripBackColor);
     TVkTabColors colors;
     colors.SetColor(TabColor);
@@ -102,6 +104,7 @@ void TQuillet16Form::CreateParts() {
     line->setFixedHeight(1);
     PlusMemo = new TPlusMemo(body);
     PlusMemo->setObjectName(QStringLiteral("PlusMemo"));
+    PlusMemo->setAccessibleName(QStringLiteral("Text"));
     PlusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
     PlusMemo->SetMargins(3, 3);
     PlusMemo->SetCaretWidth(3);
@@ -516,6 +519,18 @@ bool TQuillet16Form::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+void TQuillet16Form::keyPressEvent(QKeyEvent* event) {
+    // Alt with a digit that the text left alone picks a tab, as it does on the strip itself
+    // (which takes every such key, so the event does not come back here).
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+        event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+        QApplication::sendEvent(Tabs, event);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 std::optional<Qt::DropAction> FileDropAction(Qt::DropActions possible) {

@@ -49,6 +49,7 @@ void TMessengerBitBtn::ShowSettings(const TMessengerButton& source,
     ButtonKind = source.Kind();
     IsCancel = source.Cancel();
     setText(source.Caption());
+    setAccessibleName(CaptionWithoutAccelerators(source.Caption()));
     IsDefault = source.Default();
     setEnabled(source.Enabled());
     Images.clear();

@@ -205,6 +205,17 @@ QString TooltipOf(const QString& hint) {
     return hint.section(QLatin1Char('|'), 0, 0);
 }
 
+QString CaptionWithoutAccelerators(const QString& caption) {
+    QString spoken;
+    for (qsizetype at = 0; at < caption.size(); ++at) {
+        // A marker is skipped and the character after it kept, so "&&" leaves one "&".
+        if (caption[at] == u'&' && ++at == caption.size())
+            break;
+        spoken += caption[at];
+    }
+    return spoken;
+}
+
 QString InCharCase(const QString& text, TEditCharCase charCase) {
     switch (charCase) {
     case ecUpperCase:

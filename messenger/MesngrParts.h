@@ -211,3 +211,7 @@ QString InCharCase(const QString& text, TEditCharCase charCase);
 
 // The part of a hint shown as the tooltip: the text before a "|", or the whole hint.
 QString TooltipOf(const QString& hint);
+
+// A caption as a screen reader should say it: each "&" that marks the access key dropped, "&&"
+// read as one "&".
+QString CaptionWithoutAccelerators(const QString& caption);

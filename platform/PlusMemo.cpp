@@ -59,6 +59,22 @@ protected:
         return !source->hasUrls() && QsciScintillaBase::canInsertFromMimeData(source);
     }
 
+    // Alt with a digit picks a tab through the window's menu: the text must not take it as a
+    // character. Other keys are the control's own.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            IsAltDigit(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QsciScintillaBase::event(event);
+    }
+
+    static bool IsAltDigit(const QKeyEvent& key) {
+        return (key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
+               key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9;
+    }
+
     // Characters that CP1252 has beyond Latin-1 (the euro sign, curly quotes...) are typed as
     // their CP1252 byte; the base class would turn them into "?".
     void keyPressEvent(QKeyEvent* event) override {
@@ -66,6 +82,10 @@ protected:
         // Escape means nothing to the text; it belongs to the window (a dialog closes with it).
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             event->ignore();
+            return;
+        }
+        if (IsAltDigit(*event)) {
+            event->ignore(); // no tab of that number: nothing to type either
             return;
         }
         const QString text = event->text();

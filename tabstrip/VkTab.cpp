@@ -2,6 +2,7 @@
 #include "tabstrip/VkTab.h"
 
 #include "platform/Errors.h"
+#include "tabstrip/VkTabAccessible.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +22,7 @@ TVkTabControl::TVkTabControl(QWidget* parent)
     BandHeight = TabHeightForFont(QFontInfo(font()).pixelSize());
     resize(width(), BandHeight);
     Glyphs.Load(this);
+    TabAccessibility::Install();
 }
 
 TVkTabControl::~TVkTabControl() {
@@ -44,6 +46,9 @@ void TVkTabControl::SetActiveIndex(int index) {
         return;
     const int previous = ActivePosition;
     ActivePosition = index;
+    for (const int changed : {previous, index})
+        if (changed >= 0 && changed < Count() && !Destroying)
+            TabAccessibility::SelectionChanged(TabList[static_cast<std::size_t>(changed)]);
     if (index >= 0 && index < Visible.First) {
         ShowFrom(index);
     } else if (index > Visible.Last) {
@@ -115,9 +120,12 @@ void TVkTabControl::JoinTab(TVkTab* tab) {
         ShowFrom(position);
     else if (position > Visible.Last)
         ShowUpTo(position);
+    TabAccessibility::TabAdded(tab);
 }
 
 void TVkTabControl::LeaveTab(TVkTab* tab) {
+    if (!Destroying)
+        TabAccessibility::TabRemoved(tab);
     const int position = tab->Index();
     if (position < ActivePosition || (position == Count() - 1 && position == ActivePosition))
         SetActiveIndex(ActivePosition - 1);

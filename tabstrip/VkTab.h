@@ -118,9 +118,11 @@ public:
     void ShowFrom(int index);
     void ShowUpTo(int index);
     int HitTest(QPoint point) const;
+    // Where the tab at position is shown, in the strip's coordinates; empty while scrolled away.
+    QRect ShownTabRect(int position) const;
     int HotIndex() const { return HotPosition; }
     TOverflowState Overflow() const { return OverflowButtons; }
-    // The band as last drawn: width x TabHeight.
+    // The band as last drawn: width x TabHeight, at the screen's pixel density.
     const QImage& Band() const { return Buffer; }
 
     QSize sizeHint() const override;

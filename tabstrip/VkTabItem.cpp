@@ -1,6 +1,8 @@
 // One tab: its caption, hint, data, colours and its place in a strip.
 #include "tabstrip/VkTab.h"
 
+#include "tabstrip/VkTabAccessible.h"
+
 TVkTab::TVkTab(QObject* owner) : QObject(owner), TabColors(new TVkTabColors(this)) {
     TabColors->OnChange = [this](TVkTabColors*) {
         if (Owner)
@@ -19,6 +21,7 @@ void TVkTab::SetCaption(const QString& caption) {
         return;
     CaptionText = caption;
     ContentChanged();
+    TabAccessibility::CaptionChanged(this);
 }
 
 // Hint and shortcut show only in the tab menus.

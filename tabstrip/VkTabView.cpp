@@ -145,6 +145,14 @@ int TVkTabControl::HitTest(QPoint point) const {
     return HitTestStrip(Layouts(), Visible, OverflowButtons.ButtonsShown, frame, point);
 }
 
+QRect TVkTabControl::ShownTabRect(int position) const {
+    if (position < Visible.First || position > Visible.Last || position < 0)
+        return {};
+    const TTabLayout& layout = TabList[static_cast<std::size_t>(position)]->Geometry;
+    const int x = layout.TabLeft - TabList[Visible.First]->Geometry.TabLeft;
+    return QRect(x, BandTop(), layout.TabWidth, BandHeight).intersected(rect());
+}
+
 int TVkTabControl::BandTop() const {
     return BandPosition == tpTop ? 0 : height() - BandHeight;
 }

@@ -97,6 +97,7 @@ TEST_F(MainBarTest, ButtonsSitAtTheirPlacesWithTheirHints) {
         EXPECT_EQ(Bar->findChild<QToolButton*>(c.Name), button);
         EXPECT_EQ(button->geometry(), QRect(c.Left, 4, 28, 28));
         EXPECT_EQ(button->toolTip(), c.ToolTip);
+        EXPECT_EQ(button->accessibleName(), c.ToolTip) << "what a screen reader calls it";
         EXPECT_EQ(button->statusTip(), c.StatusTip);
         EXPECT_EQ(button->isCheckable(), c.Checkable);
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);

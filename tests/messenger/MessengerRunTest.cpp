@@ -445,3 +445,30 @@ TEST(MessengerSeam, ScopeRestoresTheRealDialog) {
 }
 
 } // namespace
+
+TEST(MessengerAccessibility, ButtonsAreNamedAfterTheirCaptionsWithoutAccessKeyMarks) {
+    struct TCase {
+        const char* Caption;
+        const char* Name;
+    };
+    const TCase cases[] = {
+        {"&Yes! Save it!", "Yes! Save it!"},
+        {"No. &Don't save.", "No. Don't save."},
+        {"Salt && &Pepper", "Salt & Pepper"},
+        {"Plain", "Plain"},
+        {"Trailing&", "Trailing"},
+        {"", ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(CaptionWithoutAccelerators(QString::fromUtf8(c.Caption)), c.Name) << c.Caption;
+
+    TMessenger messenger;
+    messenger.Button(1).SetCaption("&Retry && wait");
+    messenger.Button(2).SetCaption("&Give up");
+    messenger.Button(2).SetVisible(true);
+    messenger.Show();
+    ASSERT_EQ(messenger.Form()->ButtonCount(), 2);
+    EXPECT_EQ(messenger.Form()->BitBtns[0]->accessibleName(), "Retry & wait");
+    EXPECT_EQ(messenger.Form()->BitBtns[1]->accessibleName(), "Give up");
+    messenger.Hide();
+}

@@ -1,0 +1,40 @@
+# Prints the accessibility tree of one application as AT-SPI shows it, one object a line:
+# indentation, role, [name] and "selected" for selected objects. Waits until the application
+# and a named object in it have appeared.
+import sys
+import time
+
+import pyatspi
+
+
+def find_application(name):
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is not None and application.name == name:
+            return application
+    return None
+
+
+def lines(node, depth=0):
+    state = node.getState()
+    selected = " selected" if state.contains(pyatspi.STATE_SELECTED) else ""
+    yield f"{'  ' * depth}{node.getRoleName()} [{node.name}]{selected}"
+    for index in range(node.childCount):
+        child = node.getChildAtIndex(index)
+        if child is not None:
+            yield from lines(child, depth + 1)
+
+
+def main():
+    application_name, expected = sys.argv[1], sys.argv[2]
+    dump = []
+    for _ in range(100):
+        application = find_application(application_name)
+        if application is not None:
+            dump = list(lines(application))
+            if any(f"[{expected}]" in line for line in dump):
+                break
+        time.sleep(0.1)
+    print("\n".join(dump))
+
+
+main()

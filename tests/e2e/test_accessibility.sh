@@ -1,0 +1,54 @@
+# What a screen reader finds in the window: named toolbar buttons, the tabs, the text, dialog buttons.
+if [ -z "${E2E_OWN_SESSION_BUS:-}" ]; then
+    E2E_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+e2e_start "$1"
+LAUNCHER=""
+for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    [ -x "$candidate" ] && LAUNCHER=$candidate && break
+done
+[ -n "$LAUNCHER" ] || e2e_fail "no at-spi-bus-launcher (package at-spi2-core)"
+"$LAUNCHER" --launch-immediately >"$WORK/atspi.log" 2>&1 &
+LAUNCHER_PID=$!
+trap 'kill "$LAUNCHER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+dump() {
+    /usr/bin/python3 "$(dirname "$0")/atspi_dump.py" "Quillet 16bit" "$1" >"$WORK/tree.txt" 2>"$WORK/dump.log" ||
+        e2e_fail "no accessibility tree: $(cat "$WORK/dump.log")"
+}
+has_line() {
+    grep -qxE "$1" "$WORK/tree.txt" || { echo "FAIL: $2; the tree:" >&2; cat "$WORK/tree.txt" >&2; E2E_FAILURES=$((E2E_FAILURES + 1)); }
+}
+
+printf 'one\r\n' > one.txt
+printf 'two\r\n' > two.txt
+printf 'three\r\n' > three.txt
+e2e_run_editor one.txt two.txt three.txt
+e2e_keys alt+2
+dump "three.txt"
+for name in New Close Open Save "Save all" Undo Cut Copy Paste Find "Go to line" Date/time Font; do
+    has_line " *push button \[$name\]" "toolbar button \"$name\""
+done
+for name in "Auto Indent" "Break lines"; do
+    has_line " *(check box|toggle button) \[$name\]( selected)?" "toolbar toggle \"$name\""
+done
+e2e_expect_equal "$(grep -c 'push button \[\]' "$WORK/tree.txt")" "0" "unnamed buttons"
+has_line " *page tab list \[Open texts\]" "the tab strip as a page tab list"
+has_line " *page tab \[one.txt\]" "first tab, not selected"
+has_line " *page tab \[two.txt\] selected" "the active tab selected"
+has_line " *page tab \[three.txt\]" "third tab, not selected"
+e2e_expect_equal "$(grep -c 'page tab \[.*\] selected' "$WORK/tree.txt")" "1" "selected tabs"
+has_line " *[a-z ]+ \[Text\]" "the named edit control"
+
+# A message dialog's buttons are named after their captions without the access-key marks.
+e2e_type "more "
+e2e_keys alt+f x
+e2e_wait_window "If you don't save your texts"
+dump "Don't close"
+has_line " *push button \[Yes! Save it!\]" "dialog button Yes"
+has_line " *push button \[No. Don't save.\]" "dialog button No"
+has_line " *push button \[Don't close\]" "dialog button Don't close"
+e2e_keys alt+n
+e2e_wait_exit 10
+e2e_finish
