@@ -1,7 +1,9 @@
 // The 256-entry tables behind the character-set and case conversions.
 #include "platform/CharTables.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -273,22 +275,31 @@ QChar UnicodeOf(char byte) {
     return QChar(Cp1252Unicode(static_cast<unsigned char>(byte)));
 }
 
+namespace {
+
+// The CP1252 byte of a character, or nothing when the set has none.
+std::optional<char> ByteOf(char16_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code < 0x100))
+        return static_cast<char>(code);
+    for (unsigned candidate = 0x80; candidate < 0xA0; ++candidate)
+        if (Cp1252High[candidate - 0x80] == code)
+            return static_cast<char>(candidate);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::string BytesFromUnicode(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar character : text) {
-        const char16_t code = character.unicode();
-        if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
-            bytes += static_cast<char>(code);
-            continue;
-        }
-        char byte = '?';
-        for (unsigned candidate = 0x80; candidate < 0xA0; ++candidate)
-            if (Cp1252High[candidate - 0x80] == code)
-                byte = static_cast<char>(candidate);
-        bytes += byte;
-    }
+    for (const QChar character : text)
+        bytes += ByteOf(character.unicode()).value_or('?');
     return bytes;
+}
+
+bool FitsCharset(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar character) { return ByteOf(character.unicode()).has_value(); });
 }
 
 QString UnicodeFromBytes(std::string_view bytes) {

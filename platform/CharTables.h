@@ -20,6 +20,8 @@ char LowerOf(char byte);
 QChar UnicodeOf(char byte);
 // Bytes for Unicode text: each character through the CP1252 table, "?" where it has none.
 std::string BytesFromUnicode(const QString& text);
+// True when every character of the text has a CP1252 byte, so BytesFromUnicode loses nothing.
+bool FitsCharset(const QString& text);
 QString UnicodeFromBytes(std::string_view bytes);
 
 } // namespace CharTables

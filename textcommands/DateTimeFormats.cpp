@@ -13,15 +13,26 @@ std::string Bytes(const QString& text) {
     return CharTables::BytesFromUnicode(text);
 }
 
+// The locale's name where the text's character set can hold it; else the C locale's name, as
+// a row of "?" would tell the reader nothing.
+template <typename TNameOf> std::string NameIn(const QLocale& locale, TNameOf nameOf) {
+    const QString name = nameOf(locale);
+    return Bytes(CharTables::FitsCharset(name) ? name : nameOf(QLocale::c()));
+}
+
 void TakeNames(const QLocale& locale, TDateTimeFormats& formats) {
     for (int month = 1; month <= 12; ++month) {
-        formats.ShortMonthNames[month - 1] = Bytes(locale.monthName(month, QLocale::ShortFormat));
-        formats.LongMonthNames[month - 1] = Bytes(locale.monthName(month, QLocale::LongFormat));
+        formats.ShortMonthNames[month - 1] = NameIn(
+            locale, [month](const QLocale& l) { return l.monthName(month, QLocale::ShortFormat); });
+        formats.LongMonthNames[month - 1] = NameIn(
+            locale, [month](const QLocale& l) { return l.monthName(month, QLocale::LongFormat); });
     }
     for (int day = 0; day < 7; ++day) {
         const int qtDay = day == 0 ? 7 : day; // Qt counts from Monday, Sunday being 7
-        formats.ShortDayNames[day] = Bytes(locale.dayName(qtDay, QLocale::ShortFormat));
-        formats.LongDayNames[day] = Bytes(locale.dayName(qtDay, QLocale::LongFormat));
+        formats.ShortDayNames[day] = NameIn(
+            locale, [qtDay](const QLocale& l) { return l.dayName(qtDay, QLocale::ShortFormat); });
+        formats.LongDayNames[day] = NameIn(
+            locale, [qtDay](const QLocale& l) { return l.dayName(qtDay, QLocale::LongFormat); });
     }
 }
 
@@ -33,9 +44,28 @@ std::string Quoted(const std::string& literal) {
     return quote + literal + quote;
 }
 
+// The pattern without the literal words the character set cannot hold (the Russian year
+// abbreviation "г."), which would only show as "?".
+QString WithoutForeignLiterals(const QString& qtPattern) {
+    QString kept;
+    for (qsizetype at = 0; at < qtPattern.size();) {
+        const qsizetype end = qtPattern[at] == u'\'' ? qtPattern.indexOf(u'\'', at + 1) : at;
+        const qsizetype next = end < 0 ? qtPattern.size() : end + 1;
+        const QString piece = qtPattern.mid(at, next - at);
+        at = next;
+        if (CharTables::FitsCharset(piece)) {
+            kept += piece;
+            continue;
+        }
+        while (at < qtPattern.size() && qtPattern[at].isPunct() && qtPattern[at] != u'\'')
+            ++at; // the abbreviation's full stop goes with it
+    }
+    return kept.trimmed();
+}
+
 // A Qt date pattern ("dd.MM.yy", "dddd, d MMMM yyyy") in the pattern language of this editor.
 std::string DatePatternOf(const QString& qtPattern) {
-    const std::string pattern = Bytes(qtPattern);
+    const std::string pattern = Bytes(WithoutForeignLiterals(qtPattern));
     std::string result;
     std::string literal;
     for (std::size_t at = 0; at < pattern.size();) {

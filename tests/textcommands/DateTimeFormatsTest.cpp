@@ -70,4 +70,13 @@ TEST(DateTimeFormatsTest, OtherLocalesBuildTheirOwnFormats) {
     EXPECT_EQ(DateTimeText(TDateTimeText::ShortDate, Afternoon, american), "3/5/24");
 }
 
+TEST(DateTimeFormatsTest, NamesTheCharsetCannotHoldAreTheCLocales) {
+    const TDateTimeFormats russian = DateTimeFormatsOf(QLocale(QLocale::Russian, QLocale::Russia));
+    const std::string longDate = DateTimeText(TDateTimeText::LongDate, Afternoon, russian);
+    // The order and the day number come from the locale; the year's Cyrillic suffix is left out.
+    EXPECT_EQ(longDate, "Tuesday, 5 March 2024");
+    EXPECT_EQ(russian.LongDayNames[2], "Tuesday");
+    EXPECT_EQ(russian.ShortMonthNames[2], "Mar");
+}
+
 } // namespace
