@@ -31,6 +31,7 @@ TMainStatusBar::TMainStatusBar(const QString& insertText, QWidget* parent) : QWi
     LabelModified = MakeLabel(this, "LabelModified", Qt::AlignHCenter);
     LabelInsert = MakeLabel(this, "LabelInsert", Qt::AlignHCenter, insertText);
     LabelSize = MakeLabel(this, "LabelSize", Qt::AlignHCenter);
+    LabelLineEnds = MakeLabel(this, "LabelLineEnds", Qt::AlignHCenter);
     LabelHint = MakeLabel(this, "LabelHint", Qt::AlignLeft);
     LabelInsert->installEventFilter(this);
     PlaceLabels();
@@ -44,11 +45,13 @@ void TMainStatusBar::PlaceLabels() {
     const int labelHeight = height() - 2 * Bevel;
     int left = Bevel;
     std::size_t field = 0;
-    for (QLabel* label : {LabelPlusMemoPos, LabelModified, LabelInsert, LabelSize}) {
+    for (QLabel* label : {LabelPlusMemoPos, LabelModified, LabelInsert, LabelSize, LabelLineEnds}) {
         // A field grows beyond its width when its text would not fit (a text of 50 MB has
-        // an eight-digit length), so that no digit is cut off.
+        // an eight-digit length), so that no digit is cut off. The line-end field takes no
+        // room while a text has the usual line ends.
         const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 8;
-        FieldWidths[field++] = qMax(LabelWidth, needed);
+        const bool collapsed = label == LabelLineEnds && label->text().isEmpty();
+        FieldWidths[field++] = collapsed ? 0 : qMax(LabelWidth, needed);
         label->setGeometry(left, Bevel, FieldWidths[field - 1], labelHeight);
         left += FieldWidths[field - 1];
     }

@@ -1,4 +1,4 @@
-// TMainStatusBar: the main window's sunken status bar with its five labels.
+// TMainStatusBar: the main window's sunken status bar with its labels.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,7 @@ public:
     QLabel* LabelModified = nullptr;    // "Modified" while the text has unsaved changes
     QLabel* LabelInsert = nullptr;      // insert or overwrite mode; a click toggles it
     QLabel* LabelSize = nullptr;        // text length and number of open texts
+    QLabel* LabelLineEnds = nullptr;    // the file's line ends when not CR LF; no room when empty
     QLabel* LabelHint = nullptr;        // status text of whatever the mouse points at
 
     // A left click on LabelInsert.
@@ -40,5 +41,5 @@ protected:
 private:
     void PlaceLabels();
     bool InsertPressed = false;
-    std::array<int, 4> FieldWidths{LabelWidth, LabelWidth, LabelWidth, LabelWidth};
+    std::array<int, 5> FieldWidths{LabelWidth, LabelWidth, LabelWidth, LabelWidth, 0};
 };

@@ -266,6 +266,7 @@ void TQuillet16Form::ApplySettings() {
     documentSettings.DefaultFont = Settings.DefaultFont == 1 ? 1 : 0;
     documentSettings.ClosingUnsaved = Settings.ClosingUnsaved;
     documentSettings.SaveBackup = Settings.SaveBackup;
+    documentSettings.KeepLineEnds = Settings.KeepLineEnds;
     TPrintSettings& printSettings = Print->Settings;
     printSettings.PrinterFonts[0] = FontFromRecord(Settings.PrinterFonts[0]);
     printSettings.PrinterFonts[1] = FontFromRecord(Settings.PrinterFonts[1]);
@@ -384,6 +385,7 @@ void TQuillet16Form::PlusMemoChange() {
         return;
     const TMemoPosition length = PlusMemo->CharCount();
     StatusBar->LabelSize->setText(QStringLiteral("%1 - %2").arg(length).arg(Tabs->Count()));
+    ShowLineEnds();
     const bool hasText = length != 0;
     for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,
                             Menu.ItemPrint, Menu.MenuExport->menuAction()})
@@ -394,6 +396,16 @@ void TQuillet16Form::PlusMemoChange() {
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
     StatusBar->Refit();
+}
+
+void TQuillet16Form::ShowLineEnds() {
+    const TQuilletText* document = DocumentSet->CurrentDoc();
+    QString shown;
+    if (document && document->FileLineEnds == TLineEndStyle::Lf)
+        shown = SomeStrings.Lookup(QStringLiteral("LineEndsLF"));
+    else if (document && document->FileLineEnds == TLineEndStyle::Cr)
+        shown = SomeStrings.Lookup(QStringLiteral("LineEndsCR"));
+    StatusBar->LabelLineEnds->setText(shown);
 }
 
 void TQuillet16Form::UpdateModifiedState(bool modified) {

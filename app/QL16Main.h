@@ -138,6 +138,7 @@ private:
     void TextEntered();
     void ShowFontChecks();
     void UpdateModifiedState(bool modified);
+    void ShowLineEnds();
     void UpdateSelectionCommands(bool hasSelection);
     void PreparePopupMenu();
     void ConnectFileCommands();

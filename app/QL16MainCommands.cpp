@@ -163,6 +163,9 @@ void TQuillet16Form::ConnectCommands() {
         PlusMemoChange();
     };
     PlusMemo->OnSelMove = [this] { PlusMemoSelectionChange(); };
+    PlusMemo->OnCharactersLost = [this] {
+        StatusBar->ShowHint(SomeStrings.Lookup(QStringLiteral("NotInCharset")));
+    };
     QObject::connect(PlusMemo, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& point) {
                          PreparePopupMenu();

@@ -206,8 +206,12 @@ QWidget* TQuillet16PrefsForm::CreateSavingPage() {
     CheckBackup =
         Hinted(new QCheckBox(QStringLiteral("&Save Backup Files"), page),
                "Save the original file with a .bak extension when overwriting an existing file");
+    CheckKeepLineEnds =
+        Hinted(new QCheckBox(QStringLiteral("&Keep each file's line ends"), page),
+               "Save a file that has LF-only or CR-only line ends with the same line ends");
     layout->addWidget(unsaved);
     layout->addWidget(CheckBackup);
+    layout->addWidget(CheckKeepLineEnds);
     layout->addStretch();
     return page;
 }
@@ -256,6 +260,7 @@ void TQuillet16PrefsForm::FormShow(const TSettings& settings) {
     SpinTabSize->setValue(settings.TabSize);
     Check(RadioUnsaved, settings.ClosingUnsaved);
     CheckBackup->setChecked(settings.SaveBackup);
+    CheckKeepLineEnds->setChecked(settings.KeepLineEnds);
     Check(RadioLineSpacing, settings.LineSpacing);
     EditHeader->setText(CharTables::UnicodeFromBytes(settings.Header));
     EditFooter->setText(CharTables::UnicodeFromBytes(settings.Footer));
@@ -302,6 +307,7 @@ void TQuillet16PrefsForm::BtnOkClick() {
     Copy.TabSize = static_cast<std::uint8_t>(SpinTabSize->value());
     Copy.ClosingUnsaved = static_cast<std::uint8_t>(std::max(0, RadioUnsaved->checkedId()));
     Copy.SaveBackup = CheckBackup->isChecked();
+    Copy.KeepLineEnds = CheckKeepLineEnds->isChecked();
     Copy.LineSpacing = static_cast<std::uint8_t>(std::max(0, RadioLineSpacing->checkedId()));
     Copy.Header = CharTables::BytesFromUnicode(EditHeader->text()).substr(0, MaxHeaderLength);
     Copy.Footer = CharTables::BytesFromUnicode(EditFooter->text()).substr(0, MaxHeaderLength);

@@ -57,6 +57,7 @@ public:
     TTabSizeBox* SpinTabSize = nullptr;
     QButtonGroup* RadioUnsaved = nullptr;
     QCheckBox* CheckBackup = nullptr;
+    QCheckBox* CheckKeepLineEnds = nullptr;
     QButtonGroup* RadioLineSpacing = nullptr;
     QLineEdit* EditHeader = nullptr;
     QButtonGroup* RadioHeaderAlign = nullptr;

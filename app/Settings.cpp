@@ -107,6 +107,7 @@ const TSettingsField OptionFields[] = {
     {"WordWrap", &TSettings::WordWrap},
     {"ShowMainBar", &TSettings::ShowMainBar},
     {"StayOnTop", &TSettings::StayOnTop},
+    {"KeepLineEnds", &TSettings::KeepLineEnds},
 };
 
 using TFontField = TField<TFontRecord>;

@@ -65,6 +65,7 @@ struct TSettings {
     bool WordWrap = true;
     bool ShowMainBar = true;
     bool StayOnTop = false;
+    bool KeepLineEnds = false; // save LF-only and CR-only files with their own line ends
     friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 

@@ -79,7 +79,11 @@ QStringList MainWindowStrings() {
             TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
         QStringLiteral("FileGone=%s does not seem exist any longer"),
         QStringLiteral("Insert=Insert"),
+        QStringLiteral("LineEndsCR=CR only"),
+        QStringLiteral("LineEndsLF=LF only"),
         QStringLiteral("Modified=Modified"),
+        QStringLiteral(
+            "NotInCharset=Characters that Windows-1252 does not have were entered as \"?\""),
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),

@@ -208,7 +208,10 @@ void TDocumentSet::EnterActiveText() {
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
     try {
-        Memo.LoadFromFile(Current->InTemp ? Current->TempFileName : Current->FileName);
+        if (Current->InTemp)
+            Memo.LoadFromFile(Current->TempFileName);
+        else
+            Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
     } catch (const std::exception& error) {

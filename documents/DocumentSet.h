@@ -20,8 +20,9 @@ struct TDocumentSettings {
     QFont Fonts[2] = {QFont(QStringLiteral("Courier New"), 10), QFont(QStringLiteral("Arial"), 10)};
     int TabSize = 8;
     int DefaultFont = 0;
-    int ClosingUnsaved = 0;  // modified texts on closing: 0 ask, 1 save without asking, else drop
-    bool SaveBackup = false; // keep the previous file as a ".bak" copy when saving over it
+    int ClosingUnsaved = 0;    // modified texts on closing: 0 ask, 1 save without asking, else drop
+    bool SaveBackup = false;   // keep the previous file as a ".bak" copy when saving over it
+    bool KeepLineEnds = false; // save an LF-only or CR-only file with its own line ends
 };
 
 // Texts smaller than this that are not modified are copied to their temporary file when left.

@@ -38,21 +38,43 @@ void MakeBackup(const std::string& fileName) {
     }
 }
 
-void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target,
-               const std::string& accessModel) {
+// The line ends a save writes: the file's own where the preference keeps them, else CR LF.
+TLineEndStyle SavedLineEnds(const TQuilletText& document, TKeepLineEnds keep) {
+    return keep == TKeepLineEnds::Yes ? document.FileLineEnds : TLineEndStyle::CrLf;
+}
+
+void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string& target,
+               TKeepLineEnds keep, const std::string& accessModel) {
+    const TLineEndStyle lineEnds = SavedLineEnds(document, keep);
     TWriteOptions options;
     options.AccessModel = accessModel;
-    memo.SaveToFile(target, options);
+    memo.SaveToFile(target, options, lineEnds);
+    document.FileLineEnds = lineEnds;
     if (document.InTemp)
         memo.SaveToFile(document.TempFileName, PrivateCopy);
 }
 
-bool StoreByMoving(TQuilletText& document, const std::string& target) {
+bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep) {
+    const TLineEndStyle lineEnds = SavedLineEnds(document, keep);
+    if (lineEnds != TLineEndStyle::CrLf) {
+        // The temporary copy has CR LF: the file is written from it instead, and the copy stays
+        // the text's own.
+        try {
+            FileSystem::WriteWholeFile(
+                target, WithLineEnds(FileSystem::ReadWholeFile(document.TempFileName), lineEnds),
+                TWriteOptions{});
+        } catch (const EQuilletError&) {
+            return false;
+        }
+        document.Modified = false;
+        return true;
+    }
     try {
         FileSystem::MoveFileReplacing(document.TempFileName, target);
     } catch (const EQuilletError&) {
         return false;
     }
+    document.FileLineEnds = TLineEndStyle::CrLf;
     document.Modified = false;
     document.InTemp = false;
     // The temporary file is now the text's file; a new private one takes its place, so that
@@ -72,6 +94,10 @@ TFileCommands::TFileCommands(const TFileCommandParts& parts, const TFileCommandS
 
 TQuilletText* TFileCommands::ActiveDocument() const {
     return static_cast<TQuilletText*>(Parts.Tabs.ActiveData());
+}
+
+TKeepLineEnds TFileCommands::KeepLineEnds() const {
+    return Parts.Documents.Settings.KeepLineEnds ? TKeepLineEnds::Yes : TKeepLineEnds::No;
 }
 
 int TFileCommands::ClosingUnsaved() const {
@@ -126,7 +152,7 @@ void TFileCommands::ItemSaveClick() {
     }
     if (Parts.Documents.Settings.SaveBackup)
         FileSteps::MakeBackup(document->FileName);
-    FileSteps::WriteText(Parts.Memo, *document, document->FileName);
+    FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds());
     ActiveTextSaved();
     StatusChanged();
 }
@@ -190,7 +216,7 @@ bool TFileCommands::ItemSaveAsClick() {
         FileSteps::MakeBackup(chosen->Name);
     // The document takes the new name only once the text is there, so that a failed write
     // leaves it with the file it still belongs to.
-    FileSteps::WriteText(Parts.Memo, *document, chosen->Name);
+    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds());
     document->FileName = chosen->Name;
     ActiveTextSaved();
     ActiveTextRenamed(chosen->Name, chosen->FilterIndex);
@@ -203,8 +229,8 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
         target = document.FileName;
         if (Parts.Documents.Settings.SaveBackup)
             FileSteps::MakeBackup(target);
-        return FileSteps::StoreByMoving(document, target) ? TStoreOutcome::Stored
-                                                          : TStoreOutcome::Failed;
+        return FileSteps::StoreByMoving(document, target, KeepLineEnds()) ? TStoreOutcome::Stored
+                                                                          : TStoreOutcome::Failed;
     }
     // Not prepared: the dialog offers what its last use left in it. A file that is there already
     // is replaced only after the overwrite question, and keeps a backup as with Save As.
@@ -215,7 +241,7 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
     target = chosen->Name;
     if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(target))
         FileSteps::MakeBackup(target);
-    if (!FileSteps::StoreByMoving(document, target))
+    if (!FileSteps::StoreByMoving(document, target, KeepLineEnds()))
         return TStoreOutcome::Failed;
     document.FileName = target;
     TDocumentSet::ShowFileNameOnTab(tab, target);
@@ -274,7 +300,7 @@ void TFileCommands::ItemMoveFileClick() {
         FileSteps::MakeBackup(chosen->Name);
     // Written first: when the write fails, the text keeps its old file and its menu entry. A new
     // file gets the old one's mode and owner, so that a private text stays private.
-    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, oldName);
+    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), oldName);
     Parts.Reopen.Remove(oldName);
     document->FileName = chosen->Name;
     ActiveTextSaved();
@@ -300,7 +326,7 @@ void TFileCommands::ItemRefreshClick() {
     const std::string kept = Parts.Memo.Text();
     const bool keptModified = Parts.Memo.Modified();
     try {
-        Parts.Memo.LoadFromFile(document->FileName);
+        document->FileLineEnds = Parts.Memo.LoadFromFile(document->FileName);
     } catch (const EQuilletError&) {
         Parts.Memo.SetText(kept);
         Parts.Memo.SetModified(keptModified);

@@ -9,6 +9,9 @@
 
 class TDocumentSet;
 class TFileDialog;
+
+// Whether a save writes an LF-only or CR-only file back with its own line ends.
+enum class TKeepLineEnds { No, Yes };
 class TMessenger;
 class TPlusMemo;
 class TQuilletText;
@@ -82,6 +85,7 @@ private:
 
     TQuilletText* ActiveDocument() const;
     int ClosingUnsaved() const;
+    TKeepLineEnds KeepLineEnds() const;
     QString Message(const char* key, const std::string& fileName) const;
     std::string ErrorText(const char* key, const std::string& fileName) const;
 
@@ -113,14 +117,17 @@ std::string BackupName(const std::string& fileName);
 // bits and any link to it stay in place until the new text has been written in full. Failures
 // are ignored: no backup never stops a save.
 void MakeBackup(const std::string& fileName);
-// The edit control's text goes to `target` (safe write, flushed to disk); a document whose text
-// lives in its temporary file gets the same text there, so that both stay equal. A target that
-// does not exist yet takes the mode and owner of accessModel when that file exists.
-void WriteText(const TPlusMemo& memo, const TQuilletText& document, const std::string& target,
-               const std::string& accessModel = {});
+// The edit control's text goes to `target` (safe write, flushed to disk), with the document's
+// own line ends when keep says so, else with CR LF; a document whose text lives in its
+// temporary file gets the same text there, so that both stay equal. A target that does not
+// exist yet takes the mode and owner of accessModel when that file exists.
+void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string& target,
+               TKeepLineEnds keep, const std::string& accessModel = {});
 // The document's temporary file becomes the file `target` (a rename, or a copy across file
 // systems); false when that fails, and then the temporary file stays. On success the
-// document is its file's content and gets a new, empty private temporary file.
-bool StoreByMoving(TQuilletText& document, const std::string& target);
+// document is its file's content and gets a new, empty private temporary file. A document
+// whose file keeps LF or CR line ends is written from its temporary file instead, which then
+// stays its copy.
+bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep);
 
 } // namespace FileSteps

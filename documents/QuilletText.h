@@ -21,4 +21,6 @@ public:
     TMemoPosition SelStart = 0;
     TMemoPosition SelLength = 0;
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font
+    // The line ends FileName had when last read or written; the text itself always has CR LF.
+    TLineEndStyle FileLineEnds = TLineEndStyle::CrLf;
 };

@@ -12,6 +12,7 @@ void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
         PendingCarriageReturn = false;
         if (block[0] == '\n')
             next = 1;
+        (next == 1 ? SawCrLf : SawLoneCr) = true;
     }
     while (next < block.size()) {
         const auto* begin = block.data() + next;
@@ -24,28 +25,44 @@ void TLineEndNormalizer::Feed(std::string_view block, std::string& output) {
         next = static_cast<std::size_t>(lineBreak - block.data()) + 1;
         if (*lineBreak == '\n') {
             output += "\r\n";
+            SawLoneLf = true;
         } else if (next == block.size()) {
             PendingCarriageReturn = true; // the LF may come with the next block
         } else {
             output += "\r\n";
-            if (block[next] == '\n')
+            const bool pair = block[next] == '\n';
+            (pair ? SawCrLf : SawLoneCr) = true;
+            if (pair)
                 ++next;
         }
     }
 }
 
 std::string_view TLineEndNormalizer::Normalize(std::string_view block, std::string& scratch) {
-    if (!PendingCarriageReturn && !block.ends_with('\r') && !HasLoneLineBreak(block))
+    if (!PendingCarriageReturn && !block.ends_with('\r') && !HasLoneLineBreak(block)) {
+        // Every break here is a CR LF pair.
+        SawCrLf = SawCrLf || block.find('\n') != std::string_view::npos;
         return block;
+    }
     scratch.clear();
     Feed(block, scratch);
     return scratch;
 }
 
 void TLineEndNormalizer::Finish(std::string& output) {
-    if (PendingCarriageReturn)
+    if (PendingCarriageReturn) {
         output += "\r\n";
+        SawLoneCr = true;
+    }
     PendingCarriageReturn = false;
+}
+
+TLineEndStyle TLineEndNormalizer::Style() const {
+    if (SawLoneLf && !SawCrLf && !SawLoneCr)
+        return TLineEndStyle::Lf;
+    if (SawLoneCr && !SawCrLf && !SawLoneLf)
+        return TLineEndStyle::Cr;
+    return TLineEndStyle::CrLf;
 }
 
 bool HasLoneLineBreak(std::string_view text) {
@@ -74,5 +91,24 @@ std::string NormalizeLineEnds(std::string_view text) {
     TLineEndNormalizer normalizer;
     normalizer.Feed(text, output);
     normalizer.Finish(output);
+    return output;
+}
+
+std::string WithLineEnds(std::string_view text, TLineEndStyle style) {
+    if (style == TLineEndStyle::CrLf)
+        return HasLoneLineBreak(text) ? NormalizeLineEnds(text) : std::string(text);
+    const char lineEnd = style == TLineEndStyle::Lf ? '\n' : '\r';
+    std::string output;
+    output.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char character = text[at];
+        if (character != '\r' && character != '\n') {
+            output += character;
+            continue;
+        }
+        output += lineEnd;
+        if (character == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            ++at;
+    }
     return output;
 }

@@ -1,8 +1,12 @@
-// Line-end normalisation: every lone CR or LF becomes CR LF, in blocks of any size.
+// Line-end normalisation: every lone CR or LF becomes CR LF, in blocks of any size; the line
+// ends a file had, and writing a text back with them.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+// How a file ends its lines. Mixed files and files without a line break count as CrLf.
+enum class TLineEndStyle { CrLf, Lf, Cr };
 
 class TLineEndNormalizer {
 public:
@@ -13,12 +17,20 @@ public:
     std::string_view Normalize(std::string_view block, std::string& scratch);
     // Completes a CR that ended the last block.
     void Finish(std::string& output);
+    // The line ends of everything fed so far (after Finish): Lf or Cr only when every line
+    // break was of that one kind.
+    TLineEndStyle Style() const;
 
 private:
     bool PendingCarriageReturn = false;
+    bool SawCrLf = false;
+    bool SawLoneLf = false;
+    bool SawLoneCr = false;
 };
 
 // True when the text holds a CR or LF that is not part of a CR LF pair.
 bool HasLoneLineBreak(std::string_view text);
 // The whole text with every line break as CR LF.
 std::string NormalizeLineEnds(std::string_view text);
+// A text whose line breaks are CR LF (lone ones count too) with every break in the style.
+std::string WithLineEnds(std::string_view text, TLineEndStyle style);

@@ -37,6 +37,8 @@ public:
     // made as soon as it has been handled.
     std::function<void()> InputStarted;
     std::function<void()> InputEnded;
+    // Entered text had characters outside CP1252.
+    std::function<void()> CharactersLost;
 
 protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
@@ -48,7 +50,10 @@ protected:
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         QByteArray bytes = QsciScintillaBase::fromMimeData(source, rectangular);
         if (source->hasText()) {
-            const std::string mapped = CharTables::BytesFromUnicode(source->text());
+            const QString text = source->text();
+            if (!CharTables::FitsCharset(text))
+                ReportLoss();
+            const std::string mapped = CharTables::BytesFromUnicode(text);
             bytes = QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
         }
         return bytes;
@@ -97,11 +102,16 @@ protected:
                 return;
             }
         }
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            !CharTables::FitsCharset(text))
+            ReportLoss();
         QsciScintillaBase::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
         const TInputScope input(*this);
+        if (!CharTables::FitsCharset(event->commitString()))
+            ReportLoss();
         QsciScintillaBase::inputMethodEvent(event);
     }
 
@@ -140,6 +150,11 @@ protected:
     }
 
 private:
+    void ReportLoss() const {
+        if (CharactersLost)
+            CharactersLost();
+    }
+
     struct TInputScope {
         explicit TInputScope(TScintillaView& view) : View(view) {
             if (View.InputStarted)
@@ -239,6 +254,10 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     ClearForeignKeys(*View);
 
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
+    View->CharactersLost = [this] {
+        if (OnCharactersLost)
+            OnCharactersLost();
+    };
     View->InputStarted = [this] { ++InputDepth; };
     View->InputEnded = [this] {
         --InputDepth;
@@ -339,7 +358,7 @@ void TPlusMemo::ApplyBoldToggles() {
                         styles.data());
 }
 
-void TPlusMemo::LoadFromFile(const std::string& path) {
+TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
@@ -364,11 +383,15 @@ void TPlusMemo::LoadFromFile(const std::string& path) {
     if (!block.empty())
         loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
     ReplaceWithDocument(loader->ConvertToDocument());
+    return normalizer.Style();
 }
 
-void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options) const {
+void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
+                           TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
-    if (HasLoneLineBreak(text))
+    if (lineEnds != TLineEndStyle::CrLf)
+        FileSystem::WriteWholeFile(path, WithLineEnds(text, lineEnds), options);
+    else if (HasLoneLineBreak(text))
         FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), options);
     else
         FileSystem::WriteWholeFile(path, text, options);

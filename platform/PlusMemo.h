@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/LineEnds.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,10 +42,13 @@ public:
     explicit TPlusMemo(QWidget* parent = nullptr);
     ~TPlusMemo() override;
 
-    // Whole text. LoadFromFile replaces the text, the undo history and the modified flag;
-    // it raises EFileError "Cannot open file %s" and then leaves the control empty.
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path, const TWriteOptions& options) const;
+    // Whole text. LoadFromFile replaces the text, the undo history and the modified flag and
+    // tells the line ends the file had (the text itself always has CR LF); it raises EFileError
+    // "Cannot open file %s" and then leaves the control empty. SaveToFile writes the lines with
+    // the given ends.
+    TLineEndStyle LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path, const TWriteOptions& options,
+                    TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
     void Clear();
     std::string Text() const;
@@ -142,6 +146,9 @@ public:
     std::function<void()> OnChange;
     // Fired after the caret or the selection moved.
     std::function<void()> OnSelMove;
+    // Fired when pasted, dropped or typed text held characters that the 8-bit character set
+    // lacks; they went into the text as "?".
+    std::function<void()> OnCharactersLost;
 
 private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;

@@ -410,6 +410,8 @@ TEST_F(MainWindowTest, RightClickInTheTextOpensTheEditorsPopupMenu) {
 
 } // namespace
 
+namespace {
+
 // The caption pixel that contrasts most with the fill inside a tab's caption area, and that
 // contrast.
 double CaptionContrast(const QImage& strip, const TTabLayout& layout, int height, TColor fill) {
@@ -462,3 +464,68 @@ TEST_F(MainWindowTest, TabCaptionsContrastUnderADarkPalette) {
                   MinimumCaptionContrast)
             << tab.Name;
 }
+
+TEST_F(MainWindowTest, LfAndCrFilesShowTheirLineEndsAndKeepThemOnlyWhenAsked) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Shown;
+        bool Keep;
+        std::string Saved;
+    };
+    const TCase cases[] = {
+        {"script.sh", "#!/bin/sh\necho hi\n", "LF only", true, "x#!/bin/sh\necho hi\n"},
+        {"script.sh", "#!/bin/sh\necho hi\n", "LF only", false, "x#!/bin/sh\r\necho hi\r\n"},
+        {"old.txt", "one\rtwo\r", "CR only", true, "xone\rtwo\r"},
+        {"dos.txt", "one\r\ntwo\r\n", "", true, "xone\r\ntwo\r\n"},
+        {"mixed.txt", "one\ntwo\r\n", "", true, "xone\r\ntwo\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.Keep ? " kept" : " not kept"));
+        const std::string path = WriteFixture(c.Name, c.Bytes);
+        TQuillet16Form& form = Start({path});
+        form.Settings.KeepLineEnds = c.Keep;
+        form.Documents().Settings.KeepLineEnds = c.Keep;
+        EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), c.Shown);
+        EXPECT_EQ(form.StatusBar->LabelLineEnds->width() > 0, *c.Shown != 0)
+            << "the field takes room only when it says something";
+        Type("x");
+        form.Menu.ItemSave->trigger();
+        EXPECT_EQ(ReadBytes(path), c.Saved);
+        EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), c.Keep ? c.Shown : "")
+            << "after the save the file has the line ends just written";
+        Form.reset();
+    }
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, KeptLineEndsSurviveLeavingTheTextAndSaveAll) {
+    const std::string script = WriteFixture("run.sh", "echo a\necho b\n");
+    const std::string other = WriteFixture("other.txt", "o\r\n");
+    TQuillet16Form& form = Start({script, other});
+    form.Documents().Settings.KeepLineEnds = true;
+    Type("# ");
+    form.Tabs->ChangeTab(1); // the changed script now lives in its temporary copy
+    EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), "");
+    form.Menu.ItemSaveAll->trigger();
+    EXPECT_EQ(ReadBytes(script), "# echo a\necho b\n");
+    form.Tabs->ChangeTab(0);
+    EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), "LF only");
+    EXPECT_EQ(form.PlusMemo->Text(), "# echo a\r\necho b\r\n");
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, PastingCharactersOutsideTheCharsetSaysSo) {
+    TQuillet16Form& form = Start();
+    const QString notInCharset = form.SomeStrings.Lookup(QStringLiteral("NotInCharset"));
+    QApplication::clipboard()->setText(QStringLiteral("caf\u00e9 \u20ac"));
+    form.Menu.ItemPaste->trigger();
+    EXPECT_EQ(form.PlusMemo->Text(), "caf\xe9 \x80");
+    EXPECT_NE(Label(form.StatusBar->LabelHint), " " + notInCharset) << "all of it fits";
+    QApplication::clipboard()->setText(QStringLiteral(" \u03a9\u4e2d"));
+    form.Menu.ItemPaste->trigger();
+    EXPECT_EQ(form.PlusMemo->Text(), "caf\xe9 \x80 ??");
+    EXPECT_EQ(Label(form.StatusBar->LabelHint), " " + notInCharset);
+}
+
+} // namespace

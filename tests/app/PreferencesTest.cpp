@@ -92,6 +92,8 @@ TEST_F(PreferencesTest, OkStoresTheControlsAndCutsHeaderAndFooter) {
     Form.RadioLineSpacing->button(1)->click();
     Form.RadioFooterAlign->button(2)->click();
     Form.CheckBackup->setChecked(true);
+    EXPECT_FALSE(Form.CheckKeepLineEnds->isChecked()) << "off by default";
+    Form.CheckKeepLineEnds->setChecked(true);
     Form.BtnOkClick();
     const TSettings& stored = Form.WorkingCopy();
     EXPECT_EQ(stored.Header, std::string(47, 'h'));
@@ -101,6 +103,7 @@ TEST_F(PreferencesTest, OkStoresTheControlsAndCutsHeaderAndFooter) {
     EXPECT_EQ(stored.FooterAlign, 2);
     EXPECT_EQ(stored.HeaderAlign, 1);
     EXPECT_TRUE(stored.SaveBackup);
+    EXPECT_TRUE(stored.KeepLineEnds);
     EXPECT_EQ(Form.result(), QDialog::Accepted);
 }
 

@@ -37,6 +37,7 @@ const char* const DefaultFileText = "[State]\n"
                                     "WordWrap=1\n"
                                     "ShowMainBar=1\n"
                                     "StayOnTop=0\n"
+                                    "KeepLineEnds=0\n"
                                     "Filter=All files|*.*|Text files (*.txt)|*.txt|HTML files "
                                     "(*.htm)|*.htm|INI files (*.ini)|*.ini|Batch files "
                                     "(*.bat)|*.bat|Source files (*.c;*.cpp;*.h)|*.c;*.cpp;*.h\n"
@@ -242,6 +243,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesASaveAndALoad) {
     settings.WordWrap = false;
     settings.ShowMainBar = false;
     settings.StayOnTop = true;
+    settings.KeepLineEnds = true;
     const TWindowState state{-32768, 32767, 640, 480, 6, true, "/home/\xfcser/", "Any|*"};
 
     TIniFile ini(PathOf("all.ini"));
