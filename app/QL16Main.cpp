@@ -13,6 +13,7 @@
 #include "messenger/StandardMessengers.h"
 #include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
@@ -51,6 +52,8 @@ constexpr TColor TabColor = 12648384;         // red 192, green 255, blue 192
 constexpr TColor TabActiveColor = 14745568;   // red 224, green 255, blue 224
 constexpr TColor TabHotColor = 16777152;      // red 192, green 255, blue 255
 constexpr TColor StripBackColor = 0x00808080; // gray, darker than the light tabs
+// How long a save waits for another editor writing the same settings file.
+constexpr std::chrono::milliseconds SettingsLockTimeout{1500};
 
 } // namespace
 
@@ -295,7 +298,12 @@ void TQuillet16Form::SaveSettings() {
                        isMaximized(),
                        LastDir,
                        Filter};
-    TIniFile ini(ConfigFilePath(TConfigFile::Settings));
+    // Another editor may share the settings folder: the file is read again under the lock, so
+    // that its unknown lines and the reopen entries the other one added are kept.
+    const std::string path = ConfigFilePath(TConfigFile::Settings);
+    const TFileLock lock(path, SettingsLockTimeout);
+    TIniFile ini(path);
+    Reopen->MergeFromIni(ini, "Reopen");
     StoreSettings(ini, Settings, state);
     Reopen->SaveToIni(ini, "Reopen");
     ini.UpdateFile();

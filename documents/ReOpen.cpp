@@ -227,6 +227,7 @@ void TReopenMenu::Clear() {
 
 void TReopenMenu::LoadFromIni(const TIniFile& ini, const std::string& section) {
     int count = ini.ReadInteger(section, "Count", 0);
+    SyncedNames = StoredNames(ini, section);
     if (count <= 0) {
         Clear();
         return;
@@ -248,6 +249,36 @@ void TReopenMenu::SaveToIni(TIniFile& ini, const std::string& section) const {
     ini.WriteInteger(section, "Count", count);
     for (int i = 0; i < count; ++i)
         ini.WriteString(section, "Item" + std::to_string(i), CaptionOf(items[i]));
+    SyncedNames = FileNames();
+}
+
+std::vector<std::string> TReopenMenu::StoredNames(const TIniFile& ini,
+                                                  const std::string& section) const {
+    const int count = std::min(ini.ReadInteger(section, "Count", 0), int(Max));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(NameOfCaption(
+            ini.ReadString(section, "Item" + std::to_string(i), "", TValueLength::Whole)));
+    return names;
+}
+
+void TReopenMenu::MergeFromIni(const TIniFile& ini, const std::string& section) {
+    std::vector<std::string> names = FileNames();
+    const std::size_t before = names.size();
+    auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (const std::string& name : StoredNames(ini, section))
+        if (!name.empty() && names.size() < std::size_t(std::max<int>(Max, 0)) &&
+            !listed(SyncedNames, name) && !listed(names, name))
+            names.push_back(name);
+    if (names.size() == before)
+        return;
+    RemoveAllItems();
+    QMenu* menu = MenuItem();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        menu->addAction(NewEntry(std::string("&") + NumberCharacter(int(i)) + " " + names[i], 0));
+    AppendCommands();
 }
 
 std::vector<std::string> TReopenMenu::FileNames() const {

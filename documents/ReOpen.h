@@ -72,6 +72,13 @@ public:
     void LoadFromIni(const TIniFile& ini, const std::string& section);
     // Stores the list there; Item keys beyond the new Count are left alone, Count hides them.
     void SaveToIni(TIniFile& ini, const std::string& section) const;
+    // Another editor sharing the file may have stored its list since this menu last loaded or
+    // saved the section: the names it added join the bottom of this list (each name once, at
+    // most MaxItems), so that saving does not drop them. Names this menu had then and removed
+    // since stay removed.
+    void MergeFromIni(const TIniFile& ini, const std::string& section);
+    // The file names stored in the section, top first.
+    std::vector<std::string> StoredNames(const TIniFile& ini, const std::string& section) const;
 
     // The file names of the entries, top first.
     std::vector<std::string> FileNames() const;
@@ -97,6 +104,8 @@ private:
     void Renumber(QAction* entry, int position);
     void ItemTriggered(QAction* item);
     void PopupAboutToShow();
+    // The names of the section as this menu last read or wrote them.
+    mutable std::vector<std::string> SyncedNames;
 
     std::unique_ptr<QMenu> OwnMenu; // used while no submenu is assigned
     QPointer<QMenu> Menu;

@@ -5,9 +5,11 @@
 #include "app/QL16Main.h"
 #include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
+#include "documents/ReOpen.h"
 #include "find/FindCommands.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 
 namespace {
 
@@ -526,6 +529,36 @@ TEST_F(MainWindowTest, PastingCharactersOutsideTheCharsetSaysSo) {
     form.Menu.ItemPaste->trigger();
     EXPECT_EQ(form.PlusMemo->Text(), "caf\xe9 \x80 ??");
     EXPECT_EQ(Label(form.StatusBar->LabelHint), " " + notInCharset);
+}
+
+TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) {
+    const std::string first = WriteFixture("first.txt", "1");
+    const std::string second = WriteFixture("second.txt", "2");
+    Start({first});
+    {
+        TParamList otherList = FillParamList({second});
+        TQuillet16Form other(otherList);
+        EXPECT_EQ(other.Reopen->FileNames(), std::vector<std::string>{second});
+    } // the second editor exits first and stores its list
+    Form.reset();
+    TIniFile ini(ConfigDir + "/Quilet16.ini");
+    EXPECT_EQ(ini.ReadInteger("Reopen", "Count", 0), 2);
+    EXPECT_EQ(ini.ReadString("Reopen", "Item0", "", TValueLength::Whole), "&0 " + first);
+    EXPECT_EQ(ini.ReadString("Reopen", "Item1", "", TValueLength::Whole), "&1 " + second);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, ASaveWaitsForTheLockAndThenGoesOnWithoutIt) {
+    const std::string path = ConfigDir + "/Quilet16.ini";
+    TQuillet16Form& form = Start();
+    const TFileLock held(path, std::chrono::milliseconds(0));
+    ASSERT_TRUE(held.Held());
+    const auto start = std::chrono::steady_clock::now();
+    form.SaveSettings();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
+        << "waited for the other editor";
+    EXPECT_NE(ReadBytes(path).find("[Prefs]"), std::string::npos) << "and saved all the same";
+    EXPECT_FALSE(TFileLock(path, std::chrono::milliseconds(0)).Held()) << "still locked";
 }
 
 } // namespace
