@@ -1,5 +1,6 @@
-// The start-up sequence, dropped files, the end of the main window and of the session, and the
-// copies of modified texts kept for the next start.
+// The start-up sequence, dropped files, the end of the main window and of the session, the
+// copies of modified texts kept for the next start, and how the editor names itself.
+#include "app/AppIdentity.h"
 #include "app/MainStatusBar.h"
 #include "app/QL16Main.h"
 #include "documents/DocumentSet.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDragEnterEvent>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
@@ -341,6 +344,22 @@ TEST_F(StartUpTest, FilesDroppedOnTheTextOpenAndAreTakenAsACopy) {
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"t.txt"});
     EXPECT_EQ(form->PlusMemo->Text(), "text");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationIdentityTest, DesktopFileNameAndAWindowIconOfEverySize) {
+    ApplyApplicationIdentity();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "org.quillet.Quillet16");
+    EXPECT_EQ(QApplication::applicationName(), "Quillet 16bit");
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    const QImage large = QApplication::windowIcon().pixmap(256).toImage();
+    EXPECT_EQ(large.pixelColor(128, 128).alpha(), 255) << "the sheet in the middle is opaque";
+    EXPECT_EQ(large.pixelColor(0, 255).alpha(), 0) << "the corner is transparent";
 }
 
 } // namespace

@@ -3,8 +3,9 @@ source "$(dirname "$0")/lib.sh"
 BUILD_DIR=$(cd "$(dirname "$1")" && pwd)
 e2e_start "$1"
 STAGE=$WORK/stage
-DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /opt/q >"$WORK/install.log" 2>&1 &&
-    [ ! -e /opt/q ] || e2e_fail "the staged install did not stay inside DESTDIR"
+DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /opt/q >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log" >&2; e2e_fail "the staged install failed"; }
+[ ! -e /opt/q ] || e2e_fail "the staged install did not stay inside DESTDIR"
 ID=org.quillet.Quillet16
 SHARE=$STAGE/opt/q/share
 [ -x "$STAGE/opt/q/bin/quillet" ] || e2e_fail "no installed binary"
