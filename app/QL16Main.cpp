@@ -11,6 +11,7 @@
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
+#include "platform/AltDigit.h"
 #include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileLock.h"
@@ -544,9 +545,7 @@ bool TQuillet16Form::event(QEvent* event) {
 void TQuillet16Form::keyPressEvent(QKeyEvent* event) {
     // Alt with a digit that the text left alone picks a tab, as it does on the strip itself
     // (which takes every such key, so the event does not come back here).
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
-        event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+    if (IsAltDigit(*event)) {
         QApplication::sendEvent(Tabs, event);
         return;
     }

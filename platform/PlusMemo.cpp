@@ -2,6 +2,7 @@
 // the bold-toggle viewer.
 #include "platform/PlusMemo.h"
 
+#include "platform/AltDigit.h"
 #include "platform/CharTables.h"
 #include "platform/Color.h"
 #include "platform/Errors.h"
@@ -73,11 +74,6 @@ protected:
             return true;
         }
         return QsciScintillaBase::event(event);
-    }
-
-    static bool IsAltDigit(const QKeyEvent& key) {
-        return (key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
-               key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9;
     }
 
     // Characters that CP1252 has beyond Latin-1 (the euro sign, curly quotes...) are typed as

@@ -1,6 +1,8 @@
 // The strip's visible side: measuring, scrolling, off-screen drawing, mouse, hints and keys.
 #include "tabstrip/VkTab.h"
 
+#include "platform/AltDigit.h"
+
 #include "tabstrip/TabHints.h"
 #include "tabstrip/TabPainter.h"
 
@@ -420,8 +422,7 @@ bool TVkTabControl::HandleDialogKey(const QKeyEvent* key, bool act) {
                                                                             : ActivePosition + 1);
         return true;
     }
-    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && code >= Qt::Key_0 &&
-        code <= Qt::Key_9) {
+    if (IsAltDigit(*key)) {
         if (act)
             ChangeTab(code == Qt::Key_0 ? 9 : code - Qt::Key_1);
         return true;
