@@ -1,6 +1,6 @@
 # Prints the accessibility tree of one application as AT-SPI shows it, one object a line:
 # indentation, role, [name] and "selected" for selected objects. Waits until the application
-# and a named object in it have appeared.
+# shows a line ending with the expected text (say "page tab [a.txt] selected").
 import sys
 import time
 
@@ -31,7 +31,7 @@ def main():
         application = find_application(application_name)
         if application is not None:
             dump = list(lines(application))
-            if any(f"[{expected}]" in line for line in dump):
+            if any(line.endswith(expected) for line in dump):
                 break
         time.sleep(0.1)
     print("\n".join(dump))

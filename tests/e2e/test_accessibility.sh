@@ -26,7 +26,7 @@ printf 'two\r\n' > two.txt
 printf 'three\r\n' > three.txt
 e2e_run_editor one.txt two.txt three.txt
 e2e_keys alt+2
-dump "three.txt"
+dump "page tab [two.txt] selected"
 for name in New Close Open Save "Save all" Undo Cut Copy Paste Find "Go to line" Date/time Font; do
     has_line " *push button \[$name\]" "toolbar button \"$name\""
 done
@@ -45,7 +45,7 @@ has_line " *[a-z ]+ \[Text\]" "the named edit control"
 e2e_type "more "
 e2e_keys alt+f x
 e2e_wait_window "If you don't save your texts"
-dump "Don't close"
+dump "push button [Don't close]"
 has_line " *push button \[Yes! Save it!\]" "dialog button Yes"
 has_line " *push button \[No. Don't save.\]" "dialog button No"
 has_line " *push button \[Don't close\]" "dialog button Don't close"
