@@ -82,8 +82,7 @@ QStringList MainWindowStrings() {
         QStringLiteral("LineEndsCR=CR only"),
         QStringLiteral("LineEndsLF=LF only"),
         QStringLiteral("Modified=Modified"),
-        QStringLiteral(
-            "NotInCharset=Characters that Windows-1252 does not have were entered as \"?\""),
+        QStringLiteral("NotInCharset=Not in Windows-1252, entered as \"?\""),
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
