@@ -1,20 +1,32 @@
-// Load, switch and typing benchmarks of the edit control and the document set, against wc -l, cp
-// and typing with no recovery copy being written.
+// Benchmarks of the edit control, the document set, find and replace, the conversions and typing
+// while a recovery copy is written, each against a tool (or typing with no copy being written)
+// that does the same work on the same data.
 #include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryKeeper.h"
+#include "find/FindCommands.h"
+#include "messenger/StandardMessengers.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
+#include "textcommands/ConversionCommands.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +85,274 @@ void Report(const char* what, double seconds, double reference, const char* refe
     const double ratio = seconds / reference;
     std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= %.0f) %s\n", what, seconds,
                 referenceName, reference, ratio, target, ratio <= target ? "ok" : "OVER");
+}
+
+// A run that was stopped at its time limit: the ratio is at least the one printed.
+void ReportStopped(const char* what, double seconds, double reference, const char* referenceName,
+                   double target, const std::string& progress) {
+    std::printf("%-40s > %6.1f s  %-8s %8.3f s  ratio > %5.0f  (target <= %.0f) OVER, stopped "
+                "with %s\n",
+                what, seconds, referenceName, reference, seconds / reference, target,
+                progress.c_str());
+}
+
+void ReportMemory(const char* what, double megabytes, double textMegabytes, double target) {
+    std::printf("%-40s %8.1f MB above the loaded text, %.2f times the text  (target <= %.0f) %s\n",
+                what, megabytes, megabytes / textMegabytes, target,
+                megabytes / textMegabytes <= target ? "ok" : "OVER");
+}
+
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Lines of about 50 characters with a tab at the start and one inside.
+std::string GenerateTabbedFile(const std::string& name, std::size_t lines) {
+    std::ofstream out(name, std::ios::binary);
+    std::string line;
+    for (std::size_t number = 0; number < lines; ++number) {
+        line = "\tline " + std::to_string(number) + "\t";
+        line.resize(46, static_cast<char>('a' + number % 26));
+        out << line << "\r\n";
+    }
+    return name;
+}
+
+// A small text of prose lines, rich in the letter "e" (about one character in twelve).
+std::string GenerateProseFile(const std::string& name, std::size_t bytes) {
+    static const char* const sentences[] = {
+        "The editor keeps every line of the text where the user left it.",
+        "Seven letters were entered here, then deleted and entered once more.",
+        "A short note: see the header for the general rules of the interface.",
+        "Return values are checked before the next step is taken, always.",
+    };
+    std::ofstream out(name, std::ios::binary);
+    std::size_t written = 0;
+    for (std::size_t index = 0; written < bytes; ++index) {
+        const std::string line = sentences[index % 4];
+        out << line << "\r\n";
+        written += line.size() + 2;
+    }
+    return name;
+}
+
+QStringList Names(const std::vector<std::string>& files) {
+    QStringList names;
+    for (const std::string& file : files)
+        names << QString::fromStdString(file);
+    return names;
+}
+
+// The parts of the main window that find and replace and the conversions work on.
+struct TEditor {
+    TEditor() {
+        ConfigureMainWindowMessenger(MsgError, mwmError);
+        ConfigureMainWindowMessenger(MsgTabSpc, mwmTabSize);
+        ConfigureMainWindowMessenger(MsgBusy, mwmBusy);
+        Memo.resize(800, 600);
+        Memo.show();
+        QApplication::processEvents();
+    }
+    TVkTabControl Tabs;
+    TPlusMemo Memo;
+    TSomeStrings Strings{MainWindowStrings()};
+    TDocumentSet Documents{Tabs, Memo, Strings};
+    TFindCommands Find{TFindCommandParts{Documents, Memo, Tabs, nullptr}};
+    TMessenger MsgError, MsgTabSpc, MsgBusy;
+    bool TopMostAllowed = true;
+    TConversionCommands Conversions{
+        TConversionCommandParts{Memo, Documents, Strings, MsgError, MsgTabSpc, MsgBusy},
+        TConversionCommandState{TopMostAllowed}};
+};
+
+struct TTimedRun {
+    double Seconds = 0;
+    bool Finished = true;
+};
+
+// Replace All without prompt, from the start of the text or of the first text; Abort is pressed
+// once the run has taken `limit` seconds.
+TTimedRun ReplaceAll(TEditor& editor, const std::string& find, const std::string& replace,
+                     TSearchScope scope, double limit) {
+    editor.Find.ItemFindReplaceClick();
+    TFindForm& form = *editor.Find.Form();
+    form.SetFindText(find);
+    form.SetReplaceText(replace);
+    form.CheckPrompt->setChecked(false);
+    (scope == TSearchScope::AllDocs ? form.RadioAllDocs : form.RadioCurrentDoc)->click();
+    form.RadioDocStart->click();
+    TTimedRun run;
+    QElapsedTimer timer;
+    const std::function<void()> processMessages = editor.Find.ProcessMessages;
+    editor.Find.ProcessMessages = [&] {
+        processMessages();
+        if (run.Finished && timer.elapsed() > limit * 1000) {
+            run.Finished = false;
+            editor.Find.MsgReplaceAll.ClickButton(1);
+        }
+    };
+    timer.start();
+    form.BtnReplaceAll->click();
+    run.Seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    editor.Find.ProcessMessages = processMessages;
+    form.hide();
+    return run;
+}
+
+// CPU time of one key handled by the window (press, release, repaint), typed at the end.
+double KeystrokeCpu(TPlusMemo& memo, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                    const QString& text) {
+    QWidget* surface = memo.focusProxy();
+    memo.SetSelStart(memo.CharCount());
+    memo.ScrollInView();
+    QApplication::processEvents();
+    constexpr int Keys = 100;
+    double best = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        const double start = CpuSeconds();
+        for (int index = 0; index < Keys; ++index) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+            QApplication::sendEvent(surface, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+            QApplication::sendEvent(surface, &release);
+            surface->repaint();
+            QApplication::processEvents();
+        }
+        best = std::min(best, (CpuSeconds() - start) / Keys);
+    }
+    return best;
+}
+
+void TypingFigures(const std::string& folder, const std::string& large) {
+    const std::string small = GenerateFile(folder + "/10k.txt", 200);
+    double smallKey = 0, largeKey = 0, smallJump = 0, largeJump = 0;
+    for (const std::string& file : {small, large}) {
+        TPlusMemo memo;
+        memo.resize(800, 600);
+        memo.show();
+        memo.LoadFromFile(file);
+        memo.FocusText();
+        const double key = KeystrokeCpu(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        // Ctrl+Home and Ctrl+End in turn, each a jump across the whole text.
+        const double jump = (KeystrokeCpu(memo, Qt::Key_Home, Qt::ControlModifier, {}) +
+                             KeystrokeCpu(memo, Qt::Key_End, Qt::ControlModifier, {})) /
+                            2;
+        (file == small ? smallKey : largeKey) = key;
+        (file == small ? smallJump : largeJump) = jump;
+    }
+    std::printf("%-40s %8.3f ms 10 KB     %8.3f ms  ratio %6.1f  (target <= 2) %s\n",
+                "CPU per keystroke at the end of 50 MB", largeKey * 1000, smallKey * 1000,
+                largeKey / smallKey, largeKey / smallKey <= 2 ? "ok" : "OVER");
+    std::printf("%-40s %8.3f ms 10 KB     %8.3f ms  ratio %6.1f  (target <= 2) %s\n",
+                "CPU per Ctrl+Home / Ctrl+End in 50 MB", largeJump * 1000, smallJump * 1000,
+                largeJump / smallJump, largeJump / smallJump <= 2 ? "ok" : "OVER");
+}
+
+constexpr double TimeLimit = 60; // seconds; a run this long is stopped and reported as such
+
+void ReplaceAllFigures(const std::string& large) {
+    const double sed = BestOfCommand("sed", {"s/line/LINE/g", QString::fromStdString(large)});
+    TEditor editor;
+    editor.Documents.OpenFile(large);
+    const long loadedKilobytes = StatusKilobytes("VmRSS:");
+    ResetPeak();
+    const TTimedRun run = ReplaceAll(editor, "line", "LINE", TSearchScope::CurrentDoc, TimeLimit);
+    const double peak = static_cast<double>(StatusKilobytes("VmHWM:") - loadedKilobytes) / 1024;
+    const char* what = "Replace All 1,000,000 in 50 MB";
+    if (run.Finished) {
+        Report(what, run.Seconds, sed, "sed", 10);
+        ReportMemory("peak memory of that Replace All", peak, 50, 3);
+    } else {
+        const std::string_view text = editor.Memo.TextView();
+        const auto done = std::count(text.begin(), text.end(), 'L');
+        ReportStopped(what, run.Seconds, sed, "sed", 10,
+                      std::to_string(done) + " of 1000000 replaced");
+    }
+}
+
+void TabsToSpacesFigures(const std::string& folder) {
+    const std::string tabbed = GenerateTabbedFile(folder + "/tabbed.txt", 1000000);
+    const double expand = BestOf([&] {
+        QProcess process;
+        process.setStandardOutputFile(QString::fromStdString(folder + "/expanded.txt"));
+        process.start("expand", {"-t", "8", QString::fromStdString(tabbed)});
+        process.waitForFinished(-1);
+    });
+    TEditor editor;
+    editor.Documents.OpenFile(tabbed);
+    const TMessengerAnswererScope answer(
+        [](const TMessengerQuestion&) { return TMessengerAnswer{mrOk, QStringLiteral("8")}; });
+    bool stopped = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        stopped = true;
+        editor.MsgBusy.ClickButton(1);
+    });
+    const long loadedKilobytes = StatusKilobytes("VmRSS:");
+    ResetPeak();
+    limit.start(static_cast<int>(TimeLimit * 1000));
+    QElapsedTimer timer;
+    timer.start();
+    editor.Conversions.ItemTabsToSpacesClick();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    limit.stop();
+    const double peak = static_cast<double>(StatusKilobytes("VmHWM:") - loadedKilobytes) / 1024;
+    const char* what = "Tabs -> Spaces on 1,000,000 lines";
+    if (stopped) {
+        ReportStopped(what, seconds, expand, "expand", 3,
+                      std::to_string(editor.MsgBusy.Gauge().Progress()) + " lines done");
+        return;
+    }
+    Report(what, seconds, expand, "expand", 3);
+    ReportMemory("peak memory of Tabs -> Spaces", peak, 50, 3);
+}
+
+void FindAcrossTextsFigures(const std::string& folder, const std::string& medium) {
+    std::vector<std::string> files;
+    for (int index = 0; index < 20; ++index) {
+        const std::string name = folder + "/find" + std::to_string(index) + ".txt";
+        QFile::remove(QString::fromStdString(name));
+        QFile::copy(QString::fromStdString(medium), QString::fromStdString(name));
+        files.push_back(name);
+    }
+    std::ofstream(files.back(), std::ios::app) << "needle\r\n";
+    const double grep = BestOfCommand("grep", QStringList{"-c", "needle"} + Names(files));
+    TEditor editor;
+    for (const std::string& file : files)
+        editor.Documents.OpenFile(file);
+    editor.Find.ItemFindReplaceClick();
+    TFindForm& form = *editor.Find.Form();
+    form.SetFindText("needle");
+    form.RadioAllDocs->click();
+    const double find = BestOf([&] {
+        editor.Tabs.ChangeTab(0);
+        form.BtnFind->click();
+    });
+    form.hide();
+    Report("Find across 20 open 10 MB texts", find, grep, "grep -c", 5);
+}
+
+void ReplaceAcrossTextsFigures(const std::string& folder) {
+    std::vector<std::string> files;
+    for (int index = 0; index < 120; ++index)
+        files.push_back(
+            GenerateProseFile(folder + "/prose" + std::to_string(index) + ".txt", 12 * 1024));
+    const double sed = BestOfCommand("sed", QStringList{"s/e/E/g"} + Names(files));
+    TEditor editor;
+    editor.Memo.SetWordWrap(true);
+    for (const std::string& file : files)
+        editor.Documents.OpenFile(file);
+    editor.Tabs.ChangeTab(0);
+    const TTimedRun run = ReplaceAll(editor, "e", "E", TSearchScope::AllDocs, TimeLimit);
+    const char* what = "Replace All in 120 texts of 12 KB, wrap";
+    if (run.Finished)
+        Report(what, run.Seconds, sed, "sed", 100);
+    else
+        ReportStopped(what, run.Seconds, sed, "sed", 100,
+                      "text " + std::to_string(editor.Tabs.ActiveIndex() + 1) + " of 120");
 }
 
 // One keystroke at the caret and the message loop's work after it, in seconds.
@@ -200,5 +480,11 @@ int main(int argc, char** argv) {
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
     TypingWhileKeeping(folder, large);
+
+    TypingFigures(folder, large);
+    ReplaceAllFigures(large);
+    TabsToSpacesFigures(folder);
+    FindAcrossTextsFigures(folder, medium);
+    ReplaceAcrossTextsFigures(folder);
     return 0;
 }

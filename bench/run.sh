@@ -4,4 +4,4 @@ set -euo pipefail
 build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-TMPDIR=$work QT_QPA_PLATFORM=offscreen "$build/bench/quillet_bench" "$work"
+TMPDIR=$work QUILLET_CONFIG_DIR=$work QT_QPA_PLATFORM=offscreen "$build/bench/quillet_bench" "$work"
