@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -282,8 +282,9 @@ void TabsToSpacesFigures(const std::string& folder) {
     });
     TEditor editor;
     editor.Documents.OpenFile(tabbed);
-    const TMessengerAnswererScope answer(
-        [](const TMessengerQuestion&) { return TMessengerAnswer{mrOk, QStringLiteral("8")}; });
+    const TMessengerAnswererScope answer([](const TMessengerQuestion&) {
+        return TMessengerAnswer{mrOk, QStringLiteral("8")};
+    });
     bool stopped = false;
     QTimer limit;
     limit.setSingleShot(true);

@@ -7,7 +7,9 @@
 #include "platform/Color.h"
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
+#include "platform/PlusMemoAccessible.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -168,10 +170,8 @@ namespace {
 
 constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit glyph set
 
-// The change notifications the control asks for: only the ones sent before a change. The
-// toolkit answers each notification of a made change by counting the characters from the start
-// of the text (for its accessibility events), which makes typing near the end of a long text
-// slow; the notices before a change carry no such cost.
+// The change notifications the control asks for: only the ones sent before a change, which is
+// all that the change reports need.
 constexpr unsigned long ReportedChanges =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
@@ -180,6 +180,11 @@ constexpr char BoldToggle = '\x02';
 constexpr char PlainStyle = 0;
 constexpr char BoldStyle = 1;
 constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
+
+// Texts above this size get a document with 64-bit line positions; the ordinary document
+// stops at 2 GiB, and below 1 GiB the smaller line index is worth keeping.
+constexpr TMemoPosition LargeText = TMemoPosition{1} << 30;
+constexpr TMemoPosition SmallDocumentLimit = (TMemoPosition{1} << 31) - 1;
 
 // The control hands each byte to Qt as the Unicode character of the same number, so 0x80..0x9F
 // arrive at the font as C1 control codes that no ordinary font draws, and NUL as U+0000. Two
@@ -265,9 +270,12 @@ TPlusMemo::TPlusMemo(QWidget* parent)
                      });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         // Typing reports only a content update, though the caret moved with it.
-        if ((updated &
-             (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)) &&
-            OnSelMove)
+        if (!(updated &
+              (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)))
+            return;
+        if (QAccessible::isActive())
+            AnnounceCaret(*View, SelStart() + SelLength());
+        if (OnSelMove)
             OnSelMove();
     });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_CHARADDED, this,
@@ -276,6 +284,8 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     CurrentFont = QFont(QStringLiteral("Courier New"), 10);
     Clear();
     ApplyStyle();
+    // After the view exists, so that this answer comes before the toolkit's own.
+    InstallPlusMemoAccessibility();
 }
 
 TPlusMemo::~TPlusMemo() = default;
@@ -284,8 +294,9 @@ long TPlusMemo::Send(unsigned message, unsigned long wParam, long lParam) const 
     return View->SendScintilla(message, wParam, lParam);
 }
 
-void TPlusMemo::ReplaceWithDocument(void* document) {
+void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     const bool readOnly = ReadOnly();
+    LargeDocument = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
     const int tabWidth = TabStops();
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
@@ -305,21 +316,47 @@ void TPlusMemo::ReplaceWithDocument(void* document) {
     Send(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     Send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    // Inside a bulk change the new document's changes are one undo step as well.
+    if (UpdateDepth > 0)
+        Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ModifiedOverride = false;
     if (BoldMode == TBoldToggleMode::On)
         ApplyBoldToggles();
     ApplyWrapMode();
 }
 
-int TPlusMemo::DocumentOptions() const {
-    return BoldMode == TBoldToggleMode::On ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
-                                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
+int TPlusMemo::DocumentOptions(TMemoPosition textLength) const {
+    const int styles = BoldMode == TBoldToggleMode::On
+                           ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
+                           : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
+    return textLength > LargeText ? styles | QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
+                                  : styles;
+}
+
+void* TPlusMemo::CreateLoader(TMemoPosition textLength) const {
+    return reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
+                                        static_cast<unsigned long>(textLength),
+                                        DocumentOptions(textLength)));
 }
 
 void TPlusMemo::Clear() {
     void* document =
-        reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0, DocumentOptions()));
-    ReplaceWithDocument(document);
+        reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATEDOCUMENT, 0, DocumentOptions(0)));
+    ReplaceWithDocument(document, DocumentOptions(0));
+}
+
+void TPlusMemo::MakeRoomFor(TMemoPosition textLength) {
+    if (LargeDocument || textLength <= SmallDocumentLimit)
+        return;
+    const TMemoPosition anchor = SelStart(), caret = anchor + SelLength();
+    const bool modified = Modified();
+    const std::string_view text = TextView();
+    const auto room = std::max(textLength, LargeText + 1);
+    auto* loader = static_cast<ILoader*>(CreateLoader(room));
+    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    SetModified(modified);
+    SetSelection(anchor, caret - anchor);
 }
 
 void TPlusMemo::SetBoldToggleMode(TBoldToggleMode mode) {
@@ -328,12 +365,11 @@ void TPlusMemo::SetBoldToggleMode(TBoldToggleMode mode) {
     const std::string text = Text();
     BoldMode = mode;
     // The document's style bytes are chosen when it is made, so the text moves to a new one.
-    auto* loader = reinterpret_cast<ILoader*>(Send(QsciScintillaBase::SCI_CREATELOADER,
-                                                   static_cast<unsigned long>(text.size()),
-                                                   DocumentOptions()));
+    const auto length = static_cast<TMemoPosition>(text.size());
+    auto* loader = static_cast<ILoader*>(CreateLoader(length));
     loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
     SetReadOnly(mode == TBoldToggleMode::On);
-    ReplaceWithDocument(loader->ConvertToDocument());
+    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(length));
     ApplyStyle();
 }
 
@@ -358,9 +394,8 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
-    const auto room = size + size / 16 + 65536;
-    auto* loader = reinterpret_cast<ILoader*>(Send(
-        QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room), DocumentOptions()));
+    const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
+    auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
     std::string block;
     try {
@@ -378,7 +413,7 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     normalizer.Finish(block);
     if (!block.empty())
         loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
-    ReplaceWithDocument(loader->ConvertToDocument());
+    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
     return normalizer.Style();
 }
 
@@ -424,21 +459,60 @@ int TPlusMemo::LineCount() const {
     return static_cast<int>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
 }
 
-std::pair<long, long> TPlusMemo::LineBounds(int index) const {
+std::pair<TMemoPosition, TMemoPosition> TPlusMemo::LineBounds(int index) const {
     if (index < 0 || index >= LineCount())
         throw EListError();
     return {Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(index)),
             Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index))};
 }
 
-std::string TPlusMemo::RangeText(long start, long end) const {
-    const auto* characters = static_cast<const char*>(reinterpret_cast<void*>(Send(
-        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)));
-    return std::string(characters, static_cast<std::size_t>(end - start));
+TMemoPosition TPlusMemo::LineStart(int index) const {
+    return LineBounds(index).first;
+}
+
+TMemoPosition TPlusMemo::LineEnd(int index) const {
+    return LineBounds(index).second;
+}
+
+int TPlusMemo::LineAt(TMemoPosition position) const {
+    const TMemoPosition clamped = std::clamp<TMemoPosition>(position, 0, CharCount());
+    return static_cast<int>(
+        Send(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(clamped)));
+}
+
+std::string_view TPlusMemo::TextRange(TMemoPosition start, TMemoPosition end) const {
+    const TMemoPosition count = CharCount();
+    start = std::clamp<TMemoPosition>(start, 0, count);
+    end = std::clamp<TMemoPosition>(end, start, count);
+    if (start == end)
+        return {};
+    // Unlike the whole-text pointer, this moves the gap of the text buffer only when the range
+    // spans it, and then only to the range's start.
+    const auto* characters = reinterpret_cast<const char*>(Send(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return std::string_view(characters, static_cast<std::size_t>(end - start));
+}
+
+void TPlusMemo::ReplaceRange(TMemoPosition start, TMemoPosition end, std::string_view text) {
+    const TMemoPosition count = CharCount();
+    start = std::clamp<TMemoPosition>(start, 0, count);
+    end = std::clamp<TMemoPosition>(end, start, count);
+    Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    ReplaceTarget(text);
 }
 
 void TPlusMemo::ReplaceTarget(std::string_view text) {
-    const std::string normal = NormalizeLineEnds(text);
+    std::string normalized;
+    if (HasLoneLineBreak(text)) {
+        normalized = NormalizeLineEnds(text);
+        text = normalized;
+    }
+    const TMemoPosition start = Send(QsciScintillaBase::SCI_GETTARGETSTART);
+    const TMemoPosition end = Send(QsciScintillaBase::SCI_GETTARGETEND);
+    if (!LargeDocument) {
+        MakeRoomFor(CharCount() - (end - start) + static_cast<TMemoPosition>(text.size()));
+        Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    }
     if (UpdateDepth > 0)
         ChangedDuringUpdate = true;
     // The document refuses every change while read-only, the program's own as well.
@@ -447,7 +521,7 @@ void TPlusMemo::ReplaceTarget(std::string_view text) {
         Send(QsciScintillaBase::SCI_SETREADONLY, 0);
     Changing([&] {
         View->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                            static_cast<uintptr_t>(normal.size()), normal.data());
+                            static_cast<uintptr_t>(text.size()), text.data());
     });
     if (readOnly)
         Send(QsciScintillaBase::SCI_SETREADONLY, 1);
@@ -457,7 +531,7 @@ void TPlusMemo::ReplaceTarget(std::string_view text) {
 
 std::string TPlusMemo::Line(int index) const {
     const auto [start, end] = LineBounds(index);
-    return RangeText(start, end);
+    return std::string(TextRange(start, end));
 }
 
 void TPlusMemo::SetLine(int index, std::string_view text) {
@@ -486,20 +560,28 @@ void TPlusMemo::SetSelection(TMemoPosition start, TMemoPosition length) {
     const TMemoPosition count = CharCount();
     const TMemoPosition anchor = std::clamp<TMemoPosition>(start, 0, count);
     const TMemoPosition caret = std::clamp<TMemoPosition>(anchor + length, 0, count);
+    if (UpdateDepth > 0) {
+        // Bringing the caret into view lays out its line; a bulk change does that once, at
+        // its end.
+        Send(QsciScintillaBase::SCI_SETSELECTION, static_cast<unsigned long>(caret),
+             static_cast<long>(anchor));
+        ScrollPending = true;
+        return;
+    }
     Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
          static_cast<long>(caret));
 }
 
 std::string TPlusMemo::SelText() const {
-    return RangeText(Send(QsciScintillaBase::SCI_GETSELECTIONSTART),
-                     Send(QsciScintillaBase::SCI_GETSELECTIONEND));
+    return std::string(TextRange(Send(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                                 Send(QsciScintillaBase::SCI_GETSELECTIONEND)));
 }
 
 void TPlusMemo::SetSelText(std::string_view text) {
     Send(QsciScintillaBase::SCI_TARGETFROMSELECTION);
     ReplaceTarget(text);
-    Send(QsciScintillaBase::SCI_GOTOPOS,
-         static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETTARGETEND)));
+    const TMemoPosition end = Send(QsciScintillaBase::SCI_GETTARGETEND);
+    SetSelection(end, 0);
 }
 
 void TPlusMemo::SelectAll() {
@@ -668,8 +750,9 @@ void TPlusMemo::SetWordWrap(bool wrap) {
 
 void TPlusMemo::ApplyWrapMode() {
     // Wrapping measures every line of the text; beyond the limit a jump to the end would keep
-    // the editor busy for seconds, so a text that large is shown unwrapped.
-    const bool wrap = WrapWanted && CharCount() <= WrapLimit;
+    // the editor busy for seconds, so a text that large is shown unwrapped. A bulk change
+    // would re-measure its lines at every step: it runs unwrapped and wraps once at its end.
+    const bool wrap = WrapWanted && UpdateDepth == 0 && CharCount() <= WrapLimit;
     if (wrap != Wrapping())
         Send(QsciScintillaBase::SCI_SETWRAPMODE,
              wrap ? QsciScintillaBase::SC_WRAP_WORD : QsciScintillaBase::SC_WRAP_NONE);
@@ -745,20 +828,53 @@ void TPlusMemo::BeginUpdate() {
     if (UpdateDepth++ > 0)
         return;
     View->setUpdatesEnabled(false);
-    // Every change notification makes the toolkit count the characters from the start of the
-    // text (for its accessibility events), so thousands of changes in a row would take minutes:
-    // a bulk change goes unreported and OnChange fires once at its end instead.
+    // A bulk change goes unreported and OnChange fires once at its end instead.
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
+    ScrollPending = false;
+    ApplyWrapMode();
 }
 
 void TPlusMemo::EndUpdate() {
     if (UpdateDepth == 0 || --UpdateDepth > 0)
         return;
+    Send(QsciScintillaBase::SCI_ENDUNDOACTION);
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
+    ApplyWrapMode();
+    if (ScrollPending) {
+        ScrollPending = false;
+        Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(SelStart()),
+             static_cast<long>(SelStart() + SelLength()));
+    }
     View->setUpdatesEnabled(true);
     if (ChangedDuringUpdate && OnChange)
         OnChange();
+}
+
+QRect TPlusMemo::CharacterRect(TMemoPosition position) const {
+    const TMemoPosition clamped = std::clamp<TMemoPosition>(position, 0, CharCount());
+    const auto at = static_cast<long>(clamped);
+    const long x = Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at);
+    const long y = Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at);
+    const long next = Send(QsciScintillaBase::SCI_POSITIONAFTER, static_cast<unsigned long>(at));
+    const long nextX = Send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, next);
+    const long nextY = Send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, next);
+    // The last character of a row, and the text's end, get the width of a blank.
+    const long width = next > at && nextY == y && nextX > x
+                           ? nextX - x
+                           : View->SendScintilla(
+                                 QsciScintillaBase::SCI_TEXTWIDTH,
+                                 static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT), " ");
+    const long height =
+        Send(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(LineAt(clamped)));
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                 static_cast<int>(height));
+}
+
+TMemoPosition TPlusMemo::PositionAt(const QPoint& point) const {
+    return Send(QsciScintillaBase::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()),
+                point.y());
 }
 
 void TPlusMemo::SetHint(const QString& hint) {

@@ -61,6 +61,19 @@ public:
     int LineCount() const;
     std::string Line(int index) const;
     void SetLine(int index, std::string_view text);
+    // Where a line starts and where its line break starts; EListError outside the lines.
+    TMemoPosition LineStart(int index) const;
+    TMemoPosition LineEnd(int index) const;
+    // The line that holds a position (clamped to the text).
+    int LineAt(TMemoPosition position) const;
+
+    // The characters from start to end (clamped to the text) without a copy; valid until the
+    // next change of the text. Reading just after the last change costs nothing extra, so a walk
+    // through the text that changes it behind itself stays proportional to the text.
+    std::string_view TextRange(TMemoPosition start, TMemoPosition end) const;
+    // Replaces the characters from start to end by text (line breaks made CR LF), one change of
+    // the text. The selection moves with the text around it.
+    void ReplaceRange(TMemoPosition start, TMemoPosition end, std::string_view text);
 
     // Selection: SelStart is the anchor, the caret stands at SelStart + SelLength.
     TMemoPosition SelStart() const;
@@ -123,10 +136,16 @@ public:
     QColor FontColor() const { return TextColor; }
     void SetFontColor(const QColor& text);
 
-    // Suspends painting and change reports for bulk changes; calls nest. The changes made
-    // through this class in between are reported by one OnChange at the outermost EndUpdate.
+    // Suspends painting, word wrap and change reports for bulk changes; calls nest. The changes
+    // made in between are one undo step, reported by one OnChange at the outermost EndUpdate,
+    // which also wraps the text again and brings the caret into view if a change moved it.
     void BeginUpdate();
     void EndUpdate();
+
+    // Where a character is drawn, in the coordinates of the text surface (focusProxy()), and the
+    // character nearest to a point there.
+    QRect CharacterRect(TMemoPosition position) const;
+    TMemoPosition PositionAt(const QPoint& point) const;
 
     // Characters that end a word besides the line ends (word-wise selection and moves).
     std::string Separators() const { return WordSeparators; }
@@ -153,16 +172,20 @@ public:
 private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     // Start and end (before the line break) of a line; EListError outside the lines.
-    std::pair<long, long> LineBounds(int index) const;
-    std::string RangeText(long start, long end) const;
+    std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
     // Replaces the target range with the text, line breaks made CR LF; one undo step.
     void ReplaceTarget(std::string_view text);
     void ApplyStyle();
-    // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them.
-    int DocumentOptions() const;
+    // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them. A text
+    // above 1 GiB gets 64-bit line positions.
+    int DocumentOptions(TMemoPosition textLength) const;
+    void* CreateLoader(TMemoPosition textLength) const;
+    // Moves the text into a document with 64-bit positions before a change makes it too long
+    // for its own; the undo history starts afresh then.
+    void MakeRoomFor(TMemoPosition textLength);
     // Styles every byte of the viewer's text: plain or bold as the byte-2 toggles say.
     void ApplyBoldToggles();
-    void ReplaceWithDocument(void* document);
+    void ReplaceWithDocument(void* document, int options);
     void HandleModified(int modificationType);
     void HandleCharAdded(int character);
     // Runs a change of the text and reports it by OnChange when it is done.
@@ -186,5 +209,7 @@ private:
     int InputDepth = 0;         // inside our own changes or user input: report at their end
     bool ChangePending = false; // a change was announced and not yet reported
     bool FlushQueued = false;
+    bool ScrollPending = false; // the caret moved during a bulk change
+    bool LargeDocument = false; // the document counts positions in 64 bits
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
 };

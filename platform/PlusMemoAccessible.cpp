@@ -1,0 +1,152 @@
+// The edit control's accessibility interface and the factory that puts it in place.
+#include "platform/PlusMemoAccessible.h"
+
+#include "platform/CharTables.h"
+
+#include <QAccessible>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+int Offset(TMemoPosition position) {
+    return static_cast<int>(std::clamp<TMemoPosition>(position, 0, INT_MAX));
+}
+
+QAccessibleInterface* PlusMemoFactory(const QString&, QObject* object) {
+    auto* surface = qobject_cast<QWidget*>(object);
+    if (!surface)
+        return nullptr;
+    auto* memo = qobject_cast<TPlusMemo*>(surface->parentWidget());
+    if (!memo || memo->focusProxy() != surface)
+        return nullptr;
+    return new TPlusMemoAccessible(surface, *memo);
+}
+
+} // namespace
+
+TPlusMemoAccessible::TPlusMemoAccessible(QWidget* surface, TPlusMemo& memo)
+    : QAccessibleWidget(surface, QAccessible::EditableText), Memo(&memo) {}
+
+void* TPlusMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TPlusMemoAccessible::text(QAccessible::Text type) const {
+    if (type == QAccessible::Name && Memo && !Memo->accessibleName().isEmpty())
+        return Memo->accessibleName();
+    if (type == QAccessible::Value)
+        return {}; // the text itself is read through the text interface, in pieces
+    return QAccessibleWidget::text(type);
+}
+
+QAccessible::State TPlusMemoAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = Memo && !Memo->ReadOnly();
+    state.readOnly = !state.editable;
+    state.multiLine = true;
+    state.selectableText = true;
+    state.focusable = true;
+    return state;
+}
+
+void TPlusMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+    if (!Memo || selectionIndex != 0 || Memo->SelLength() == 0)
+        return;
+    const TMemoPosition anchor = Memo->SelStart(), caret = anchor + Memo->SelLength();
+    *startOffset = Offset(std::min(anchor, caret));
+    *endOffset = Offset(std::max(anchor, caret));
+}
+
+int TPlusMemoAccessible::selectionCount() const {
+    return Memo && Memo->SelLength() != 0 ? 1 : 0;
+}
+
+void TPlusMemoAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+void TPlusMemoAccessible::removeSelection(int selectionIndex) {
+    if (Memo && selectionIndex == 0)
+        Memo->SetSelLength(0);
+}
+
+void TPlusMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (Memo && selectionIndex == 0)
+        Memo->SetSelection(startOffset, endOffset - startOffset);
+}
+
+int TPlusMemoAccessible::cursorPosition() const {
+    return Memo ? Offset(Memo->SelStart() + Memo->SelLength()) : 0;
+}
+
+void TPlusMemoAccessible::setCursorPosition(int position) {
+    if (Memo)
+        Memo->SetSelStart(position);
+}
+
+QString TPlusMemoAccessible::text(int startOffset, int endOffset) const {
+    return Memo ? CharTables::UnicodeFromBytes(Memo->TextRange(startOffset, endOffset)) : QString();
+}
+
+QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int* startOffset, int* endOffset) const {
+    if (!Memo ||
+        (boundaryType != QAccessible::LineBoundary && boundaryType != QAccessible::CharBoundary))
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    TMemoPosition start = std::clamp<TMemoPosition>(offset, 0, Memo->CharCount());
+    TMemoPosition end = std::min(start + 1, Memo->CharCount());
+    if (boundaryType == QAccessible::LineBoundary) {
+        const int line = Memo->LineAt(start);
+        start = Memo->LineStart(line);
+        end = line + 1 < Memo->LineCount() ? Memo->LineStart(line + 1) : Memo->CharCount();
+    }
+    *startOffset = Offset(start);
+    *endOffset = Offset(end);
+    return text(*startOffset, *endOffset);
+}
+
+int TPlusMemoAccessible::characterCount() const {
+    return Memo ? Offset(Memo->CharCount()) : 0;
+}
+
+QRect TPlusMemoAccessible::characterRect(int offset) const {
+    if (!Memo)
+        return {};
+    const QRect local = Memo->CharacterRect(offset);
+    return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int TPlusMemoAccessible::offsetAtPoint(const QPoint& point) const {
+    return Memo ? Offset(Memo->PositionAt(widget()->mapFromGlobal(point))) : -1;
+}
+
+void TPlusMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    if (!Memo)
+        return;
+    Memo->SetSelection(startIndex, endIndex - startIndex);
+    Memo->ScrollInView();
+}
+
+QString TPlusMemoAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    // One font and one colour for the whole text.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    Q_UNUSED(offset);
+    return {};
+}
+
+void InstallPlusMemoAccessibility() {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(PlusMemoFactory);
+        return true;
+    }();
+}
+
+void AnnounceCaret(QWidget& surface, TMemoPosition caret) {
+    QAccessibleTextCursorEvent event(&surface, Offset(caret));
+    QAccessible::updateAccessibility(&event);
+}
