@@ -6,10 +6,12 @@
 #include "platform/CharTables.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
+#include "platform/LineEnds.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 
 // The engine's view of the editor: the strip's tabs, the shared edit control, and the quiet
@@ -26,13 +28,36 @@ public:
         if (Quiet)
             Parts.Documents.SetDisplayReady(false);
     }
-    std::string_view Text() const override { return Parts.Memo.TextView(); }
+    TMemoPosition TextLength() const override { return Parts.Memo.CharCount(); }
+    std::string_view TextFrom(TMemoPosition start) const override {
+        return Parts.Memo.TextRange(start, Parts.Memo.CharCount());
+    }
     TMemoPosition SelStart() const override { return Parts.Memo.SelStart(); }
     TMemoPosition SelLength() const override { return Parts.Memo.SelLength(); }
     void SetSelection(TMemoPosition start, TMemoPosition length) override {
         Parts.Memo.SetSelection(start, length);
     }
     void SetSelText(std::string_view text) override { Parts.Memo.SetSelText(text); }
+    void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
+                            std::string_view replacement) override {
+        TPlusMemo& memo = Parts.Memo;
+        // Each replacement goes in with CR LF line breaks, as SetSelText would put it.
+        const std::string inserted = NormalizeLineEnds(replacement);
+        const TMemoPosition first = starts.front();
+        const TMemoPosition end = starts.back() + length;
+        const std::string_view original = memo.TextRange(first, end);
+        std::string replaced;
+        replaced.reserve(original.size() + starts.size() * inserted.size());
+        TMemoPosition kept = first;
+        for (const TMemoPosition start : starts) {
+            replaced.append(original.substr(static_cast<std::size_t>(kept - first),
+                                            static_cast<std::size_t>(start - kept)));
+            replaced.append(inserted);
+            kept = start + length;
+        }
+        memo.ReplaceRange(first, end, replaced);
+        memo.SetSelection(first + static_cast<TMemoPosition>(replaced.size()), 0);
+    }
     void ScrollInView() override { Parts.Memo.ScrollInView(); }
 
     void BeginQuiet() {
@@ -65,7 +90,14 @@ TFindCommands::TFindCommands(const TFindCommandParts& parts)
     MsgReplaceAll.OnButtonClick = [this](TMessenger& messenger, TMessengerButton& button) {
         MsgReplaceAllButtonClick(messenger, button);
     };
-    ProcessMessages = [] { QCoreApplication::processEvents(); };
+    // Often enough for the Abort button to answer at once; every replacement would be far more
+    // often than a click can come, and costs more than the replacement itself.
+    ProcessMessages = [clock = QElapsedTimer()]() mutable {
+        if (clock.isValid() && !clock.hasExpired(15))
+            return;
+        QCoreApplication::processEvents();
+        clock.start();
+    };
 }
 
 TFindCommands::~TFindCommands() {

@@ -111,6 +111,10 @@ std::optional<TMemoPosition> FindForward(std::string_view text, TMemoPosition st
     return std::nullopt;
 }
 
+bool EndsWord(char character, const TSearchOptions& options) {
+    return IsLineBreak(character) || options.Separators.find(character) != std::string::npos;
+}
+
 bool SameIgnoringAsciiCase(std::string_view first, std::string_view second) {
     return first.size() == second.size() &&
            std::ranges::equal(first, second, {}, LowerAscii, LowerAscii);

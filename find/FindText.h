@@ -38,6 +38,9 @@ std::optional<TMemoPosition> FindForward(std::string_view text, TMemoPosition st
                                          TMemoPosition length, std::string_view pattern,
                                          const TSearchOptions& options);
 
+// Whether a character ends a word for whole-word matching: a line break or a separator.
+bool EndsWord(char character, const TSearchOptions& options);
+
 // Whether two texts are equal once A-Z are lowered (the rule of the selection test).
 bool SameIgnoringAsciiCase(std::string_view first, std::string_view second);
 

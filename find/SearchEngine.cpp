@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,10 +35,15 @@ TMemoPosition LengthOf(std::string_view text) {
     return static_cast<TMemoPosition>(text.size());
 }
 
+// Replace All makes its replacements in groups of at most this many, spanning at most this
+// many characters, so that each group is one change of the text.
+constexpr std::size_t GroupOccurrences = 1 << 16;
+constexpr TMemoPosition GroupSpan = 1 << 22;
+
 } // namespace
 
 void TSearchEngine::Start(const TSearchTarget& target, TSearchScope scope, TSearchOrigin origin) {
-    const TMemoPosition textLength = LengthOf(target.Text());
+    const TMemoPosition textLength = target.TextLength();
     switch (scope) {
     case TSearchScope::AllDocs:
         State.DocIndex = 0;
@@ -76,19 +82,34 @@ bool TSearchEngine::SwitchTo(TSearchTarget& target) {
     return target.ActiveIndex() == State.DocIndex;
 }
 
+bool TSearchEngine::FindInShownText(const TSearchTarget& target, const TSearchTexts& texts) {
+    // The text is read from one character before the search position, which whole-word matching
+    // looks at; reading no further back keeps a search after a replacement from moving the text
+    // buffer's gap.
+    const TMemoPosition from = std::clamp<TMemoPosition>(
+        State.SearchPos - 1, 0, std::max<TMemoPosition>(0, target.TextLength()));
+    const auto at = FindForward(target.TextFrom(from), State.SearchPos - from, State.SearchLen,
+                                texts.Pattern, texts.Options);
+    FoundAt = at ? *at + from : -1;
+    State.Found = FoundAt >= 0;
+    if (State.Found) {
+        const TMemoPosition end = FoundAt + LengthOf(texts.Pattern);
+        State.SearchLen -= end - State.SearchPos;
+        State.SearchPos = end;
+    }
+    return State.Found;
+}
+
 bool TSearchEngine::DoFind(TSearchTarget& target, const TSearchTexts& texts) {
     FoundAt = -1;
     for (;;) {
         if (target.ActiveIndex() != State.DocIndex) {
             if (!SwitchTo(target))
                 break;
-            State.SearchLen = LengthOf(target.Text());
+            State.SearchLen = target.TextLength();
         }
-        if (const auto at = FindForward(target.Text(), State.SearchPos, State.SearchLen,
-                                        texts.Pattern, texts.Options)) {
-            FoundAt = *at;
-            break;
-        }
+        if (FindInShownText(target, texts))
+            return true;
         if (!State.AllDocs)
             break;
         ++State.DocIndex;
@@ -97,13 +118,9 @@ bool TSearchEngine::DoFind(TSearchTarget& target, const TSearchTexts& texts) {
         if (State.DocIndex >= target.Count())
             break;
     }
-    State.Found = FoundAt >= 0;
-    if (State.Found) {
-        const TMemoPosition end = FoundAt + LengthOf(texts.Pattern);
-        State.SearchLen -= end - State.SearchPos;
-        State.SearchPos = end;
-    }
-    return State.Found;
+    FoundAt = -1;
+    State.Found = false;
+    return false;
 }
 
 void TSearchEngine::SelectFound(TSearchTarget& target, const TSearchTexts& texts) const {
@@ -128,17 +145,17 @@ void TSearchEngine::ReplaceCurrent(TSearchTarget& target, std::string_view repla
 
 void TSearchEngine::NoteText(const TSearchTarget& target) {
     NotedDoc = target.ActiveIndex();
-    NotedText = std::hash<std::string_view>{}(target.Text());
+    NotedText = std::hash<std::string_view>{}(target.TextFrom(0));
 }
 
 void TSearchEngine::ResumeAfterEdits(const TSearchTarget& target) {
     const int active = target.ActiveIndex();
     if (active != State.DocIndex || active != NotedDoc ||
-        std::hash<std::string_view>{}(target.Text()) == NotedText)
+        std::hash<std::string_view>{}(target.TextFrom(0)) == NotedText)
         return;
     const TMemoPosition caret = target.SelStart() + target.SelLength();
     State.SearchPos = caret;
-    State.SearchLen = LengthOf(target.Text()) - caret;
+    State.SearchLen = target.TextLength() - caret;
 }
 
 TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearchTexts& texts,
@@ -167,7 +184,12 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
             if (answer == TPromptAnswer::All) {
                 Call(hooks.BeginQuiet);
                 quiet.emplace(hooks.EndQuiet);
-                asking = false;
+                ReplaceRest(
+                    target, texts, [] { return true; }, result);
+                // As each replacement after a prompt leaves it: the last inserted text selected.
+                const TMemoPosition inserted = LengthOf(texts.Replacement);
+                target.SetSelection(target.SelStart() - inserted, inserted);
+                return result;
             }
             if (answer != TPromptAnswer::No) {
                 ReplaceFound(target, texts);
@@ -181,14 +203,62 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
     State.Aborted = false;
     Call(hooks.BeginProgress);
     const TFinally progress(hooks.EndProgress);
-    const TMemoPosition shift = LengthOf(texts.Replacement) - LengthOf(texts.Pattern);
-    do {
-        SelectFound(target, texts);
-        target.SetSelText(texts.Replacement);
-        State.SearchPos += shift;
-        ++result.Replaced;
-        Call(hooks.ProcessMessages);
-    } while (!State.Aborted && DoFind(target, texts));
+    ReplaceRest(
+        target, texts,
+        [&] {
+            Call(hooks.ProcessMessages);
+            return !State.Aborted;
+        },
+        result);
     result.Stopped = State.Aborted;
     return result;
+}
+
+// The replacements are made a group at a time. Until a group is made, the search goes on in the
+// text as it was before the group; that is the text the replacements would leave behind,
+// shifted, because the search always continues after the inserted text and never looks back
+// further than the character before its position. That character is the only one that differs,
+// and only whole-word matching reads it: a group ends where it could change the answer.
+void TSearchEngine::ReplaceRest(TSearchTarget& target, const TSearchTexts& texts,
+                                const std::function<bool()>& stepDone, TReplaceAllResult& result) {
+    const TMemoPosition patternLength = LengthOf(texts.Pattern);
+    const TMemoPosition shift = LengthOf(texts.Replacement) - patternLength;
+    const bool wholeWords = texts.Options.Words == TWholeWords::On;
+    const bool replacementEndsWord =
+        !texts.Replacement.empty() && EndsWord(texts.Replacement.back(), texts.Options);
+    std::vector<TMemoPosition> starts;
+    const auto makeGroup = [&] {
+        if (starts.empty())
+            return;
+        target.ReplaceOccurrences(starts, patternLength, texts.Replacement);
+        State.SearchPos += shift * static_cast<TMemoPosition>(starts.size());
+        starts.clear();
+    };
+    // Whether the character before the next search differs, as a word's end, between the text
+    // with the group made and the text as it is.
+    const auto edgeChanges = [&] {
+        if (!wholeWords)
+            return false;
+        if (texts.Replacement.empty())
+            return true;
+        const std::string_view last = target.TextFrom(State.SearchPos - 1);
+        return last.empty() || EndsWord(last.front(), texts.Options) != replacementEndsWord;
+    };
+    bool found = true;
+    while (found) {
+        starts.push_back(FoundAt);
+        ++result.Replaced;
+        if (!stepDone())
+            break;
+        if (starts.size() >= GroupOccurrences || FoundAt - starts.front() >= GroupSpan ||
+            edgeChanges())
+            makeGroup();
+        // The next text is entered only with this one's replacements made.
+        found = FindInShownText(target, texts);
+        if (!found) {
+            makeGroup();
+            found = DoFind(target, texts);
+        }
+    }
+    makeGroup();
 }

@@ -5,6 +5,7 @@
 #include "find/FindText.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,20 @@ public:
     virtual int ActiveIndex() const = 0;
     // Switches the shown text; may throw or be refused (the active index then stays).
     virtual void ChangeTab(int index) = 0;
-    virtual std::string_view Text() const = 0;
+    // The shown text's length, and its characters from start to its end (valid until the next
+    // change of the text).
+    virtual TMemoPosition TextLength() const = 0;
+    virtual std::string_view TextFrom(TMemoPosition start) const = 0;
     virtual TMemoPosition SelStart() const = 0;
     virtual TMemoPosition SelLength() const = 0;
     virtual void SetSelection(TMemoPosition start, TMemoPosition length) = 0;
     // Replaces the selection; the caret stands after the inserted text.
     virtual void SetSelText(std::string_view text) = 0;
+    // Replaces the `length` characters at each of the ascending, non-overlapping starts by the
+    // replacement, as if one after the other from the first; the caret stands after the last
+    // inserted text, nothing selected.
+    virtual void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
+                                    std::string_view replacement) = 0;
     virtual void ScrollInView() = 0;
 };
 
@@ -100,6 +109,12 @@ public:
 
 private:
     bool SwitchTo(TSearchTarget& target);
+    // The search of one step in the shown text only.
+    bool FindInShownText(const TSearchTarget& target, const TSearchTexts& texts);
+    // Replaces the occurrence found and all after it without asking; stepDone after each
+    // replacement says whether to go on.
+    void ReplaceRest(TSearchTarget& target, const TSearchTexts& texts,
+                     const std::function<bool()>& stepDone, TReplaceAllResult& result);
     TMemoPosition FoundAt = -1;
     int NotedDoc = -1;
     std::size_t NotedText = 0; // a hash of the text as noted

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@ public:
         Active = index;
         Start = Length = 0;
     }
-    std::string_view Text() const override { return Texts[static_cast<std::size_t>(Active)]; }
+    std::string_view Text() const { return Texts[static_cast<std::size_t>(Active)]; }
+    TMemoPosition TextLength() const override { return static_cast<TMemoPosition>(Text().size()); }
+    std::string_view TextFrom(TMemoPosition start) const override {
+        return Text().substr(
+            static_cast<std::size_t>(std::clamp<TMemoPosition>(start, 0, TextLength())));
+    }
     TMemoPosition SelStart() const override { return Start; }
     TMemoPosition SelLength() const override { return Length; }
     void SetSelection(TMemoPosition start, TMemoPosition length) override {
@@ -36,6 +42,20 @@ public:
         shown.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(std::abs(Length)),
                       text);
         Start = from + static_cast<TMemoPosition>(text.size());
+        Length = 0;
+    }
+    // From the last to the first, so that the starts stay where they are.
+    void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
+                            std::string_view replacement) override {
+        ++Groups;
+        std::string& shown = Texts[static_cast<std::size_t>(Active)];
+        for (auto start = starts.rbegin(); start != starts.rend(); ++start)
+            shown.replace(static_cast<std::size_t>(*start), static_cast<std::size_t>(length),
+                          replacement);
+        Start = starts.back() +
+                static_cast<TMemoPosition>(starts.size()) *
+                    (static_cast<TMemoPosition>(replacement.size()) - length) +
+                length;
         Length = 0;
     }
     void ScrollInView() override { ++Scrolls; }
@@ -52,5 +72,6 @@ public:
     TMemoPosition Length = 0;
     std::set<int> Refused; // tabs whose switch is refused
     int Switches = 0;
+    int Groups = 0; // calls of ReplaceOccurrences
     int Scrolls = 0;
 };

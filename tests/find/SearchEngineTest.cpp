@@ -318,6 +318,10 @@ TEST(SearchEngine, AQuietRunEndsLoudAlsoWhenAReplacementFails) {
     struct TFailing : TFakeTarget {
         using TFakeTarget::TFakeTarget;
         void SetSelText(std::string_view) override { throw EQuilletError("read-only"); }
+        void ReplaceOccurrences(std::span<const TMemoPosition>, TMemoPosition,
+                                std::string_view) override {
+            throw EQuilletError("read-only");
+        }
     } target({"a a"});
     TSearchEngine engine;
     engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
@@ -325,7 +329,10 @@ TEST(SearchEngine, AQuietRunEndsLoudAlsoWhenAReplacementFails) {
     EXPECT_THROW(
         engine.ReplaceAll(target, Texts("a", "b"), TPromptMode::NoPrompt, hooks.Make(target)),
         EQuilletError);
-    EXPECT_EQ((std::vector<std::string>{"quiet", "show", "hide", "loud"}), hooks.Events);
+    // Both occurrences are found before the text is changed, in one go.
+    EXPECT_EQ((std::vector<std::string>{"quiet", "show", "process", "process", "hide", "loud"}),
+              hooks.Events);
+    EXPECT_EQ(target.Texts[0], "a a");
 }
 
 } // namespace
