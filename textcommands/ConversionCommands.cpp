@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -36,19 +37,67 @@ private:
     TMemoPosition Length;
 };
 
-// Converts the lines first to last and puts back those that changed, so that a line without
-// anything to convert is neither marked modified nor kept in the undo memory. After each line
-// lineDone(lines done) says whether to go on.
-template <typename TConvert, typename TLineDone>
-void ConvertLines(TPlusMemo& memo, TConvert&& convert, TLineDone&& lineDone) {
-    const int count = memo.LineCount();
-    for (int index = 0; index < count; ++index) {
-        const std::string line = memo.Line(index);
-        std::string converted = convert(line);
-        if (converted != line)
-            memo.SetLine(index, converted);
-        if (!lineDone(index + 1))
+// Lines converted but not yet put back: the run from the first changed line to the last one,
+// with the unchanged lines and the line breaks between them as they are.
+class TLineGroup {
+public:
+    explicit TLineGroup(TPlusMemo& memo) : Memo(memo) {}
+
+    void Add(int index, std::string_view line, const std::string& converted) {
+        if (converted == line) {
+            if (First >= 0)
+                Between.append(line).append(BreakAfter(index));
             return;
+        }
+        if (First < 0)
+            First = index;
+        Text.append(Between).append(converted);
+        Between.assign(BreakAfter(index));
+        Last = index;
+    }
+
+    // Puts the changed run back as one change of the text; the lines keep their numbers.
+    void PutBack() {
+        if (First < 0)
+            return;
+        Memo.ReplaceRange(Memo.LineStart(First), Memo.LineEnd(Last), Text);
+        First = Last = -1;
+        Text.clear();
+        Between.clear();
+    }
+
+private:
+    std::string_view BreakAfter(int index) const {
+        return index + 1 < Memo.LineCount()
+                   ? Memo.TextRange(Memo.LineEnd(index), Memo.LineStart(index + 1))
+                   : std::string_view();
+    }
+
+    TPlusMemo& Memo;
+    int First = -1;
+    int Last = -1;
+    std::string Text;    // the run so far, from the first changed line to the last one
+    std::string Between; // the break after the last changed line and the unchanged lines since
+};
+
+// Converts the lines first to last and puts back those that changed, so that a line without
+// anything to convert is neither marked modified nor kept in the undo memory. The lines go back
+// in groups of a 1024th of the text's lines, each one change of the text; after each group
+// groupDone(lines done) says whether to go on, so that the work and the memory it takes stay
+// proportional to the text.
+template <typename TConvert, typename TGroupDone>
+void ConvertLines(TPlusMemo& memo, TConvert&& convert, TGroupDone&& groupDone) {
+    const int count = memo.LineCount();
+    const int groupLines = std::max(1, count / 1024);
+    TLineGroup group(memo);
+    for (int index = 0; index < count; ++index) {
+        const std::string_view line = memo.TextRange(memo.LineStart(index), memo.LineEnd(index));
+        group.Add(index, line, convert(line));
+        if ((index + 1) % groupLines == 0 || index + 1 == count) {
+            group.PutBack();
+            if (!groupDone(index + 1))
+                return;
+        }
     }
 }
 
@@ -98,14 +147,19 @@ void TConversionCommands::MsgBusyButtonClick() {
 void TConversionCommands::ConvertCharSet(void (*map)(std::string& text)) {
     if (Parts.Memo.CharCount() == 0)
         return;
-    std::string text = Parts.Memo.Text();
-    map(text);
-    // Every character keeps its place, so the selection can come back as it was.
-    const TMemoPosition start = Parts.Memo.SelStart();
-    const TMemoPosition length = Parts.Memo.SelLength();
-    Parts.Memo.SetText(text);
+    {
+        // Every character keeps its place, so the selection comes back as it was.
+        TLineReplacement replacement(Parts.Memo);
+        ConvertLines(
+            Parts.Memo,
+            [map](std::string_view line) {
+                std::string converted(line);
+                map(converted);
+                return converted;
+            },
+            [](int) { return true; });
+    }
     Parts.Memo.SetModified(true);
-    Parts.Memo.SetSelection(start, length);
     CommandSteps::Fire(OnStatusChange);
 }
 
