@@ -480,12 +480,20 @@ int main(int argc, char** argv) {
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
-    TypingWhileKeeping(folder, large);
-
-    TypingFigures(folder, large);
-    ReplaceAllFigures(large);
-    TabsToSpacesFigures(folder);
-    FindAcrossTextsFigures(folder, medium);
-    ReplaceAcrossTextsFigures(folder);
+    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many).
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    if (wanted("keeping"))
+        TypingWhileKeeping(folder, large);
+    if (wanted("typing"))
+        TypingFigures(folder, large);
+    if (wanted("replace"))
+        ReplaceAllFigures(large);
+    if (wanted("tabs"))
+        TabsToSpacesFigures(folder);
+    if (wanted("find"))
+        FindAcrossTextsFigures(folder, medium);
+    if (wanted("many"))
+        ReplaceAcrossTextsFigures(folder);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "find/FindText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,40 @@ bool MatchesAt(std::string_view text, std::size_t at, std::string_view pattern,
     }
     return true;
 }
+
+// Finds the places where the pattern's first character (in either case, when case does not
+// matter) stands, with memchr; the positions found are kept, so that a walk through the text
+// reads every byte about once however many candidates it checks.
+class TFirstCharacterScan {
+public:
+    TFirstCharacterScan(std::string_view text, char first, TCaseSensitivity sensitivity)
+        : Text(text.data()), One(first), Other(sensitivity == TCaseSensitivity::Match ? first
+                                               : LowerAscii(first) != first ? LowerAscii(first)
+                                                                            : UpperAscii(first)) {}
+
+    // The first candidate from `at` up to `last` (both included), or last + 1.
+    TMemoPosition Next(TMemoPosition at, TMemoPosition last) {
+        const TMemoPosition one = Find(One, NextOne, at, last);
+        return One == Other ? one : std::min(one, Find(Other, NextOther, at, last));
+    }
+
+private:
+    TMemoPosition Find(char character, TMemoPosition& cached, TMemoPosition at,
+                       TMemoPosition last) const {
+        if (cached >= at)
+            return cached;
+        const auto* found = static_cast<const char*>(
+            std::memchr(Text + at, character, static_cast<std::size_t>(last + 1 - at)));
+        cached = found ? found - Text : last + 1;
+        return cached;
+    }
+
+    const char* Text;
+    char One;
+    char Other;
+    TMemoPosition NextOne = -1;
+    TMemoPosition NextOther = -1;
+};
 
 } // namespace
 
@@ -100,7 +135,12 @@ std::optional<TMemoPosition> FindForward(std::string_view text, TMemoPosition st
     const TMemoPosition end =
         length >= size - start ? size : start + std::max<TMemoPosition>(length, 0);
     const bool wholeWords = options.Words == TWholeWords::On;
-    for (TMemoPosition at = start; at + patternLength <= end; ++at) {
+    const TMemoPosition last = end - patternLength; // the last place an occurrence can begin
+    TFirstCharacterScan scan(text, pattern.front(), options.Case);
+    for (TMemoPosition at = start; at <= last; ++at) {
+        at = scan.Next(at, last);
+        if (at > last)
+            break;
         if (!MatchesAt(text, static_cast<std::size_t>(at), pattern, options.Case))
             continue;
         if (wholeWords && !(IsWordEdge(text, at - 1, options.Separators) &&

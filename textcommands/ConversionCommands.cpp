@@ -37,67 +37,54 @@ private:
     TMemoPosition Length;
 };
 
-// Lines converted but not yet put back: the run from the first changed line to the last one,
-// with the unchanged lines and the line breaks between them as they are.
-class TLineGroup {
-public:
-    explicit TLineGroup(TPlusMemo& memo) : Memo(memo) {}
-
-    void Add(int index, std::string_view line, const std::string& converted) {
-        if (converted == line) {
-            if (First >= 0)
-                Between.append(line).append(BreakAfter(index));
-            return;
-        }
-        if (First < 0)
-            First = index;
-        Text.append(Between).append(converted);
-        Between.assign(BreakAfter(index));
-        Last = index;
-    }
-
-    // Puts the changed run back as one change of the text; the lines keep their numbers.
-    void PutBack() {
-        if (First < 0)
-            return;
-        Memo.ReplaceRange(Memo.LineStart(First), Memo.LineEnd(Last), Text);
-        First = Last = -1;
-        Text.clear();
-        Between.clear();
-    }
-
-private:
-    std::string_view BreakAfter(int index) const {
-        return index + 1 < Memo.LineCount()
-                   ? Memo.TextRange(Memo.LineEnd(index), Memo.LineStart(index + 1))
-                   : std::string_view();
-    }
-
-    TPlusMemo& Memo;
-    int First = -1;
-    int Last = -1;
-    std::string Text;    // the run so far, from the first changed line to the last one
-    std::string Between; // the break after the last changed line and the unchanged lines since
-};
+// Where the line that begins at `from` ends, and where the next one begins: a line ends at
+// CR LF, or at a CR or LF of its own, as the edit control counts lines.
+std::pair<std::size_t, std::size_t> LineAt(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    if (end == text.size())
+        return {end, end};
+    const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {end, end + (pair ? 2 : 1)};
+}
 
 // Converts the lines first to last and puts back those that changed, so that a line without
-// anything to convert is neither marked modified nor kept in the undo memory. The lines go back
-// in groups of a 1024th of the text's lines, each one change of the text; after each group
-// groupDone(lines done) says whether to go on, so that the work and the memory it takes stay
-// proportional to the text.
+// anything to convert is neither marked modified nor kept in the undo memory. The lines are
+// read and put back in groups of a 1024th of the text's lines, each group one change of the
+// text from its first changed line to its last; after each group groupDone(lines done) says
+// whether to go on. So the work and the memory it takes stay proportional to the text.
 template <typename TConvert, typename TGroupDone>
 void ConvertLines(TPlusMemo& memo, TConvert&& convert, TGroupDone&& groupDone) {
     const int count = memo.LineCount();
     const int groupLines = std::max(1, count / 1024);
-    TLineGroup group(memo);
-    for (int index = 0; index < count; ++index) {
-        const std::string_view line = memo.TextRange(memo.LineStart(index), memo.LineEnd(index));
-        group.Add(index, line, convert(line));
-        if ((index + 1) % groupLines == 0 || index + 1 == count) {
-            group.PutBack();
-            if (!groupDone(index + 1))
-                return;
+    std::string changed;
+    for (int first = 0; first < count; first += groupLines) {
+        const int end = std::min(count, first + groupLines);
+        const TMemoPosition from = memo.LineStart(first);
+        const TMemoPosition to = end < count ? memo.LineStart(end) : memo.CharCount();
+        const std::string_view lines = memo.TextRange(from, to); // with their line breaks
+        // The run from the first changed line to the last one, unchanged lines between as is.
+        changed.clear();
+        std::size_t runStart = std::string::npos, copied = 0;
+        for (std::size_t lineStart = 0, index = 0; index < static_cast<std::size_t>(end - first);
+             ++index) {
+            const auto [lineEnd, next] = LineAt(lines, lineStart);
+            const std::string_view line = lines.substr(lineStart, lineEnd - lineStart);
+            std::string converted = convert(line);
+            if (converted != line) {
+                if (runStart == std::string::npos)
+                    runStart = copied = lineStart;
+                changed.append(lines.substr(copied, lineStart - copied)).append(converted);
+                copied = lineEnd;
+            }
+            lineStart = next;
         }
+        if (runStart != std::string::npos)
+            memo.ReplaceRange(from + static_cast<TMemoPosition>(runStart),
+                              from + static_cast<TMemoPosition>(copied), changed);
+        if (!groupDone(end))
+            return;
     }
 }
 

@@ -11,16 +11,17 @@
 namespace TextRules {
 
 std::string TabsToSpaces(std::string_view line, int tabSize) {
+    const auto size = static_cast<std::size_t>(tabSize);
     std::string result;
-    result.reserve(line.size());
-    for (const char character : line) {
-        if (character == '\t') {
-            // The blanks up to the next multiple of the tab size, counted from column 1.
-            const auto size = static_cast<std::size_t>(tabSize);
-            result.append(size - result.size() % size, ' ');
-        } else {
-            result += character;
-        }
+    result.reserve(line.size() + size);
+    for (std::size_t from = 0; from < line.size();) {
+        const std::size_t tab = std::min(line.find('\t', from), line.size());
+        result.append(line.substr(from, tab - from));
+        if (tab == line.size())
+            break;
+        // The blanks up to the next multiple of the tab size, counted from column 1.
+        result.append(size - result.size() % size, ' ');
+        from = tab + 1;
     }
     return result;
 }
