@@ -44,19 +44,20 @@ public:
         Start = from + static_cast<TMemoPosition>(text.size());
         Length = 0;
     }
-    // From the last to the first, so that the starts stay where they are.
     void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
                             std::string_view replacement) override {
         ++Groups;
         std::string& shown = Texts[static_cast<std::size_t>(Active)];
-        for (auto start = starts.rbegin(); start != starts.rend(); ++start)
-            shown.replace(static_cast<std::size_t>(*start), static_cast<std::size_t>(length),
-                          replacement);
-        Start = starts.back() +
-                static_cast<TMemoPosition>(starts.size()) *
-                    (static_cast<TMemoPosition>(replacement.size()) - length) +
-                length;
+        std::string replaced = shown.substr(0, static_cast<std::size_t>(starts.front()));
+        auto kept = static_cast<std::size_t>(starts.front());
+        for (const TMemoPosition start : starts) {
+            replaced.append(shown, kept, static_cast<std::size_t>(start) - kept)
+                .append(replacement);
+            kept = static_cast<std::size_t>(start + length);
+        }
+        Start = static_cast<TMemoPosition>(replaced.size());
         Length = 0;
+        shown = replaced.append(shown, kept);
     }
     void ScrollInView() override { ++Scrolls; }
 

@@ -335,4 +335,101 @@ TEST(SearchEngine, AQuietRunEndsLoudAlsoWhenAReplacementFails) {
     EXPECT_EQ(target.Texts[0], "a a");
 }
 
+// Replace All as the replacements one after the other on the whole text, each search starting
+// behind the text just inserted: what the engine's grouped replacements must give. Stops after
+// `limit` replacements, as an Abort after that many would.
+std::string ReplacedOneByOne(std::string text, const TSearchTexts& texts,
+                             std::size_t limit = std::string::npos) {
+    const auto patternLength = static_cast<TMemoPosition>(texts.Pattern.size());
+    const auto replacementLength = static_cast<TMemoPosition>(texts.Replacement.size());
+    TMemoPosition position = 0;
+    auto length = static_cast<TMemoPosition>(text.size());
+    for (std::size_t done = 0; done < limit; ++done) {
+        const auto at = FindForward(text, position, length, texts.Pattern, texts.Options);
+        if (!at)
+            break;
+        length -= *at + patternLength - position;
+        text.replace(static_cast<std::size_t>(*at), texts.Pattern.size(), texts.Replacement);
+        position = *at + replacementLength;
+    }
+    return text;
+}
+
+TEST(SearchEngine, ReplaceAllInGroupsGivesTheResultOfOneReplacementAfterTheOther) {
+    const std::string longPattern(255, 'q');
+    const struct {
+        const char* Name;
+        std::string Text;
+        TSearchTexts Texts;
+    } cases[] = {
+        {"replacement holding the pattern", "aaaa a", Texts("a", "aa")},
+        {"empty replacement", "abab xab ab", Texts("ab", "")},
+        {"match at the very end", "end x end", Texts("end", "END")},
+        {"case ignored", "AbC abc aBc", Texts("abc", "x")},
+        {"255 characters", "x" + longPattern + longPattern + "y" + longPattern,
+         Texts(longPattern, "z")},
+        // Whole words: the character before the next search is the replacement's last one.
+        {"words, replacement ending a word", "a.a a.aa a", Texts("a", ".", TWholeWords::On)},
+        {"words, replacement ending inside a word", "a a.a,a aa", Texts("a", "b", TWholeWords::On)},
+        {"words, blank replacing a letter", "xx x x.x", Texts("x", " ", TWholeWords::On)},
+        {"words, letter replacing separators in a row", ",,,;, ,,",
+         Texts(",", "b", TWholeWords::On)},
+        {"words, separator replacing separators", ",,,:,,", Texts(",", ":", TWholeWords::On)},
+        {"words, empty replacement", "a a a aa a", Texts("a", "", TWholeWords::On)},
+        {"words, empty replacement of a separator", "a,,a ,a", Texts(",", "", TWholeWords::On)},
+        {"lines", "ab\r\nab\r\n", Texts("b", "\r\n")},
+    };
+    for (const auto& c : cases) {
+        TFakeTarget target({c.Text});
+        TSearchEngine engine;
+        engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
+        TRecordingHooks hooks;
+        engine.ReplaceAll(target, c.Texts, TPromptMode::NoPrompt, hooks.Make(target));
+        EXPECT_EQ(target.Texts[0], ReplacedOneByOne(c.Text, c.Texts)) << c.Name;
+    }
+}
+
+TEST(SearchEngine, ReplaceAllOfManyMatchesAndAbortInTheFirstAndLastSteps) {
+    // 150,000 occurrences, more than one group holds; each Abort leaves the first n replaced.
+    const std::size_t total = 150000;
+    std::string text;
+    for (std::size_t index = 0; index < total; ++index)
+        text += index % 7 == 0 ? "ab\r\n" : "ab-";
+    for (const std::size_t stopAfter : {std::size_t{1}, std::size_t{2}, total - 1, total}) {
+        TFakeTarget target({text});
+        TSearchEngine engine;
+        engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
+        TRecordingHooks hooks;
+        std::size_t steps = 0;
+        hooks.OnProcess = [&] {
+            if (++steps == stopAfter)
+                engine.State.Aborted = true;
+        };
+        const TSearchTexts texts = Texts("ab", "xyz");
+        const TReplaceAllResult result =
+            engine.ReplaceAll(target, texts, TPromptMode::NoPrompt, hooks.Make(target));
+        EXPECT_EQ(static_cast<std::size_t>(result.Replaced), stopAfter);
+        EXPECT_EQ(result.Stopped, true) << "Abort in the last step is still an Abort";
+        EXPECT_TRUE(target.Texts[0] == ReplacedOneByOne(text, texts, stopAfter)) << stopAfter;
+        EXPECT_LT(target.Groups, 100) << "the replacements go in groups, not one by one";
+        // The caret stands behind the last inserted text.
+        EXPECT_EQ(target.Start, static_cast<TMemoPosition>(target.Texts[0].rfind("xyz") + 3));
+    }
+}
+
+TEST(SearchEngine, ReplaceAllAfterAllInThePromptSelectsTheLastReplacement) {
+    TFakeTarget target({"a a a a"});
+    TSearchEngine engine;
+    engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
+    TRecordingHooks hooks;
+    hooks.Answers = {TPromptAnswer::No, TPromptAnswer::All};
+    const TReplaceAllResult result =
+        engine.ReplaceAll(target, Texts("a", "XY"), TPromptMode::Ask, hooks.Make(target));
+    EXPECT_EQ(target.Texts[0], "a XY XY XY");
+    EXPECT_EQ(result.Replaced, 3);
+    EXPECT_EQ(target.Selected(), "XY");
+    EXPECT_EQ(target.Start, 8);
+    EXPECT_EQ(target.Length, 2);
+}
+
 } // namespace
