@@ -242,6 +242,25 @@ TEST_F(FindCommandsTest, AbortStopsReplaceAllAfterTheReplacementUnderWay) {
     EXPECT_EQ(StatusChanges, 1);
 }
 
+TEST_F(FindCommandsTest, ReplaceAllIsOneUndoStepAndLeavesTheWrapOn) {
+    std::string text, expected;
+    for (int line = 0; line < 3000; ++line) {
+        text += "a b a\r\n";
+        expected += "xy b xy\r\n";
+    }
+    OpenTexts({text});
+    Memo.SetWordWrap(true);
+    TFindForm& form = OpenDialog("a", "xy");
+    form.BtnReplaceAll->click();
+    EXPECT_TRUE(Memo.Text() == expected);
+    EXPECT_TRUE(Memo.Wrapping());
+    EXPECT_EQ(Memo.SelStart(), static_cast<TMemoPosition>(expected.size()) - 2)
+        << "the caret after the last inserted text";
+    EXPECT_EQ(Memo.SelLength(), 0);
+    Memo.Undo();
+    EXPECT_TRUE(Memo.Text() == text) << "one Undo reverts the whole Replace All";
+}
+
 TEST_F(FindCommandsTest, ReplaceAllWithPromptAnswers) {
     struct TCase {
         const char* Name;

@@ -274,6 +274,57 @@ TEST_F(PlusMemoTest, BulkChangesReportOnceAtTheEnd) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST_F(PlusMemoTest, ABulkChangeIsOneUndoStepAndWrapsOnceAtItsEnd) {
+    Memo.SetText("one two three");
+    Memo.SetModified(false);
+    Memo.SetWordWrap(true);
+    ASSERT_TRUE(Memo.Wrapping());
+    Memo.BeginUpdate();
+    EXPECT_FALSE(Memo.Wrapping()) << "no re-wrapping at every step";
+    for (const TMemoPosition at : {8, 4, 0}) {
+        Memo.SetSelection(at, 3);
+        Memo.SetSelText("X");
+    }
+    EXPECT_EQ(Memo.SelStart(), 1) << "the caret after the inserted text";
+    Memo.ReplaceRange(2, 3, "Y\nZ");
+    Memo.EndUpdate();
+    EXPECT_TRUE(Memo.Wrapping());
+    EXPECT_EQ(Memo.Text(), "X Y\r\nZ Xee");
+    EXPECT_EQ(Memo.SelStart(), 1);
+    EXPECT_EQ(Memo.SelLength(), 0);
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "one two three") << "one Undo reverts the whole bulk change";
+    Memo.Redo();
+    EXPECT_EQ(Memo.Text(), "X Y\r\nZ Xee");
+    // Typing after the bulk change is an undo step of its own.
+    Memo.SetSelStart(Memo.CharCount());
+    Memo.SetSelText("!");
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "X Y\r\nZ Xee");
+}
+
+TEST_F(PlusMemoTest, RangesAreReadAndReplacedClampedToTheText) {
+    Memo.SetText("ab\r\ncd");
+    const struct {
+        TMemoPosition Start, End;
+        const char* Text;
+    } reads[] = {{0, 2, "ab"},  {2, 4, "\r\n"}, {-5, 3, "ab\r"},
+                 {4, 99, "cd"}, {5, 3, ""},     {7, 9, ""}};
+    for (const auto& read : reads)
+        EXPECT_EQ(Memo.TextRange(read.Start, read.End), read.Text) << read.Start << "-" << read.End;
+    EXPECT_EQ(Memo.LineStart(1), 4);
+    EXPECT_EQ(Memo.LineEnd(0), 2);
+    EXPECT_EQ(Memo.LineAt(3), 0);
+    EXPECT_EQ(Memo.LineAt(99), 1);
+    EXPECT_THROW(Memo.LineStart(2), EListError);
+    Memo.SetSelection(5, 1); // "d"
+    Memo.ReplaceRange(0, 2, "xyz");
+    EXPECT_EQ(Memo.Text(), "xyz\r\ncd");
+    EXPECT_EQ(Memo.SelText(), "d") << "the selection moves with the text";
+    Memo.ReplaceRange(6, 99, "\n");
+    EXPECT_EQ(Memo.Text(), "xyz\r\nc\r\n");
+}
+
 TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
     Memo.SetText("price \x80"
                  "5");

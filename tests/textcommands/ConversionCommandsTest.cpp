@@ -176,6 +176,65 @@ TEST_F(ConversionCommandsTest, AbortLeavesTheFirstLinesConvertedAndTheRestUnchan
     EXPECT_EQ(Memo.Line(lines - 1), std::to_string(lines) + "  x");
 }
 
+TEST_F(ConversionCommandsTest, LongTextsConvertEveryLineAsOneUndoStep) {
+    // Lines with and without tabs, a long one among them, and an empty last line.
+    std::string text;
+    for (int line = 0; line < 5000; ++line)
+        text += line % 3 == 0 ? "plain line\r\n" : "\t" + std::to_string(line) + "\tx\r\n";
+    text += std::string(100000, 'y') + "\tz\r\n";
+    std::string expected;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find("\r\n", from);
+        expected += TextRules::TabsToSpaces(text.substr(from, end - from), 8) + "\r\n";
+        from = end + 2;
+    }
+    Load(text);
+    Memo.SetSelection(20, 5);
+    Replies = {{mrOk, QStringLiteral("8")}};
+    Run([&] { Commands->ItemTabsToSpacesClick(); });
+    EXPECT_TRUE(Memo.Text() == expected);
+    EXPECT_EQ(MsgBusy.Gauge().Progress(), 5002);
+    EXPECT_EQ(Memo.SelStart(), 20);
+    EXPECT_EQ(Memo.SelLength(), 5);
+    Memo.Undo();
+    EXPECT_TRUE(Memo.Text() == text) << "one Undo reverts the whole conversion";
+
+    std::string oem = text, ansi = text;
+    oem[1] = '\x81'; // "\xFC" in the ANSI set
+    ansi[1] = '\xFC';
+    Load(oem);
+    Run([&] { Commands->ItemToANSIClick(); });
+    EXPECT_TRUE(Memo.Text() == ansi);
+    EXPECT_TRUE(Memo.Modified());
+    Memo.Undo();
+    EXPECT_TRUE(Memo.Text() == oem);
+}
+
+TEST_F(ConversionCommandsTest, AbortInALongTextStopsWhereTheProgressStood) {
+    const int lines = 20000;
+    Load(TabbedLines(lines));
+    int shown = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (MsgBusy.Form() && MsgBusy.Form()->isVisible() && MsgBusy.Gauge().Progress() > 0) {
+            shown = MsgBusy.Gauge().Progress();
+            MsgBusy.ClickButton(1);
+            user.stop();
+        }
+    });
+    user.start(0);
+    Replies = {{mrOk, QStringLiteral("2")}};
+    Run([&] { Commands->ItemTabsToSpacesClick(); });
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, lines);
+    EXPECT_EQ(Memo.Line(shown - 1), TextRules::TabsToSpaces(std::to_string(shown) + "\tx", 2))
+        << "done before the click";
+    EXPECT_EQ(Memo.Line(shown), std::to_string(shown + 1) + "\tx") << "untouched after it";
+    EXPECT_EQ(Memo.Line(lines - 1), std::to_string(lines) + "\tx");
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), TabbedLines(lines)) << "what was done is one undo step";
+}
+
 TEST_F(ConversionCommandsTest, LinesWithNothingToConvertStayUnmodified) {
     Load("no tabs\r\nhere");
     Replies = {{mrOk, QStringLiteral("8")}};
