@@ -68,13 +68,20 @@ void ResetPeak() {
     clear << "5";
 }
 
-// A text of about `bytes` bytes in lines of 48 characters plus CR LF.
-std::string GenerateFile(const std::string& name, std::size_t lines) {
+enum class TLineShape {
+    Plain,  // "line <n> " filled up with one letter to 48 characters
+    Tabbed, // a tab, "line <n>", a tab, filled up the same way to 46 characters
+};
+
+// A text of `lines` lines of about 50 characters with CR LF.
+std::string GenerateFile(const std::string& name, std::size_t lines,
+                         TLineShape shape = TLineShape::Plain) {
     std::ofstream out(name, std::ios::binary);
     std::string line;
     for (std::size_t number = 0; number < lines; ++number) {
-        line = "line " + std::to_string(number) + " ";
-        line.resize(48, static_cast<char>('a' + number % 26));
+        const std::string label = "line " + std::to_string(number);
+        line = shape == TLineShape::Plain ? label + " " : "\t" + label + "\t";
+        line.resize(shape == TLineShape::Plain ? 48 : 46, static_cast<char>('a' + number % 26));
         out << line << "\r\n";
     }
     return name;
@@ -106,18 +113,6 @@ double CpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Lines of about 50 characters with a tab at the start and one inside.
-std::string GenerateTabbedFile(const std::string& name, std::size_t lines) {
-    std::ofstream out(name, std::ios::binary);
-    std::string line;
-    for (std::size_t number = 0; number < lines; ++number) {
-        line = "\tline " + std::to_string(number) + "\t";
-        line.resize(46, static_cast<char>('a' + number % 26));
-        out << line << "\r\n";
-    }
-    return name;
 }
 
 // A small text of prose lines, rich in the letter "e" (about one character in twelve).
@@ -273,7 +268,7 @@ void ReplaceAllFigures(const std::string& large) {
 }
 
 void TabsToSpacesFigures(const std::string& folder) {
-    const std::string tabbed = GenerateTabbedFile(folder + "/tabbed.txt", 1000000);
+    const std::string tabbed = GenerateFile(folder + "/tabbed.txt", 1000000, TLineShape::Tabbed);
     const double expand = BestOf([&] {
         QProcess process;
         process.setStandardOutputFile(QString::fromStdString(folder + "/expanded.txt"));
