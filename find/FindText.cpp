@@ -36,37 +36,52 @@ bool MatchesAt(std::string_view text, std::size_t at, std::string_view pattern,
 }
 
 // Finds the places where the pattern's first character (in either case, when case does not
-// matter) stands, with memchr; the positions found are kept, so that a walk through the text
-// reads every byte about once however many candidates it checks.
+// matter) stands, with memchr. Each character is looked for in a window that doubles until one
+// of the two turns up, so that a case that never occurs costs no more than the one that does;
+// what was found is kept, so that a walk through the text reads every byte a few times at most.
 class TFirstCharacterScan {
 public:
     TFirstCharacterScan(std::string_view text, char first, TCaseSensitivity sensitivity)
-        : Text(text.data()), One(first), Other(sensitivity == TCaseSensitivity::Match ? first
+        : Text(text.data()), One{first}, Other{sensitivity == TCaseSensitivity::Match ? first
                                                : LowerAscii(first) != first ? LowerAscii(first)
-                                                                            : UpperAscii(first)) {}
+                                                                            : UpperAscii(first)} {}
 
     // The first candidate from `at` up to `last` (both included), or last + 1.
     TMemoPosition Next(TMemoPosition at, TMemoPosition last) {
-        const TMemoPosition one = Find(One, NextOne, at, last);
-        return One == Other ? one : std::min(one, Find(Other, NextOther, at, last));
+        for (TMemoPosition window = 64;; window *= 2) {
+            const TMemoPosition stop = std::min(last + 1, at + window);
+            const TMemoPosition one = Scan(One, at, stop);
+            const TMemoPosition first =
+                One.Character == Other.Character ? one : std::min(one, Scan(Other, at, stop));
+            if (first < stop || stop > last)
+                return first;
+        }
     }
 
 private:
-    TMemoPosition Find(char character, TMemoPosition& cached, TMemoPosition at,
-                       TMemoPosition last) const {
-        if (cached >= at)
-            return cached;
+    struct TCharacter {
+        char Character;
+        TMemoPosition Found = -1;  // its first place at or after the last `at`, if known
+        TMemoPosition Scanned = 0; // it does not stand between the last `at` and here
+    };
+
+    // Its first place from `at` before `stop`, or stop.
+    TMemoPosition Scan(TCharacter& character, TMemoPosition at, TMemoPosition stop) const {
+        if (character.Found >= at)
+            return std::min(character.Found, stop);
+        const TMemoPosition from = std::max(at, character.Scanned);
+        if (from >= stop)
+            return stop;
         const auto* found = static_cast<const char*>(
-            std::memchr(Text + at, character, static_cast<std::size_t>(last + 1 - at)));
-        cached = found ? found - Text : last + 1;
-        return cached;
+            std::memchr(Text + from, character.Character, static_cast<std::size_t>(stop - from)));
+        character.Found = found ? found - Text : -1;
+        character.Scanned = found ? character.Found + 1 : stop;
+        return found ? character.Found : stop;
     }
 
     const char* Text;
-    char One;
-    char Other;
-    TMemoPosition NextOne = -1;
-    TMemoPosition NextOther = -1;
+    TCharacter One;
+    TCharacter Other;
 };
 
 } // namespace

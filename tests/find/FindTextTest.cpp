@@ -1,6 +1,7 @@
 // The escape notation, the forward search rules and the box histories.
 #include "find/FindText.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +105,37 @@ TEST(FindForward, UsesTheGivenSeparators) {
     const TSearchOptions options{TCaseSensitivity::Ignore, TWholeWords::On, "()"};
     EXPECT_EQ(FindForward("(word)", 0, 6, "word", options).value_or(-1), 1);
     EXPECT_FALSE(FindForward("a word b", 0, 8, "word", options));
+}
+
+// Every place checked in turn, as the search rules say: the reference for the fast search.
+std::optional<TMemoPosition> FindByEveryPlace(std::string_view text, TMemoPosition start,
+                                              std::string_view pattern, TCaseSensitivity sense) {
+    const auto fold = [sense](char c) {
+        return sense == TCaseSensitivity::Ignore && c >= 'a' && c <= 'z' ? char(c - 32) : c;
+    };
+    for (auto at = static_cast<std::size_t>(start); at + pattern.size() <= text.size(); ++at)
+        if (std::ranges::equal(text.substr(at, pattern.size()), pattern, {}, fold, fold))
+            return static_cast<TMemoPosition>(at);
+    return std::nullopt;
+}
+
+TEST(FindForward, FindsWhatCheckingEveryPlaceFinds) {
+    // Long stretches without the first character in one case or the other, and texts where
+    // only one case occurs, far from the start.
+    std::string text;
+    for (int index = 0; index < 3000; ++index)
+        text += index % 97 == 0 ? "Ab" : index % 31 == 0 ? "ab" : index % 5 == 0 ? "a" : "x-";
+    text += std::string(5000, 'y') + "AB";
+    for (const std::string pattern : {"ab", "AB", "b", "yA", "xa"}) {
+        for (const TCaseSensitivity sense : {TCaseSensitivity::Ignore, TCaseSensitivity::Match}) {
+            const TSearchOptions options{sense, TWholeWords::Off, " "};
+            for (TMemoPosition start = 0; start < static_cast<TMemoPosition>(text.size());
+                 start += 37)
+                ASSERT_EQ(FindForward(text, start, ToEndOfText, pattern, options),
+                          FindByEveryPlace(text, start, pattern, sense))
+                    << pattern << " from " << start;
+        }
+    }
 }
 
 TEST(AddToHistory, PutsTheTextFirstOnceAndKeepsSixteen) {
