@@ -126,7 +126,8 @@ TEST(FindForward, FindsWhatCheckingEveryPlaceFinds) {
     for (int index = 0; index < 3000; ++index)
         text += index % 97 == 0 ? "Ab" : index % 31 == 0 ? "ab" : index % 5 == 0 ? "a" : "x-";
     text += std::string(5000, 'y') + "AB";
-    for (const std::string pattern : {"ab", "AB", "b", "yA", "xa"}) {
+    for (const std::string pattern :
+         {"ab", "AB", "b", "yA", "xa", "x-a", "yyyyAB", "-Ab", "bx-x-"}) {
         for (const TCaseSensitivity sense : {TCaseSensitivity::Ignore, TCaseSensitivity::Match}) {
             const TSearchOptions options{sense, TWholeWords::Off, " "};
             for (TMemoPosition start = 0; start < static_cast<TMemoPosition>(text.size());
