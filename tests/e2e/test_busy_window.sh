@@ -2,8 +2,9 @@
 # Abort button does, and the text keeps the lines not yet converted.
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
-# Long enough that the conversion is still running when Escape arrives.
-awk 'BEGIN { for (i = 0; i < 1000000; ++i) printf "\tline %d\r\n", i }' > tabs.txt
+# Long enough that the conversion is still running when Escape arrives (ten million lines take
+# a few seconds; a million are converted before a key can arrive).
+awk 'BEGIN { for (i = 0; i < 10000000; ++i) printf "\tline %d\r\n", i }' > tabs.txt
 
 e2e_run_editor tabs.txt
 e2e_keys alt+c t
@@ -25,6 +26,6 @@ converted=$(grep -c '^ ' tabs.txt || true)
 unconverted=$(grep -c $'^\t' tabs.txt || true)
 [ "$converted" -gt 0 ] || e2e_fail "nothing was converted before Escape (busy window $busy)"
 [ "$unconverted" -gt 0 ] || e2e_fail "Escape did not stop the conversion: every line converted"
-e2e_expect_equal "$((converted + unconverted))" "1000000" "every line kept, converted or not"
+e2e_expect_equal "$((converted + unconverted))" "10000000" "every line kept, converted or not"
 e2e_exit_editor
 e2e_finish
