@@ -32,6 +32,7 @@ public:
     std::string_view TextFrom(TMemoPosition start) const override {
         return Parts.Memo.TextRange(start, Parts.Memo.CharCount());
     }
+    std::uint64_t TextVersion() const override { return Parts.Memo.ChangeCount(); }
     TMemoPosition SelStart() const override { return Parts.Memo.SelStart(); }
     TMemoPosition SelLength() const override { return Parts.Memo.SelLength(); }
     void SetSelection(TMemoPosition start, TMemoPosition length) override {

@@ -145,13 +145,12 @@ void TSearchEngine::ReplaceCurrent(TSearchTarget& target, std::string_view repla
 
 void TSearchEngine::NoteText(const TSearchTarget& target) {
     NotedDoc = target.ActiveIndex();
-    NotedText = std::hash<std::string_view>{}(target.TextFrom(0));
+    NotedText = target.TextVersion();
 }
 
 void TSearchEngine::ResumeAfterEdits(const TSearchTarget& target) {
     const int active = target.ActiveIndex();
-    if (active != State.DocIndex || active != NotedDoc ||
-        std::hash<std::string_view>{}(target.TextFrom(0)) == NotedText)
+    if (active != State.DocIndex || active != NotedDoc || target.TextVersion() == NotedText)
         return;
     const TMemoPosition caret = target.SelStart() + target.SelLength();
     State.SearchPos = caret;

@@ -4,6 +4,7 @@
 
 #include "find/FindText.h"
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,6 +22,8 @@ public:
     // change of the text).
     virtual TMemoPosition TextLength() const = 0;
     virtual std::string_view TextFrom(TMemoPosition start) const = 0;
+    // Changes whenever the shown text changes; equal versions mean an unchanged text.
+    virtual std::uint64_t TextVersion() const = 0;
     virtual TMemoPosition SelStart() const = 0;
     virtual TMemoPosition SelLength() const = 0;
     virtual void SetSelection(TMemoPosition start, TMemoPosition length) = 0;
@@ -117,5 +120,5 @@ private:
                      const std::function<bool()>& stepDone, TReplaceAllResult& result);
     TMemoPosition FoundAt = -1;
     int NotedDoc = -1;
-    std::size_t NotedText = 0; // a hash of the text as noted
+    std::uint64_t NotedText = 0; // the text's version as noted
 };

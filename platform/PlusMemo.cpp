@@ -295,6 +295,7 @@ long TPlusMemo::Send(unsigned message, unsigned long wParam, long lParam) const 
 }
 
 void TPlusMemo::ReplaceWithDocument(void* document, int options) {
+    ++Changes;
     const bool readOnly = ReadOnly();
     LargeDocument = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
     const int tabWidth = TabStops();
@@ -889,6 +890,7 @@ void TPlusMemo::FocusText() {
 void TPlusMemo::HandleModified(int modificationType) {
     if (!(modificationType & ReportedChanges))
         return;
+    ++Changes;
     ChangePending = true;
     // Inside our own calls and user input the change is reported when they end; anything else
     // (a drag from another program, say) is reported once the event loop comes back.

@@ -56,6 +56,9 @@ public:
     // The text without a copy; valid until the next change of the text.
     std::string_view TextView() const;
     TMemoPosition CharCount() const;
+    // Grows with every change of the text (edits and loads alike): equal counts mean the same
+    // text, without comparing it.
+    std::uint64_t ChangeCount() const { return Changes; }
 
     // Lines, 0-based, without their line break.
     int LineCount() const;
@@ -208,6 +211,7 @@ private:
     bool ChangedDuringUpdate = false;
     int InputDepth = 0;         // inside our own changes or user input: report at their end
     bool ChangePending = false; // a change was announced and not yet reported
+    std::uint64_t Changes = 0;
     bool FlushQueued = false;
     bool ScrollPending = false; // the caret moved during a bulk change
     bool LargeDocument = false; // the document counts positions in 64 bits

@@ -21,6 +21,7 @@ public:
         if (Refused.contains(index))
             return;
         Active = index;
+        ++Version;
         Start = Length = 0;
     }
     std::string_view Text() const { return Texts[static_cast<std::size_t>(Active)]; }
@@ -29,6 +30,9 @@ public:
         return Text().substr(
             static_cast<std::size_t>(std::clamp<TMemoPosition>(start, 0, TextLength())));
     }
+    // Every change of the texts or of the shown one counts; tests that edit Texts directly bump
+    // Version themselves.
+    std::uint64_t TextVersion() const override { return Version; }
     TMemoPosition SelStart() const override { return Start; }
     TMemoPosition SelLength() const override { return Length; }
     void SetSelection(TMemoPosition start, TMemoPosition length) override {
@@ -38,6 +42,7 @@ public:
     }
     void SetSelText(std::string_view text) override {
         std::string& shown = Texts[static_cast<std::size_t>(Active)];
+        ++Version;
         const TMemoPosition from = std::min(Start, Start + Length);
         shown.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(std::abs(Length)),
                       text);
@@ -47,6 +52,7 @@ public:
     void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
                             std::string_view replacement) override {
         ++Groups;
+        ++Version;
         std::string& shown = Texts[static_cast<std::size_t>(Active)];
         std::string replaced = shown.substr(0, static_cast<std::size_t>(starts.front()));
         auto kept = static_cast<std::size_t>(starts.front());
@@ -75,4 +81,5 @@ public:
     int Switches = 0;
     int Groups = 0; // calls of ReplaceOccurrences
     int Scrolls = 0;
+    std::uint64_t Version = 0;
 };
