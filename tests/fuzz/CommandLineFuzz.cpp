@@ -129,12 +129,14 @@ bool PlainSwitch(const std::string& entry) {
 
 // An argument made of pieces that meet the grammar's cases, with a few bytes of noise.
 std::string ArgumentFrom(FuzzedDataProvider& data) {
-    // Outside the run's folder only "/" itself is searched: other folders change meanwhile.
+    // Outside the run's folder only "/" and "/dev" are searched (a "/x" that names something
+    // there is a name, not a switch): other folders change while the run looks at them.
     static const std::array<std::string, 10> Prefixes{
         "", "", "-", "/", "%", "./", "sub/../", "sub/", "//", Folder().Folder().string() + "/"};
-    static constexpr std::array<const char*, 18> Names{
-        "notes.txt", "Notes.TXT", "a b.txt", "w",       "W",  "-W", "x.txt",       "*.txt", "n*",
-        "?otes.txt", "[aN]*",     "[!n]*",   ".hidden", ".*", "*",  "missing.txt", "sub",   "[a]"};
+    static constexpr std::array<const char*, 19> Names{
+        "notes.txt", "Notes.TXT",   "a b.txt",   "w",     "W",     "-W",      "x.txt",
+        "*.txt",     "n*",          "?otes.txt", "[aN]*", "[!n]*", ".hidden", ".*",
+        "*",         "missing.txt", "sub",       "[a]",   "dev"};
     static constexpr std::string_view Noise = "wW*?[]!.-/ a";
     std::string argument =
         Prefixes[data.ConsumeIntegralInRange<std::size_t>(0, Prefixes.size() - 1)];
@@ -142,13 +144,6 @@ std::string ArgumentFrom(FuzzedDataProvider& data) {
     for (char c : data.ConsumeRandomLengthString(3))
         argument += Noise[static_cast<unsigned char>(c) % Noise.size()];
     return argument;
-}
-
-std::string Shown(const std::vector<std::string>& list) {
-    std::string shown;
-    for (const std::string& entry : list)
-        shown += FuzzCheck::Printable(entry) + " ";
-    return shown;
 }
 
 } // namespace
@@ -159,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<std::string> arguments;
     while (data.remaining_bytes() > 0 && arguments.size() < 8)
         arguments.push_back(ArgumentFrom(data));
+    const std::string shownArguments = FuzzCheck::Listed(arguments, " ");
 
     // The parameter list: switches and "%" entries as they are, found names expanded.
     std::vector<std::string> expectedList;
@@ -172,8 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     TParamList paramList = FillParamList(arguments);
     FuzzCheck::Expect(paramList == expectedList, "the parameter list",
-                      "arguments " + Shown(arguments) + "\ngot      " + Shown(paramList) +
-                          "\nexpected " + Shown(expectedList));
+                      "arguments " + shownArguments + "\ngot      " +
+                          FuzzCheck::Listed(paramList, " ") + "\nexpected " +
+                          FuzzCheck::Listed(expectedList, " "));
 
     // The request: any "-w" or "/w" switch anywhere turns word wrap off; names keep their order.
     bool wordWrapOff = false;
@@ -187,19 +184,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             names.push_back(entry);
     }
     const TCommandLineRequest request = ProcessCommandLine(paramList);
-    FuzzCheck::Expect(paramList.empty(), "the parameter list is consumed", Shown(arguments));
+    FuzzCheck::Expect(paramList.empty(), "the parameter list is consumed", shownArguments);
     FuzzCheck::Expect(request.WordWrapOff == wordWrapOff, "a W switch turns word wrap off",
-                      Shown(arguments));
+                      shownArguments);
     FuzzCheck::Expect(request.Names == names, "the names to open, in order",
-                      "arguments " + Shown(arguments) + "\ngot      " + Shown(request.Names) +
-                          "\nexpected " + Shown(names));
+                      "arguments " + shownArguments + "\ngot      " +
+                          FuzzCheck::Listed(request.Names, " ") + "\nexpected " +
+                          FuzzCheck::Listed(names, " "));
     // A name without wildcards that exists leads to the very file the user named.
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::error_code error;
         if (!HasWildcards(arguments[i]) && expectedList[i] != arguments[i] &&
             fs::exists(arguments[i], error))
             FuzzCheck::Expect(fs::equivalent(arguments[i], expectedList[i], error),
-                              "an expanded name is the same file", Shown(arguments));
+                              "an expanded name is the same file", shownArguments);
     }
     return 0;
 }

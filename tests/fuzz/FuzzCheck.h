@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace FuzzCheck {
 
@@ -26,6 +27,16 @@ inline std::string Printable(std::string_view bytes) {
         }
     }
     return shown + "\"";
+}
+
+// Each entry as Printable shows it, each followed by the separator.
+inline std::string Listed(const std::vector<std::string>& entries, std::string_view separator) {
+    std::string listed;
+    for (const std::string& entry : entries) {
+        listed += Printable(entry);
+        listed += separator;
+    }
+    return listed;
 }
 
 [[noreturn]] inline void Fail(const char* rule, const std::string& detail) {

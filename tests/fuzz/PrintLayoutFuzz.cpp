@@ -52,13 +52,6 @@ std::vector<std::string> GreedyBreak(std::string_view rest, int printWidth,
     }
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (const std::string& line : lines)
-        joined += FuzzCheck::Printable(line) + "\n";
-    return joined;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -95,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         BreakLine(expanded, printWidth, width, printed);
         const std::vector<std::string> greedy = GreedyBreak(expanded, printWidth, width);
         FuzzCheck::Expect(printed == greedy, "each line breaks where a greedy fill breaks it",
-                          where + "\ngot\n" + Joined(printed) + "expected\n" + Joined(greedy));
+                          where + "\ngot\n" + FuzzCheck::Listed(printed, "\n") + "expected\n" +
+                              FuzzCheck::Listed(greedy, "\n"));
         for (const std::string& piece : printed) {
             FuzzCheck::Expect(width(piece) <= printWidth || piece.size() == 1,
                               "no printed line runs off the page", where);

@@ -4,6 +4,7 @@
 #include "tests/find/FakeTarget.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <functional>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>
 #include <vector>
@@ -114,6 +115,26 @@ void ExpectReplaceAll(const TFakeTarget& target, const TReplaceAllResult& got,
                           std::to_string(expected.Replaced));
 }
 
+// Hooks that count their calls: the host's quiet display and progress window must end as
+// often as they begin, whatever way the loop ends.
+struct TCountedHooks {
+    int QuietBegun = 0, QuietEnded = 0, ProgressBegun = 0, ProgressEnded = 0;
+    TReplaceAllHooks Hooks(std::function<TPromptAnswer()> ask) {
+        TReplaceAllHooks hooks;
+        hooks.Ask = std::move(ask);
+        hooks.BeginQuiet = [this] { ++QuietBegun; };
+        hooks.EndQuiet = [this] { ++QuietEnded; };
+        hooks.BeginProgress = [this] { ++ProgressBegun; };
+        hooks.EndProgress = [this] { ++ProgressEnded; };
+        return hooks;
+    }
+    void ExpectBalanced(const std::string& where) const {
+        FuzzCheck::Expect(QuietBegun == QuietEnded && QuietBegun <= 1 &&
+                              ProgressBegun == ProgressEnded && ProgressBegun <= 1,
+                          "the quiet display and the progress window end as they began", where);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -181,14 +202,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         TSearchEngine engine;
         engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
         std::size_t asked = 0;
-        TReplaceAllHooks hooks;
-        hooks.Ask = [&] { return asked < answers.size() ? answers[asked++] : TPromptAnswer::Stop; };
+        TCountedHooks counted;
         const TReplaceAllResult result = engine.ReplaceAll(
-            target, texts, prompt ? TPromptMode::Ask : TPromptMode::NoPrompt, hooks);
+            target, texts, prompt ? TPromptMode::Ask : TPromptMode::NoPrompt, counted.Hooks([&] {
+                return asked < answers.size() ? answers[asked++] : TPromptAnswer::Stop;
+            }));
+        const std::string run = where + "\nprompt " + std::to_string(prompt);
         ExpectReplaceAll(target, result,
                          PlainReplaceAll(text, 0, textLength, texts,
                                          prompt ? std::optional(answers) : std::nullopt),
-                         where + "\nprompt " + std::to_string(prompt));
+                         run);
+        counted.ExpectBalanced(run);
+        FuzzCheck::Expect(prompt || counted.ProgressBegun == (result.FoundAny ? 1 : 0),
+                          "the progress window shows while replacing without the prompt", run);
+    }
+
+    // Replace All over all texts: each text as if it were replaced alone.
+    {
+        TFakeTarget target(documents, static_cast<int>(documents.size()) - 1);
+        TSearchEngine engine;
+        engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
+        TCountedHooks counted;
+        const TReplaceAllResult result =
+            engine.ReplaceAll(target, texts, TPromptMode::NoPrompt, counted.Hooks(nullptr));
+        int replaced = 0;
+        for (std::size_t index = 0; index < documents.size(); ++index) {
+            const TPlainReplaceAll alone = PlainReplaceAll(
+                documents[index], 0, static_cast<TMemoPosition>(documents[index].size()), texts,
+                std::nullopt);
+            FuzzCheck::ExpectSame(target.Texts[index], alone.Text,
+                                  "Replace All over all texts changes each", where);
+            replaced += alone.Replaced;
+        }
+        FuzzCheck::Expect(result.Replaced == replaced && result.FoundAny == (replaced > 0),
+                          "Replace All over all texts counts them all", where);
+        counted.ExpectBalanced(where);
     }
 
     // Replace All in a selection (either direction): only inside it, its end moving with it.
