@@ -5,6 +5,8 @@
 #include "tests/fuzz/ScratchFolder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <optional>
@@ -76,6 +78,43 @@ TReading ReadPlainly(std::string_view content) {
     return reading;
 }
 
+// A number as the file format has it: an optional sign, then decimal within 32 bits, or
+// hexadecimal after "$", "0x" or "0X" of at most 32 bits, taken as two's complement.
+std::optional<std::int32_t> PlainInteger(std::string_view text) {
+    text = TrimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with('$')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    const bool digitsOnly = std::all_of(text.begin(), text.end(), [base](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ||
+               (base == 16 && std::isxdigit(static_cast<unsigned char>(c)));
+    });
+    std::uint64_t magnitude = 0;
+    if (text.empty() || !digitsOnly ||
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, base).ec != std::errc())
+        return std::nullopt;
+    if (base == 16) {
+        if (magnitude > 0xFFFFFFFFu)
+            return std::nullopt;
+        const auto bits = static_cast<std::uint32_t>(magnitude);
+        return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    }
+    if (magnitude > (negative ? 2147483648u : 2147483647u))
+        return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                              : static_cast<std::int64_t>(magnitude));
+}
+
 // ---- the checks ----------------------------------------------------------------------------
 
 // Every section and key of the object reads as the plain reading of its text says.
@@ -96,6 +135,13 @@ void ExpectReadsAsWritten(const TIniFile& ini, std::string_view input) {
                               "key " + FuzzCheck::Printable(value.Key));
             FuzzCheck::ExpectSame(value.Value, plain->second, "a key reads as its first line",
                                   input);
+            // A value that is no number gives the default; both defaults tell that apart.
+            const auto number = PlainInteger(plain->second);
+            for (const std::int32_t fallback : {-7, 7})
+                FuzzCheck::Expect(ini.ReadInteger(section, value.Key, fallback) ==
+                                      number.value_or(fallback),
+                                  "a key reads as the number its value spells",
+                                  "value " + FuzzCheck::Printable(plain->second));
             const std::string limited = ini.ReadString(section, value.Key, "");
             FuzzCheck::ExpectSame(limited, plain->second.substr(0, MaxIniValueLength),
                                   "a limited read is the value cut to 255", input);
@@ -149,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const std::vector<std::string> keys = ini.ReadSection(section);
         const std::string key = PickName(data, keys, "=");
         const auto slot = std::make_pair(Lowered(section), Lowered(key));
-        switch (data.ConsumeIntegralInRange(0, 3)) {
+        switch (data.ConsumeIntegralInRange(0, 4)) {
         case 0:
         case 1: {
             const std::string value = data.ConsumeRandomLengthString(300);
@@ -165,6 +211,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             ini.DeleteKey(section, key);
             promised[slot] = std::nullopt;
             break;
+        case 4: {
+            const auto number = data.ConsumeIntegral<std::int32_t>();
+            ini.WriteInteger(section, key, number);
+            FuzzCheck::Expect(ini.ReadInteger(section, key, number == 0 ? 1 : 0) == number,
+                              "a written number reads back", std::to_string(number));
+            promised[slot] = std::to_string(number);
+            break;
+        }
         case 3:
             ini.EraseSection(section);
             for (auto& [where, value] : promised)
