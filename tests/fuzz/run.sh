@@ -6,11 +6,16 @@ set -uo pipefail
 build=$(realpath "$1")
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# The targets write small files many times a second and flush them; a memory file system keeps
-# that off the disk when there is one.
+# The targets write small files many times a second and flush them: a memory file system keeps
+# that off the disk when there is one. A target that stops at a finding leaves its files behind,
+# so they all go into a folder of this run.
+scratch_parent=${TMPDIR:-/tmp}
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    export TMPDIR=/dev/shm
+    scratch_parent=/dev/shm
 fi
+TMPDIR=$(mktemp -d "$scratch_parent/quillet-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 total=0
 printf '%-14s %12s %9s\n' target executions findings
@@ -34,7 +39,11 @@ for exe in "$build"/fuzz_*; do
     fi
     printf '%-14s %12s %9s\n' "$name" "${executions:-0}" "$found"
     if [ "$found" -gt 0 ]; then
-        grep -h -A4 -e '\*\*\* rule broken' -e '^==[0-9]*==ERROR' -e 'SUMMARY' "$log" | head -20 | sed 's/^/    /'
+        if grep -q '^\*\*\* rule broken' "$log"; then
+            sed -n '/^\*\*\* rule broken/,/^==/p' "$log" | grep -v '^==' | head -12 | sed 's/^/    /'
+        else
+            grep -m1 -e '^==[0-9]*==ERROR' -e '^SUMMARY' "$log" | sed 's/^/    /'
+        fi
         find "$findings" -type f | sed 's/^/    input: /'
         echo "    log: $log"
     fi
