@@ -4,6 +4,8 @@
 #include "platform/FileDialogs.h"
 #include "tests/fuzz/FuzzCheck.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {

@@ -3,8 +3,6 @@
 #include "find/FindText.h"
 #include "tests/fuzz/FuzzCheck.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 namespace {
 
 bool IsLetterNOrT(char c) {
