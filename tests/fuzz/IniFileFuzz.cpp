@@ -238,12 +238,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     // The changed file, saved and read again, is what was saved and reads the same.
     ini.UpdateFile();
-    const TIniFile again(path);
+    TIniFile again(path);
     FuzzCheck::ExpectSame(again.Text(), ini.Text(), "a saved file reads back byte for byte",
                           content);
     for (const auto& [where, value] : promised)
         FuzzCheck::ExpectSame(
             again.ReadString(where.first, where.second, "\x01missing", TValueLength::Whole),
             value.value_or("\x01missing"), "a saved value reads back", content);
+
+    // The file read back holds the lines the object held, and the same writes give both the
+    // same lines: no line ran into its neighbour when it was saved. (Which line break a new line
+    // takes follows the file's first one, so only the lines are compared.)
+    std::vector<std::string> sections = SectionNames(ini);
+    sections.push_back("Added");
+    for (const std::string& section : sections) {
+        FuzzCheck::Expect(LinesOf(again.Text()) == LinesOf(ini.Text()),
+                          "a file read back holds the lines of the one that saved it",
+                          "input " + FuzzCheck::Printable(content) + "\nsaved " +
+                              FuzzCheck::Printable(ini.Text()) + "\nread back " +
+                              FuzzCheck::Printable(again.Text()));
+        for (TIniFile* file : {&ini, &again})
+            file->WriteString(section, "AddedKey", "1");
+    }
     return 0;
 }
