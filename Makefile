@@ -1,12 +1,18 @@
-# Thin wrapper around CMake: `make run`, `make check`, `make bench`, `make install`, `make deps`.
+# Thin wrapper around CMake: `make run`, `make check`, `make bench`, `make fuzz`, `make install`,
+# `make deps`.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 ARGS ?=
 CMAKE_EXTRA ?=
 PREFIX ?= /usr/local
+# The fuzz targets build with clang in a folder of their own; `make fuzz` gives each target
+# FUZZ_SECONDS, `make check` FUZZ_CHECK_SECONDS.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CHECK_SECONDS ?= 3
 
-.PHONY: all deps configure build run check bench install sanitize format clean
+.PHONY: all deps configure build run check bench fuzz fuzz-build install sanitize format clean
 
 all: build
 
@@ -22,8 +28,9 @@ build: configure
 run: build
 	./$(BUILD_DIR)/quillet $(ARGS)
 
-check: build
+check: build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	bash tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_CHECK_SECONDS)
 
 # Honours DESTDIR (staged installs) and PREFIX.
 install: build
@@ -31,6 +38,13 @@ install: build
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
+
+fuzz-build: deps
+	@cmake -S tests/fuzz -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 # Tests under AddressSanitizer and UBSan, in a build folder of their own (leak reports are off:
 # Qt and fontconfig keep process-wide caches until exit).

@@ -312,6 +312,11 @@ std::string TIniFile::Text() const {
     const auto append = [&](const TLine& line) {
         if (breakMissing)
             text += LineBreak;
+        // A lone CR followed by an empty line that ends in LF would read back as one CR LF and
+        // the empty line would be gone. A file as read never holds that pair (its reading made
+        // it one break); after an edit it can meet, and the CR then gets an LF of its own.
+        if (line.Text.empty() && line.End == "\n" && text.ends_with('\r'))
+            text += '\n';
         text += line.Text;
         text += line.End;
         breakMissing = line.End.empty();

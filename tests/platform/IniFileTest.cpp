@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -190,6 +191,30 @@ TEST_F(IniFileTest, SaveKeepsCommentsUnknownKeysAndSectionsInTheirPlaces) {
                                          "\r\n"
                                          "[Font0]\r\n"
                                          "Name=Courier New\r\n");
+}
+
+// In a file of mixed line breaks a lone CR can come to stand before an empty line that ends in
+// LF, once a key between them goes or when the blank line before a new section is added; saved
+// as it stands, the pair reads back as one CR LF and the empty line is gone.
+TEST_F(IniFileTest, AnEmptyLineAfterALoneCrSurvivesTheSave) {
+    struct TCase {
+        const char* Name;
+        std::string Content;
+        std::function<void(TIniFile&)> Change;
+        std::string Saved;
+    };
+    const TCase cases[] = {
+        {"key between them deleted", "[S]\rOld=1\n\n[T]\nt=2\n",
+         [](TIniFile& ini) { ini.DeleteKey("S", "Old"); }, "[S]\r\n\n[T]\nt=2\n"},
+        {"blank line before a new section", "[A]\nk=1\r",
+         [](TIniFile& ini) { ini.WriteString("B", "x", "1"); }, "[A]\nk=1\r\n\n[B]\nx=1\n"},
+    };
+    for (const TCase& test : cases) {
+        TIniFile ini(WriteFixture("mixed.ini", test.Content));
+        test.Change(ini);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(ini.FileName()), test.Saved) << test.Name;
+    }
 }
 
 TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
