@@ -529,9 +529,23 @@ void TQuillet16Form::SetStayOnTop(bool onTop) {
 }
 
 void TQuillet16Form::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         TopMostAllowed = true;
+        // After the activation is complete, so that a question it asks comes up in front.
+        QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
+    }
     QMainWindow::changeEvent(event);
+}
+
+void TQuillet16Form::CheckFileOnDisk() {
+    // Not while a dialog of a command or a conversion is running: the command deals with the
+    // text's file itself, and the check comes again when the window is next activated.
+    if (!Initialised || Destroyed || CheckingFile || Conversions->Converting() ||
+        QApplication::activeModalWidget() || !isActiveWindow())
+        return;
+    CheckingFile = true;
+    ErrorReport::Run([this] { Files->CheckActiveFileOnDisk(); });
+    CheckingFile = false;
 }
 
 bool TQuillet16Form::event(QEvent* event) {

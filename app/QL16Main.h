@@ -145,6 +145,7 @@ private:
     void ConnectTextCommands();
     void ShareFilter();
     void TextNamed();
+    void CheckFileOnDisk();
 
     TParamList& ParamList;
     std::unique_ptr<TRecoveryKeeper> Keeper; // outlives the documents, which report their end
@@ -158,4 +159,5 @@ private:
     std::unique_ptr<TDialogCommands> Dialogs;
     bool Destroyed = false;
     bool EndedBySignal = false;
+    bool CheckingFile = false;
 };

@@ -82,6 +82,8 @@ QStringList MainWindowStrings() {
         QStringLiteral("LineEndsCR=CR only"),
         QStringLiteral("LineEndsLF=LF only"),
         QStringLiteral("Modified=Modified"),
+        QStringLiteral("MsgChangedOnDisk=%s was changed by another program since it was loaded. "
+                       "Replace it?"),
         QStringLiteral("NotInCharset=Not in Windows-1252, entered as \"?\""),
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),

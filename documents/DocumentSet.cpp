@@ -48,6 +48,10 @@ bool TDocumentSet::TextModified(const TQuilletText& document) const {
     return &document == Current ? ActiveTextModified() : document.Modified;
 }
 
+TCharSet TDocumentSet::CurrentCharSet() const {
+    return Current && Current->CharSet ? *Current->CharSet : TCharSet::Windows1252;
+}
+
 TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, const QString& hint) {
     auto* tab = new TVkTab(&Tabs);
     tab->SetCaption(caption);
@@ -208,10 +212,16 @@ void TDocumentSet::EnterActiveText() {
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
     try {
-        if (Current->InTemp)
-            Memo.LoadFromFile(Current->TempFileName);
-        else
+        const bool fromFile = !Current->InTemp;
+        // Taken before the load, so that a change made while it reads still counts as one.
+        const std::optional<TFileStamp> stamp =
+            fromFile ? StampOf(Current->FileName) : std::nullopt;
+        if (fromFile) {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
+            Current->RememberStamp(stamp);
+        } else {
+            Memo.LoadFromFile(Current->TempFileName);
+        }
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
     } catch (const std::exception& error) {

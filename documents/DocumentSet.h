@@ -48,6 +48,8 @@ public:
     bool ActiveTextModified() const;
     // The same for any document: the active one as above, the others by their own flag.
     bool TextModified(const TQuilletText& document) const;
+    // How the active text's bytes are read (Windows-1252 when there is no active text).
+    TCharSet CurrentCharSet() const;
 
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);

@@ -15,6 +15,8 @@
 #include "platform/TopMostPause.h"
 #include "tabstrip/VkTab.h"
 
+#include <algorithm>
+
 namespace FileSteps {
 
 std::string BackupName(const std::string& fileName) {
@@ -143,18 +145,31 @@ void TFileCommands::ItemOpenClick() {
 }
 
 void TFileCommands::ItemSaveClick() {
+    SaveActiveText();
+}
+
+bool TFileCommands::SaveActiveText() {
     TQuilletText* document = ActiveDocument();
     if (!document)
-        return;
-    if (document->FileName.empty()) {
-        ItemSaveAsClick();
-        return;
-    }
+        return false;
+    if (document->FileName.empty())
+        return ItemSaveAsClick();
+    if (!MayReplaceFile(*document))
+        return false;
     if (Parts.Documents.Settings.SaveBackup)
         FileSteps::MakeBackup(document->FileName);
     FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds());
+    document->RememberStamp();
     ActiveTextSaved();
     StatusChanged();
+    return true;
+}
+
+bool TFileCommands::MayReplaceFile(const TQuilletText& document) {
+    if (!document.ChangedOnDisk())
+        return true;
+    TTopMostPause pause(State.TopMostAllowed);
+    return Parts.MsgOverwrite.ExecuteMsg(Message("MsgChangedOnDisk", document.FileName)) == mrYes;
 }
 
 void TFileCommands::ActiveTextSaved() {
@@ -218,6 +233,7 @@ bool TFileCommands::ItemSaveAsClick() {
     // leaves it with the file it still belongs to.
     FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds());
     document->FileName = chosen->Name;
+    document->RememberStamp();
     ActiveTextSaved();
     ActiveTextRenamed(chosen->Name, chosen->FilterIndex);
     return true;
@@ -227,10 +243,14 @@ TFileCommands::TStoreOutcome
 TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target) {
     if (!document.FileName.empty()) {
         target = document.FileName;
+        if (!MayReplaceFile(document))
+            return TStoreOutcome::Kept;
         if (Parts.Documents.Settings.SaveBackup)
             FileSteps::MakeBackup(target);
-        return FileSteps::StoreByMoving(document, target, KeepLineEnds()) ? TStoreOutcome::Stored
-                                                                          : TStoreOutcome::Failed;
+        if (!FileSteps::StoreByMoving(document, target, KeepLineEnds()))
+            return TStoreOutcome::Failed;
+        document.RememberStamp();
+        return TStoreOutcome::Stored;
     }
     // Not prepared: the dialog offers what its last use left in it. A file that is there already
     // is replaced only after the overwrite question, and keeps a backup as with Save As.
@@ -244,6 +264,7 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
     if (!FileSteps::StoreByMoving(document, target, KeepLineEnds()))
         return TStoreOutcome::Failed;
     document.FileName = target;
+    document.RememberStamp();
     TDocumentSet::ShowFileNameOnTab(tab, target);
     return TStoreOutcome::Stored;
 }
@@ -267,6 +288,7 @@ void TFileCommands::ItemSaveAllClick() {
             Parts.MsgError.ExecuteMsg(Message("ErrSave", target));
             break;
         case TStoreOutcome::Cancelled:
+        case TStoreOutcome::Kept:
             break;
         }
     }
@@ -303,6 +325,7 @@ void TFileCommands::ItemMoveFileClick() {
     FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), oldName);
     Parts.Reopen.Remove(oldName);
     document->FileName = chosen->Name;
+    document->RememberStamp();
     ActiveTextSaved();
     // Two names of one file (a link, or other capitals on a volume that ignores them) must not
     // lose the file just written.
@@ -322,22 +345,46 @@ void TFileCommands::ItemRefreshClick() {
     const bool modified = Parts.Documents.ActiveTextModified();
     if (modified && Parts.MsgRefresh.Execute() != mrYes)
         return;
+    ReloadActiveText(*document, TCaretAfterReload::RecordedSelection);
+}
+
+void TFileCommands::ReloadActiveText(TQuilletText& document, TCaretAfterReload caret) {
+    const int caretLine = Parts.Memo.CaretLine();
     // Loading empties the control when the file cannot be read; the text comes back then.
     const std::string kept = Parts.Memo.Text();
     const bool keptModified = Parts.Memo.Modified();
+    const std::optional<TFileStamp> stamp = StampOf(document.FileName);
     try {
-        document->FileLineEnds = Parts.Memo.LoadFromFile(document->FileName);
+        document.FileLineEnds = Parts.Memo.LoadFromFile(document.FileName);
     } catch (const EQuilletError&) {
         Parts.Memo.SetText(kept);
         Parts.Memo.SetModified(keptModified);
         throw;
     }
-    Parts.Memo.SetSelection(document->SelStart, document->SelLength);
+    if (caret == TCaretAfterReload::RecordedSelection) {
+        Parts.Memo.SetSelection(document.SelStart, document.SelLength);
+    } else {
+        Parts.Memo.SetSelStart(
+            Parts.Memo.LineStartPosition(std::min(caretLine, Parts.Memo.LineCount() - 1)));
+    }
     Parts.Memo.ScrollInView();
     Parts.Memo.SetModified(false);
-    document->Modified = false;
-    document->InTemp = false;
+    document.Modified = false;
+    document.InTemp = false;
+    document.RememberStamp(stamp);
     StatusChanged();
+}
+
+void TFileCommands::CheckActiveFileOnDisk() {
+    TQuilletText* document = ActiveDocument();
+    if (!document || document->FileName.empty() || !document->TakeUnnoticedChange())
+        return;
+    if (Parts.Documents.ActiveTextModified()) {
+        TTopMostPause pause(State.TopMostAllowed);
+        if (Parts.MsgRefresh.Execute() != mrYes)
+            return; // the text stays as it is; saving it will ask before replacing the file
+    }
+    ReloadActiveText(*document, TCaretAfterReload::SameLine);
 }
 
 void TFileCommands::ItemCloseClick() {
@@ -349,19 +396,18 @@ void TFileCommands::ItemCloseClick() {
     const int last = Parts.Tabs.Count() - 1;
     if (Parts.Documents.ActiveTextModified()) {
         if (ClosingUnsaved() == 1) {
-            ItemSaveClick(); // an untitled text whose dialog is cancelled closes unsaved
+            // An untitled text whose dialog is cancelled closes unsaved; a text that keeps a
+            // file another program changed stays open.
+            if (!SaveActiveText() && !document->FileName.empty())
+                return;
         } else if (ClosingUnsaved() == 0) {
             const TModalResult answer =
                 document->FileName.empty()
                     ? Parts.MsgSave.ExecuteMsg(Parts.Strings.Lookup(QStringLiteral("SaveUntitled")))
                     : Parts.MsgSave.ExecuteMsg(Message("SaveFile", document->FileName));
             if (answer == mrYes) {
-                if (document->FileName.empty()) {
-                    if (!ItemSaveAsClick())
-                        return;
-                } else {
-                    ItemSaveClick();
-                }
+                if (!SaveActiveText())
+                    return; // not saved: the text stays open
             } else if (answer != mrNo) {
                 return;
             }
@@ -435,6 +481,8 @@ void TFileCommands::FormCloseQuery(bool& canClose) {
             if (closingUnsaved == 1)
                 break; // that text is dropped with the window
             return;
+        case TStoreOutcome::Kept:
+            return; // neither the other program's file nor the text may be lost
         }
     }
     canClose = true;

@@ -68,6 +68,10 @@ public:
     void FormDestroy();
     // OnReopen of the reopen menu.
     void ReopenReopen(TReopenMenu* sender, const std::string& fileName);
+    // Run when the main window becomes active: when another program changed the active text's
+    // file since the user last heard of it, an unmodified text is reloaded with the caret kept
+    // on its line, and a modified one asks MsgRefresh first. Each change is dealt with once.
+    void CheckActiveFileOnDisk();
 
     // Runs the main window's status handler after a text was saved, loaded or renamed.
     std::function<void()> OnStatusChange;
@@ -75,7 +79,10 @@ public:
     std::function<void()> OnTextNamed;
 
 private:
-    enum class TStoreOutcome { Stored, Failed, Cancelled };
+    // Kept: the file was changed by another program and the user chose to keep it.
+    enum class TStoreOutcome { Stored, Failed, Cancelled, Kept };
+    // Where the caret goes when a text is read from its file again.
+    enum class TCaretAfterReload { RecordedSelection, SameLine };
     // Whether a chosen name gains the filter's default extension.
     enum class TNameCompletion { DefaultExtension, AsTyped };
     struct TChosenName {
@@ -96,6 +103,13 @@ private:
     // The shared end of Save As and Rename / Move once the file is written.
     void ActiveTextRenamed(const std::string& fileName, int filterIndex);
     void ActiveTextSaved();
+    // Save for the active text; true when it was written (or Save As saved it).
+    bool SaveActiveText();
+    // Before a text replaces its own file: true unless another program changed that file since
+    // the text was loaded or saved and the user chooses to keep it.
+    bool MayReplaceFile(const TQuilletText& document);
+    // Loads the active text from its file again; it is then unmodified and its file's content.
+    void ReloadActiveText(TQuilletText& document, TCaretAfterReload caret);
     // A modified document leaves its temporary file for its file, asking for a name if it has
     // none (the save dialog as its last use left it).
     TStoreOutcome StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target);

@@ -1,12 +1,41 @@
-// A document owns its temporary file from creation to destruction.
+// A document owns its temporary file from creation to destruction and knows its file's stamp.
 #include "documents/QuilletText.h"
 
 #include "platform/FileSystem.h"
 #include "platform/TempFiles.h"
+
+std::optional<TFileStamp> StampOf(const std::string& path) {
+    if (path.empty())
+        return std::nullopt;
+    const std::optional<std::uint64_t> size = FileSystem::FileSize(path);
+    const std::optional<std::int64_t> time = FileSystem::ModificationTime(path);
+    if (!size || !time)
+        return std::nullopt;
+    return TFileStamp{*size, *time};
+}
 
 TQuilletText::TQuilletText(int defaultFont)
     : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {}
 
 TQuilletText::~TQuilletText() {
     FileSystem::DeleteFile(TempFileName);
+}
+
+void TQuilletText::RememberStamp(const std::optional<TFileStamp>& stamp) {
+    Stamp = stamp;
+    NoticedStamp = stamp;
+}
+
+bool TQuilletText::ChangedOnDisk() const {
+    // A file that is gone has nothing to lose; saving makes it again.
+    const std::optional<TFileStamp> now = StampOf(FileName);
+    return now && now != Stamp;
+}
+
+bool TQuilletText::TakeUnnoticedChange() {
+    const std::optional<TFileStamp> now = StampOf(FileName);
+    if (!now || now == NoticedStamp)
+        return false;
+    NoticedStamp = now;
+    return true;
 }

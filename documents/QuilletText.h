@@ -2,8 +2,20 @@
 #pragma once
 
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+
+// What tells a changed file from the one a text was loaded from or saved to.
+struct TFileStamp {
+    std::uint64_t Size = 0;
+    std::int64_t ModificationTime = 0; // nanoseconds since the epoch
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of a regular file, nothing when there is none of that name.
+std::optional<TFileStamp> StampOf(const std::string& path);
 
 class TQuilletText {
 public:
@@ -14,6 +26,16 @@ public:
     TQuilletText(const TQuilletText&) = delete;
     TQuilletText& operator=(const TQuilletText&) = delete;
 
+    // The file now is the text's content (just loaded or saved): its stamp is remembered.
+    // A stamp taken before a load is given, so that a change during the load still shows.
+    void RememberStamp(const std::optional<TFileStamp>& stamp);
+    void RememberStamp() { RememberStamp(StampOf(FileName)); }
+    // True when FileName exists and is not the file that the text was last loaded from or saved
+    // to (another program wrote it, or made it after the text was opened under that name).
+    bool ChangedOnDisk() const;
+    // A change on disk that the user has not been told of yet; it is then taken as told.
+    bool TakeUnnoticedChange();
+
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
     bool InTemp = false;      // the current text is the temporary file's content
@@ -23,4 +45,10 @@ public:
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font
     // The line ends FileName had when last read or written; the text itself always has CR LF.
     TLineEndStyle FileLineEnds = TLineEndStyle::CrLf;
+    // How the bytes are read; decided when the text is first loaded, then the user's choice.
+    std::optional<TCharSet> CharSet;
+
+private:
+    std::optional<TFileStamp> Stamp;        // the file as last loaded or saved
+    std::optional<TFileStamp> NoticedStamp; // the file as the user last heard of it
 };

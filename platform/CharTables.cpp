@@ -1,6 +1,8 @@
 // The 256-entry tables behind the character-set and case conversions.
 #include "platform/CharTables.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -246,6 +248,18 @@ void Translate(std::string& text, const TTable& table) {
         byte = static_cast<char>(table[static_cast<unsigned char>(byte)]);
 }
 
+// The byte that stands for the character in the code page, if it has one.
+std::optional<unsigned char> ByteOf(char32_t character, char16_t (*unicodeOf)(unsigned)) {
+    if (character < 0x80)
+        return static_cast<unsigned char>(character);
+    if (character > 0x25FF) // beyond the last character of both tables (CJK, emoji...)
+        return std::nullopt;
+    for (unsigned byte = 0x80; byte < 256; ++byte)
+        if (unicodeOf(byte) == character)
+            return static_cast<unsigned char>(byte);
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace CharTables {
@@ -308,6 +322,29 @@ QString UnicodeFromBytes(std::string_view bytes) {
     for (const char byte : bytes)
         text += UnicodeOf(byte);
     return text;
+}
+
+} // namespace CharTables
+
+namespace CharTables {
+
+TCodePageText FromUtf8(std::string_view text, TCodePage page) {
+    const bool oem = page == TCodePage::Oem437;
+    auto unicodeOf = oem ? Cp437Unicode : Cp1252Unicode;
+    TCodePageText result;
+    result.Bytes.reserve(text.size());
+    Utf8::ForEachCharacter(text, [&](std::string_view bytes, char32_t character) {
+        if (character == char32_t(-1)) {
+            const auto byte = static_cast<unsigned char>(bytes[0]);
+            result.Bytes += static_cast<char>(oem ? AnsiToOemTable()[byte] : byte);
+            return;
+        }
+        const std::optional<unsigned char> byte = ByteOf(character, unicodeOf);
+        result.Bytes += byte ? static_cast<char>(*byte) : '?';
+        if (!byte)
+            ++result.WithoutForm;
+    });
+    return result;
 }
 
 } // namespace CharTables

@@ -535,6 +535,10 @@ std::string TPlusMemo::Line(int index) const {
     return std::string(TextRange(start, end));
 }
 
+TMemoPosition TPlusMemo::LineStartPosition(int index) const {
+    return LineBounds(index).first;
+}
+
 void TPlusMemo::SetLine(int index, std::string_view text) {
     const auto [start, end] = LineBounds(index);
     Send(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);

@@ -171,11 +171,13 @@ std::optional<int> TConversionCommands::AskTabSize(const char* messageKey) {
 }
 
 void TConversionCommands::ConvertTabs(const char* messageKey, const char* busyKey,
-                                      std::string (*convert)(std::string_view line, int tabSize)) {
+                                      std::string (*convert)(std::string_view line, int tabSize,
+                                                             TCharSet charSet)) {
     const std::optional<int> tabSize = AskTabSize(messageKey);
     if (!tabSize)
         return;
     Abort = false;
+    const TCharSet charSet = Parts.Documents.CurrentCharSet();
     TMessenger& busy = Parts.MsgBusy;
     busy.Gauge().SetMaxValue(Parts.Memo.LineCount());
     busy.Gauge().SetProgress(0);
@@ -185,7 +187,7 @@ void TConversionCommands::ConvertTabs(const char* messageKey, const char* busyKe
         QCoreApplication::processEvents();
         TLineReplacement replacement(Parts.Memo);
         ConvertLines(
-            Parts.Memo, [&](std::string_view line) { return convert(line, *tabSize); },
+            Parts.Memo, [&](std::string_view line) { return convert(line, *tabSize, charSet); },
             [&](int done) {
                 busy.Gauge().SetProgress(done);
                 QCoreApplication::processEvents(); // where a click on Abort is seen

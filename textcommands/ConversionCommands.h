@@ -61,7 +61,7 @@ private:
     void ConvertCharSet(void (*map)(std::string& text));
     std::optional<int> AskTabSize(const char* messageKey);
     void ConvertTabs(const char* messageKey, const char* busyKey,
-                     std::string (*convert)(std::string_view line, int tabSize));
+                     std::string (*convert)(std::string_view line, int tabSize, TCharSet charSet));
     void ChangeCase(TextRules::TCaseChange change);
 
     TConversionCommandParts Parts;

@@ -3,6 +3,8 @@
 
 #include "platform/CharTables.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -10,47 +12,71 @@
 
 namespace TextRules {
 
-std::string TabsToSpaces(std::string_view line, int tabSize) {
-    const auto size = static_cast<std::size_t>(tabSize);
+namespace {
+
+// Bytes of the character that starts at the position: one in Windows-1252, the whole
+// well-formed sequence in UTF-8 (a malformed byte stands alone).
+std::size_t CharacterLength(std::string_view text, std::size_t position, TCharSet charSet) {
+    if (charSet == TCharSet::Windows1252)
+        return 1;
+    const int length = Utf8::SequenceLength(text, position);
+    return length > 0 ? static_cast<std::size_t>(length) : 1;
+}
+
+} // namespace
+
+std::string TabsToSpaces(std::string_view line, int tabSize, TCharSet charSet) {
     std::string result;
-    result.reserve(line.size() + size);
-    for (std::size_t from = 0; from < line.size();) {
-        const std::size_t tab = std::min(line.find('\t', from), line.size());
-        result.append(line.substr(from, tab - from));
-        if (tab == line.size())
-            break;
-        // The blanks up to the next multiple of the tab size, counted from column 1.
-        result.append(size - result.size() % size, ' ');
-        from = tab + 1;
+    result.reserve(line.size());
+    const auto size = static_cast<std::size_t>(tabSize);
+    std::size_t column = 0; // characters in result so far
+    for (std::size_t position = 0; position < line.size();) {
+        if (line[position] == '\t') {
+            // The blanks up to the next multiple of the tab size, counted from column 1.
+            const std::size_t blanks = size - column % size;
+            result.append(blanks, ' ');
+            column += blanks;
+            ++position;
+            continue;
+        }
+        const std::size_t length = CharacterLength(line, position, charSet);
+        result.append(line.substr(position, length));
+        position += length;
+        ++column;
     }
     return result;
 }
 
-std::string SpacesToTabs(std::string_view line, int tabSize) {
-    // Replacing a run never reaches the last character, so the column of the character at a
-    // position equals its position in the line as it came (counted from 1) and the line can be
-    // built in one pass: blanks of the current run wait in `run` until they become a tab or not.
+std::string SpacesToTabs(std::string_view line, int tabSize, TCharSet charSet) {
+    // Replacing a run never reaches the last character, so the column of a character is its
+    // number in the line as it came (counted from 1) and the line can be built in one pass:
+    // blanks of the current run wait in `run` until they become a tab or not.
     std::string result;
     result.reserve(line.size());
     std::size_t run = 0;
-    for (std::size_t column = 1; column < line.size(); ++column) {
-        const char character = line[column - 1];
-        if (character != ' ') {
+    std::size_t position = 0;
+    for (std::size_t column = 1; position < line.size(); ++column) {
+        const std::size_t length = CharacterLength(line, position, charSet);
+        const std::size_t next = position + length;
+        if (next >= line.size()) {
+            result.append(run, ' ');
+            result.append(line.substr(position)); // the last character is left as it is
+            return result;
+        }
+        if (line[position] != ' ') {
             result.append(run, ' ');
             run = 0;
-            result += character;
-            continue;
+            result.append(line.substr(position, length));
+        } else {
+            ++run;
+            const bool blankFollows = line[next] == ' ';
+            if (column % static_cast<std::size_t>(tabSize) == 0 && (blankFollows || run > 1)) {
+                result += '\t';
+                run = 0;
+            }
         }
-        ++run;
-        const bool blankFollows = line[column] == ' ';
-        if (column % static_cast<std::size_t>(tabSize) == 0 && (blankFollows || run > 1)) {
-            result += '\t';
-            run = 0;
-        }
+        position = next;
     }
-    result.append(run, ' ');
-    if (!line.empty())
-        result += line.back();
     return result;
 }
 
@@ -77,7 +103,61 @@ void TitleCase(std::string& line) {
     CapitalizeWordStarts(line);
 }
 
-void ChangeCase(std::string& piece, TCaseChange change, TCasePiece kind) {
+namespace {
+
+// Whether a character of a UTF-8 text lets a letter after it start a word: the characters that
+// do so in Windows-1252 and Unicode's blanks. A malformed byte counts as its Windows-1252 self.
+bool StartsWordAfter(char32_t character, std::string_view bytes) {
+    if (character == char32_t(-1))
+        return StartsWord(bytes[0]);
+    if (character < 0x80 || character == 0xB7)
+        return StartsWord(static_cast<char>(character));
+    return QChar::isSpace(character);
+}
+
+// The first character of every word in title case; the piece itself begins a word.
+std::string CapitalizeUtf8WordStarts(std::string_view piece) {
+    std::string result;
+    result.reserve(piece.size());
+    bool wordStart = true;
+    Utf8::ForEachCharacter(piece, [&](std::string_view bytes, char32_t character) {
+        if (StartsWordAfter(character, bytes)) {
+            result.append(bytes);
+            wordStart = true;
+            return;
+        }
+        if (wordStart && character != char32_t(-1))
+            Utf8::AppendCodePoint(result, QChar::toTitleCase(character));
+        else
+            result.append(bytes);
+        wordStart = false;
+    });
+    return result;
+}
+
+void ChangeUtf8Case(std::string& piece, TCaseChange change, TCasePiece kind) {
+    switch (change) {
+    case TCaseChange::Upper:
+        piece = Utf8::ToUpper(piece);
+        break;
+    case TCaseChange::Lower:
+        piece = Utf8::ToLower(piece);
+        break;
+    case TCaseChange::Title:
+        if (kind == TCasePiece::WholeLine)
+            piece = Utf8::ToLower(piece);
+        piece = CapitalizeUtf8WordStarts(piece);
+        break;
+    }
+}
+
+} // namespace
+
+void ChangeCase(std::string& piece, TCaseChange change, TCasePiece kind, TCharSet charSet) {
+    if (charSet == TCharSet::Utf8) {
+        ChangeUtf8Case(piece, change, kind);
+        return;
+    }
     switch (change) {
     case TCaseChange::Upper:
         CharTables::AnsiUpper(piece);

@@ -2,6 +2,8 @@
 // line ends for inserting and exporting, typed numbers and font size steps.
 #pragma once
 
+#include "platform/Utf8.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,12 +12,15 @@
 namespace TextRules {
 
 // One line (without its line break) with every tab replaced by the blanks up to the next tab
-// stop of size tabSize (>= 1); columns count from 1, every other character takes one column.
-std::string TabsToSpaces(std::string_view line, int tabSize);
+// stop of size tabSize (>= 1); columns count from 1, every other character takes one column (in
+// a UTF-8 text a whole multi-byte character is one).
+std::string TabsToSpaces(std::string_view line, int tabSize,
+                         TCharSet charSet = TCharSet::Windows1252);
 // One line with runs of blanks that reach a tab stop replaced by a tab. A single blank becomes a
 // tab only when another blank follows it; the line's last character is never looked at, so
 // blanks at the end of a line stay.
-std::string SpacesToTabs(std::string_view line, int tabSize);
+std::string SpacesToTabs(std::string_view line, int tabSize,
+                         TCharSet charSet = TCharSet::Windows1252);
 
 // True for the characters after which a letter starts a word (blank, control characters and
 // the punctuation of !"#$%&()*+,-.<?[{ and the middle dot).
@@ -28,7 +33,10 @@ void TitleCase(std::string& line);
 enum class TCaseChange { Upper, Lower, Title };
 // A selection is converted as it stands; a whole line is made lower case first for Title.
 enum class TCasePiece { Selection, WholeLine };
-void ChangeCase(std::string& piece, TCaseChange change, TCasePiece kind);
+// A Windows-1252 text keeps every character's place; a UTF-8 text follows Unicode's case rules
+// for whole characters, which may change the number of bytes.
+void ChangeCase(std::string& piece, TCaseChange change, TCasePiece kind,
+                TCharSet charSet = TCharSet::Windows1252);
 
 // Calls lineFound(line) for every line of a text; a line ends at CR LF, a lone CR or a lone LF.
 // The empty rest behind a final line break is no line, so an empty text has none.

@@ -13,6 +13,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
+#include <QProcess>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -94,6 +95,21 @@ protected:
         return Tabs.Items(index)->Caption().toLocal8Bit().toStdString();
     }
     std::string ActiveCaption() const { return Caption(Tabs.ActiveIndex()); }
+    // Another program writes the file, or only sets its modification time.
+    static void WriteFromAnotherProgram(const std::string& name, const std::string& bytes) {
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("sh"),
+                              {QStringLiteral("-c"), QStringLiteral("printf %s \"$1\" > \"$2\""),
+                               QStringLiteral("sh"), QString::fromStdString(bytes),
+                               QString::fromStdString(name)}),
+            0);
+    }
+    static void TouchFromAnotherProgram(const std::string& name) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("touch"),
+                                    {QStringLiteral("-d"), QStringLiteral("2001-02-03 04:05:06"),
+                                     QString::fromStdString(name)}),
+                  0);
+    }
     bool AnyModified() const {
         for (int index = 0; index < Tabs.Count(); ++index)
             if (Set->DocumentOf(index)->Modified)
@@ -571,6 +587,190 @@ TEST_F(FileCommandsTest, MoveOfAnUntitledTextIsSaveAs) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Save text to a file");
     EXPECT_EQ(ReadBytes(PathOf("first.txt")), "fresh");
+}
+
+// --- Files changed by another program --------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveOverAFileChangedByAnotherProgramAsksFirst) {
+    const std::string name = WriteFixture("shared.txt", "mine");
+    OpenAndEdit(name, "my edit");
+    WriteFromAnotherProgram(name, "their edit");
+
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Caption, "Replace existing file?");
+    EXPECT_EQ(Asked[0].Text, name + " was changed by another program since it was loaded. "
+                                    "Replace it?");
+    EXPECT_EQ(ReadBytes(name), "their edit");
+    EXPECT_EQ(Memo.Text(), "my edit");
+    EXPECT_TRUE(Set->ActiveTextModified());
+    EXPECT_FALSE(Shown.size());
+    EXPECT_TRUE(TopMostAllowed);
+
+    Answers = {mrYes};
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(ReadBytes(name), "my edit");
+    EXPECT_FALSE(Set->ActiveTextModified());
+
+    // Our own save is the file's new state: the next save asks nothing.
+    Type(" again");
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Asked.size(), 2u);
+    EXPECT_EQ(ReadBytes(name), "my edit again");
+}
+
+TEST_F(FileCommandsTest, ChangesOnDiskThatAskBeforeASave) {
+    struct TCase {
+        const char* Why;
+        std::function<void(const std::string& name)> Change;
+        bool Asks;
+    };
+    const TCase cases[] = {
+        {"untouched", [](const std::string&) {}, false},
+        {"same size, new content and time",
+         [](const std::string& name) { WriteFromAnotherProgram(name, "DISK"); }, true},
+        {"only the time", [](const std::string& name) { TouchFromAnotherProgram(name); }, true},
+        {"deleted: nothing to lose", [](const std::string& name) { fs::remove(name); }, false},
+    };
+    for (const TCase& test : cases) {
+        const std::string name = WriteFixture("case.txt", "disk");
+        OpenAndEdit(name, "text");
+        Asked.clear();
+        test.Change(name);
+        if (test.Asks)
+            Answers = {mrNo};
+        Run([&] { Commands->ItemSaveClick(); });
+        EXPECT_EQ(Asked.size(), test.Asks ? 1u : 0u) << test.Why;
+        EXPECT_EQ(Set->ActiveTextModified(), test.Asks) << test.Why;
+        Set->Settings.ClosingUnsaved = 2;
+        Run([&] { Commands->ItemCloseClick(); });
+        Set->Settings.ClosingUnsaved = 0;
+    }
+}
+
+TEST_F(FileCommandsTest, AFileMadeByAnotherProgramUnderANewTextsNameIsNotReplacedUnasked) {
+    const std::string name = PathOf("new.txt");
+    OpenAndEdit(name, "mine");
+    WriteFromAnotherProgram(name, "theirs");
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(ReadBytes(name), "theirs");
+}
+
+TEST_F(FileCommandsTest, SaveAllAsksForAChangedFileAndGoesOnWithTheOthers) {
+    const std::string a = WriteFixture("a.txt", "a");
+    const std::string b = WriteFixture("b.txt", "b");
+    OpenAndEdit(a, "a mine");
+    OpenAndEdit(b, "b mine");
+    WriteFromAnotherProgram(a, "a theirs");
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveAllClick(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", a));
+    EXPECT_EQ(ReadBytes(a), "a theirs");
+    EXPECT_EQ(ReadBytes(b), "b mine");
+    EXPECT_TRUE(Set->DocumentOf(1)->Modified); // behind the empty untitled text of tab 0
+    EXPECT_FALSE(Set->ActiveTextModified());
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(Memo.Text(), "a mine");
+
+    Answers = {mrYes};
+    Run([&] { Commands->ItemSaveAllClick(); });
+    EXPECT_EQ(ReadBytes(a), "a mine");
+    EXPECT_FALSE(AnyModified());
+}
+
+TEST_F(FileCommandsTest, CloseQueryKeepsTheWindowOpenWhenAChangedFileIsKept) {
+    const std::string name = WriteFixture("q.txt", "q");
+    for (const int closingUnsaved : {0, 1}) {
+        Set->Settings.ClosingUnsaved = closingUnsaved;
+        OpenAndEdit(name, "mine");
+        WriteFromAnotherProgram(name, "theirs");
+        Answers = closingUnsaved == 0 ? std::deque<TModalResult>{mrYes, mrNo}
+                                      : std::deque<TModalResult>{mrNo};
+        bool canClose = true;
+        Run([&] { Commands->FormCloseQuery(canClose); });
+        EXPECT_FALSE(canClose) << closingUnsaved;
+        EXPECT_EQ(Asked.back().Text, Text("MsgChangedOnDisk", name));
+        EXPECT_EQ(ReadBytes(name), "theirs");
+        EXPECT_TRUE(Set->CurrentDoc()->Modified);
+        EXPECT_EQ(Memo.Text(), "mine");
+        EXPECT_TRUE(Reports.empty());
+    }
+}
+
+TEST_F(FileCommandsTest, CloseKeepsATextWhoseChangedFileIsKept) {
+    const std::string name = WriteFixture("c.txt", "c");
+    Set->Settings.ClosingUnsaved = 1;
+    OpenAndEdit(name, "mine");
+    WriteFromAnotherProgram(name, "theirs");
+    Answers = {mrNo};
+    Run([&] { Commands->ItemCloseClick(); });
+    EXPECT_EQ(ActiveCaption(), "c.txt");
+    EXPECT_EQ(Memo.Text(), "mine");
+    EXPECT_EQ(ReadBytes(name), "theirs");
+
+    Set->Settings.ClosingUnsaved = 0;
+    Answers = {mrYes, mrNo};
+    Run([&] { Commands->ItemCloseClick(); });
+    EXPECT_EQ(ActiveCaption(), "c.txt");
+    EXPECT_EQ(ReadBytes(name), "theirs");
+}
+
+TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
+    const std::string name = WriteFixture("log.txt", "one\r\ntwo\r\nthree\r\nfour");
+    Set->OpenFile(name);
+    Memo.SetSelStart(Memo.LineStartPosition(2) + 3); // on "three"
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_EQ(StatusChanges, 0); // nothing changed: nothing happens
+
+    WriteFromAnotherProgram(name, "ONE\nTWO\nTHREE\nFOUR\nFIVE");
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(Memo.Text(), "ONE\r\nTWO\r\nTHREE\r\nFOUR\r\nFIVE");
+    EXPECT_EQ(Memo.CaretLine(), 2);
+    EXPECT_FALSE(Set->ActiveTextModified());
+
+    // The reloaded text is the file's state: a save asks nothing.
+    Type("!");
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_TRUE(Asked.empty());
+
+    // A file that now has fewer lines puts the caret on its last one.
+    Memo.SetSelStart(Memo.LineStartPosition(4));
+    WriteFromAnotherProgram(name, "short");
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_EQ(Memo.Text(), "short");
+    EXPECT_EQ(Memo.CaretLine(), 0);
+}
+
+TEST_F(FileCommandsTest, ActivationAsksOnceBeforeReloadingAModifiedText) {
+    const std::string name = WriteFixture("m.txt", "disk");
+    OpenAndEdit(name, "mine");
+    WriteFromAnotherProgram(name, "theirs");
+    Answers = {mrNo};
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Caption, "Refresh File from Disk?");
+    EXPECT_EQ(Memo.Text(), "mine");
+    EXPECT_TRUE(Set->ActiveTextModified());
+
+    // The same change is not asked about again; a save still asks before replacing it.
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_EQ(Asked.size(), 1u);
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Asked.back().Text, Text("MsgChangedOnDisk", name));
+
+    // A further change asks again; Yes reloads it.
+    WriteFromAnotherProgram(name, "theirs, later");
+    Answers = {mrYes};
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_EQ(Memo.Text(), "theirs, later");
+    EXPECT_FALSE(Set->ActiveTextModified());
 }
 
 // --- Refresh from Disk -----------------------------------------------------------------------

@@ -101,6 +101,89 @@ TEST(CaseRulesTest, TitleAndCaseChanges) {
     }
 }
 
+TEST(CaseRulesTest, Utf8TextsChangeTheCaseOfWholeCharacters) {
+    struct TCase {
+        std::string Text;
+        TCaseChange Change;
+        TCasePiece Kind;
+        std::string Expected;
+    } const cases[] = {
+        {"\xC3\xA9lan \xC3\x89"
+         "COLE",
+         TCaseChange::Title, TCasePiece::WholeLine,
+         "\xC3\x89lan \xC3\x89"
+         "cole"},
+        {"\xC3\xA9lan \xC3\x89"
+         "COLE",
+         TCaseChange::Title, TCasePiece::Selection,
+         "\xC3\x89lan \xC3\x89"
+         "COLE"},
+        {"gr\xC3\xBC\xC3\x9F"
+         "e",
+         TCaseChange::Upper, TCasePiece::Selection,
+         "GR\xC3\x9C"
+         "SSE"},
+        {"\xC3\x84RGER", TCaseChange::Lower, TCasePiece::WholeLine, "\xC3\xA4rger"},
+        // A letter after a CJK character or an accented letter is inside a word; after a
+        // no-break space or a middle dot it starts one.
+        {"\xE6\x97\xA5x \xC3\xA9x \xC2\xA0y \xC2\xB7z", TCaseChange::Title, TCasePiece::WholeLine,
+         "\xE6\x97\xA5x \xC3\x89x \xC2\xA0Y \xC2\xB7Z"},
+        // Malformed bytes stay and do not start words.
+        {"\xE9t\xE9 x", TCaseChange::Title, TCasePiece::WholeLine, "\xE9t\xE9 X"},
+        {"\xE9t\xE9", TCaseChange::Upper, TCasePiece::WholeLine, "\xE9T\xE9"},
+    };
+    for (const auto& test : cases) {
+        std::string text = test.Text;
+        ChangeCase(text, test.Change, test.Kind, TCharSet::Utf8);
+        EXPECT_EQ(text, test.Expected) << "text \"" << test.Text << "\"";
+    }
+}
+
+TEST(TabsToSpacesTest, Utf8CharactersTakeOneColumnEach) {
+    const std::string e = "\xC3\xA9";            // é
+    const std::string sun = "\xE6\x97\xA5";      // 日
+    const std::string face = "\xF0\x9F\x98\x80"; // 😀
+    struct TCase {
+        std::string Line;
+        int TabSize;
+        std::string Utf8;
+        std::string Windows1252; // the same bytes read one by one
+    } const cases[] = {
+        {e + "\tx", 4, e + "   x", e + "  x"},
+        {sun + "\tx", 4, sun + "   x", sun + " x"},
+        {face + "\t", 2, face + " ", face + "  "},
+        {"\xE9\tx", 4, "\xE9   x", "\xE9   x"}, // a malformed byte is one column
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(TabsToSpaces(test.Line, test.TabSize, TCharSet::Utf8), test.Utf8) << test.Line;
+        EXPECT_EQ(TabsToSpaces(test.Line, test.TabSize, TCharSet::Windows1252), test.Windows1252)
+            << test.Line;
+    }
+}
+
+TEST(SpacesToTabsTest, Utf8CharactersTakeOneColumnEach) {
+    const std::string e = "\xC3\xA9";
+    const std::string sun = "\xE6\x97\xA5";
+    struct TCase {
+        std::string Line;
+        int TabSize;
+        std::string Utf8;
+        std::string Windows1252;
+    } const cases[] = {
+        {e + "   x", 4, e + "\tx", e + "\t x"},
+        {sun + "   x", 4, sun + "\tx", sun + "\t  x"},
+        {sun + "      x", 4, sun + "\t   x", sun + "\t\t x"},
+        // The last character, a whole multi-byte one, is never looked at.
+        {"a   " + e, 4, "a\t" + e, "a\t" + e},
+        {sun, 1, sun, sun},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(SpacesToTabs(test.Line, test.TabSize, TCharSet::Utf8), test.Utf8) << test.Line;
+        EXPECT_EQ(SpacesToTabs(test.Line, test.TabSize, TCharSet::Windows1252), test.Windows1252)
+            << test.Line;
+    }
+}
+
 TEST(LineEndRulesTest, InsertedTextEndsEveryLineWithCrLf) {
     const struct {
         std::string File;
