@@ -158,7 +158,16 @@ bool TFileCommands::SaveActiveText() {
         return false;
     if (Parts.Documents.Settings.SaveBackup)
         FileSteps::MakeBackup(document->FileName);
-    FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds());
+    // A failed write puts the old bytes back under a new time: a file that was the text's own
+    // before stays its own, and the next save does not take it for another program's work.
+    const bool fileWasOwn = !document->ChangedOnDisk();
+    try {
+        FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds());
+    } catch (const EQuilletError&) {
+        if (fileWasOwn)
+            document->RememberStamp();
+        throw;
+    }
     document->RememberStamp();
     ActiveTextSaved();
     StatusChanged();
@@ -247,10 +256,11 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
             return TStoreOutcome::Kept;
         if (Parts.Documents.Settings.SaveBackup)
             FileSteps::MakeBackup(target);
-        if (!FileSteps::StoreByMoving(document, target, KeepLineEnds()))
-            return TStoreOutcome::Failed;
-        document.RememberStamp();
-        return TStoreOutcome::Stored;
+        const bool fileWasOwn = !document.ChangedOnDisk(); // as with Save
+        const bool stored = FileSteps::StoreByMoving(document, target, KeepLineEnds());
+        if (stored || fileWasOwn)
+            document.RememberStamp();
+        return stored ? TStoreOutcome::Stored : TStoreOutcome::Failed;
     }
     // Not prepared: the dialog offers what its last use left in it. A file that is there already
     // is replaced only after the overwrite question, and keeps a backup as with Save As.
