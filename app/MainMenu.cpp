@@ -178,7 +178,10 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
                 Item(&TMainMenu::ItemPrefs, "&Preferences...", "",
                      "Change all kinds of preferences like color, font, etc."),
                 Item(&TMainMenu::ItemFilters, "&Filters...", "",
-                     "Edit the filters for the open and save dialog boxes")});
+                     "Edit the filters for the open and save dialog boxes"),
+                Separator(),
+                Item(&TMainMenu::ItemUtf8, "&UTF-8", "",
+                     "Read this text as UTF-8 (Unicode) or as Windows-1252; no byte changes")});
 
     m.MenuView = bar.addMenu(QStringLiteral("&View"));
     build.Fill(
@@ -197,7 +200,7 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
                 Separator(), Item(&TMainMenu::ItemAbout, "&About...", "", "About Quillet 16bit")});
 
     for (QAction* option : {m.ItemFontFixed, m.ItemFontVar, m.ItemStayOnTop, m.ItemAutoIndent,
-                            m.ItemWordWrap, m.ItemShowMainBar})
+                            m.ItemWordWrap, m.ItemShowMainBar, m.ItemUtf8})
         option->setCheckable(true);
     m.ItemWordWrap->setChecked(true);
     m.ItemShowMainBar->setChecked(true);

@@ -74,6 +74,7 @@ struct TMainMenu {
     QAction* ItemWordWrap = nullptr;
     QAction* ItemPrefs = nullptr;
     QAction* ItemFilters = nullptr;
+    QAction* ItemUtf8 = nullptr; // the active text is read as UTF-8
 
     QMenu* MenuView = nullptr;
     QAction* ItemNext = nullptr;

@@ -32,6 +32,7 @@ TMainStatusBar::TMainStatusBar(const QString& insertText, QWidget* parent) : QWi
     LabelInsert = MakeLabel(this, "LabelInsert", Qt::AlignHCenter, insertText);
     LabelSize = MakeLabel(this, "LabelSize", Qt::AlignHCenter);
     LabelLineEnds = MakeLabel(this, "LabelLineEnds", Qt::AlignHCenter);
+    LabelCharSet = MakeLabel(this, "LabelCharSet", Qt::AlignHCenter);
     LabelHint = MakeLabel(this, "LabelHint", Qt::AlignLeft);
     LabelInsert->installEventFilter(this);
     PlaceLabels();
@@ -45,12 +46,15 @@ void TMainStatusBar::PlaceLabels() {
     const int labelHeight = height() - 2 * Bevel;
     int left = Bevel;
     std::size_t field = 0;
-    for (QLabel* label : {LabelPlusMemoPos, LabelModified, LabelInsert, LabelSize, LabelLineEnds}) {
+    for (QLabel* label :
+         {LabelPlusMemoPos, LabelModified, LabelInsert, LabelSize, LabelLineEnds, LabelCharSet}) {
         // A field grows beyond its width when its text would not fit (a text of 50 MB has
         // an eight-digit length), so that no digit is cut off. The line-end field takes no
         // room while a text has the usual line ends.
         const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 8;
-        const bool collapsed = label == LabelLineEnds && label->text().isEmpty();
+        // The line ends' and the reading's fields are there only while they say something.
+        const bool collapsed =
+            (label == LabelLineEnds || label == LabelCharSet) && label->text().isEmpty();
         FieldWidths[field++] = collapsed ? 0 : qMax(LabelWidth, needed);
         label->setGeometry(left, Bevel, FieldWidths[field - 1], labelHeight);
         left += FieldWidths[field - 1];
@@ -71,9 +75,11 @@ void TMainStatusBar::resizeEvent(QResizeEvent* event) {
 void TMainStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     qDrawShadePanel(&painter, rect(), palette(), true, Bevel);
-    // Faint etched dividers keep the four fixed fields apart.
+    // Faint etched dividers keep the fixed fields apart.
     int x = Bevel - 1;
     for (const int fieldWidth : FieldWidths) {
+        if (fieldWidth == 0)
+            continue;
         x += fieldWidth;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(x, 3, x, height() - 4);

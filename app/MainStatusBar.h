@@ -22,6 +22,7 @@ public:
     QLabel* LabelInsert = nullptr;      // insert or overwrite mode; a click toggles it
     QLabel* LabelSize = nullptr;        // text length and number of open texts
     QLabel* LabelLineEnds = nullptr;    // the file's line ends when not CR LF; no room when empty
+    QLabel* LabelCharSet = nullptr;     // "UTF-8" for a UTF-8 text; takes no room otherwise
     QLabel* LabelHint = nullptr;        // status text of whatever the mouse points at
 
     // A left click on LabelInsert.
@@ -41,5 +42,5 @@ protected:
 private:
     void PlaceLabels();
     bool InsertPressed = false;
-    std::array<int, 5> FieldWidths{LabelWidth, LabelWidth, LabelWidth, LabelWidth, 0};
+    std::array<int, 6> FieldWidths{LabelWidth, LabelWidth, LabelWidth, LabelWidth, 0, 0};
 };

@@ -404,6 +404,9 @@ void TQuillet16Form::PlusMemoChange() {
     UpdateModifiedState(DocumentSet->ActiveTextModified());
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
+    const bool utf8 = PlusMemo->CharSet() == TCharSet::Utf8;
+    Menu.ItemUtf8->setChecked(utf8);
+    StatusBar->LabelCharSet->setText(utf8 ? QStringLiteral("UTF-8") : QString());
     StatusBar->Refit();
 }
 
@@ -508,6 +511,14 @@ void TQuillet16Form::ItemPrefsClick() {
             PlusMemo->SetFont(DocumentSet->Settings.Fonts[document->FontIndex == 1 ? 1 : 0]);
         SaveSettings();
     }
+}
+
+// The action has already toggled its check mark: it says which reading the text gets now.
+void TQuillet16Form::ItemUtf8Click() {
+    DocumentSet->SetCurrentCharSet(Menu.ItemUtf8->isChecked() ? TCharSet::Utf8
+                                                              : TCharSet::Windows1252);
+    PlusMemoChange();
+    PlusMemoSelectionChange();
 }
 
 void TQuillet16Form::ItemStayOnTopClick() {

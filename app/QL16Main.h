@@ -118,6 +118,7 @@ public:
     void ItemShowMainBarClick();
     void ItemStayOnTopClick();
     void ItemPrefsClick();
+    void ItemUtf8Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -193,6 +193,7 @@ void TQuillet16Form::ConnectCommands() {
     Connect(Menu.ItemShowMainBar, this, [this] { ItemShowMainBarClick(); });
     Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
     Connect(Menu.ItemPrefs, this, [this] { ItemPrefsClick(); });
+    Connect(Menu.ItemUtf8, this, [this] { ItemUtf8Click(); });
 
     ConnectTextCommands();
 

@@ -49,7 +49,14 @@ bool TDocumentSet::TextModified(const TQuilletText& document) const {
 }
 
 TCharSet TDocumentSet::CurrentCharSet() const {
-    return Current && Current->CharSet ? *Current->CharSet : TCharSet::Windows1252;
+    return Memo.CharSet();
+}
+
+void TDocumentSet::SetCurrentCharSet(TCharSet charSet) {
+    if (!Current)
+        return;
+    Current->CharSet = charSet;
+    Memo.SetCharSet(charSet);
 }
 
 TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, const QString& hint) {
@@ -222,6 +229,11 @@ void TDocumentSet::EnterActiveText() {
         } else {
             Memo.LoadFromFile(Current->TempFileName);
         }
+        // The reading the bytes suggested at the first load; the text's own from then on.
+        if (Current->CharSet)
+            Memo.SetCharSet(*Current->CharSet);
+        else
+            Current->CharSet = Memo.CharSet();
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
     } catch (const std::exception& error) {

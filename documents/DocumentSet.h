@@ -48,8 +48,10 @@ public:
     bool ActiveTextModified() const;
     // The same for any document: the active one as above, the others by their own flag.
     bool TextModified(const TQuilletText& document) const;
-    // How the active text's bytes are read (Windows-1252 when there is no active text).
+    // How the active text's bytes are read. Switching keeps every byte; the text stays in the
+    // reading it was given until it is read from its file again.
     TCharSet CurrentCharSet() const;
+    void SetCurrentCharSet(TCharSet charSet);
 
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);

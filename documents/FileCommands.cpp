@@ -375,13 +375,14 @@ void TFileCommands::ReloadActiveText(TQuilletText& document, TCaretAfterReload c
         Parts.Memo.SetSelection(document.SelStart, document.SelLength);
     } else {
         Parts.Memo.SetSelStart(
-            Parts.Memo.LineStartPosition(std::min(caretLine, Parts.Memo.LineCount() - 1)));
+            Parts.Memo.LineStart(std::min(caretLine, Parts.Memo.LineCount() - 1)));
     }
     Parts.Memo.ScrollInView();
     Parts.Memo.SetModified(false);
     document.Modified = false;
     document.InTemp = false;
     document.RememberStamp(stamp);
+    document.CharSet = Parts.Memo.CharSet(); // new content: read as its bytes suggest
     StatusChanged();
 }
 

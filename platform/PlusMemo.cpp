@@ -31,10 +31,16 @@ public:
     virtual void* ConvertToDocument() = 0;
 };
 
-// The Scintilla view, with clipboard and keyboard text mapped through the CP1252 table.
+// The clipboard format that carries a UTF-8 text's exact bytes, malformed ones included, from
+// one place of the editor to another.
+const QString Utf8BytesFormat = QStringLiteral("application/x-quillet-utf8-bytes");
+
+// The Scintilla view, with clipboard and keyboard text mapped through the text's reading.
 class TScintillaView : public QsciScintillaBase {
 public:
     using QsciScintillaBase::QsciScintillaBase;
+
+    TCharSet CharSet = TCharSet::Windows1252;
 
     // Called around every piece of user input, so that the control reports the changes it
     // made as soon as it has been handled.
@@ -46,20 +52,29 @@ public:
 protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
         QMimeData* mime = QsciScintillaBase::toMimeData(text, rectangular);
-        mime->setText(CharTables::UnicodeFromBytes(std::string_view(text.data(), text.size())));
+        const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
+        mime->setText(Utf8::UnicodeFromBytes(bytes, CharSet));
+        if (CharSet == TCharSet::Utf8)
+            mime->setData(Utf8BytesFormat, text);
         return mime;
     }
 
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override {
         QByteArray bytes = QsciScintillaBase::fromMimeData(source, rectangular);
-        if (source->hasText()) {
-            const QString text = source->text();
-            if (!CharTables::FitsCharset(text))
-                ReportLoss();
-            const std::string mapped = CharTables::BytesFromUnicode(text);
-            bytes = QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
+        if (!source->hasText())
+            return bytes;
+        // Our own bytes, as long as the clipboard still holds the text they were copied with.
+        if (CharSet == TCharSet::Utf8 && source->hasFormat(Utf8BytesFormat)) {
+            const QByteArray own = source->data(Utf8BytesFormat);
+            const std::string_view ownBytes(own.data(), static_cast<std::size_t>(own.size()));
+            if (Utf8::UnicodeFromBytes(ownBytes, TCharSet::Utf8) == source->text())
+                return own;
         }
-        return bytes;
+        // Only a Windows-1252 text loses the characters it has no byte for.
+        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(source->text()))
+            ReportLoss();
+        const std::string mapped = Utf8::BytesFromUnicode(source->text(), CharSet);
+        return QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
     }
 
     // Dropped files belong to the main window, not into the text.
@@ -92,23 +107,30 @@ protected:
             return;
         }
         const QString text = event->text();
-        if (text.size() == 1 && text.at(0).unicode() >= 0x100 &&
-            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool typed =
+            !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed && CharSet == TCharSet::Windows1252 && text.size() == 1 &&
+            text.at(0).unicode() >= 0x100) {
             const std::string byte = CharTables::BytesFromUnicode(text);
             if (byte != "?") {
                 SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
                 return;
             }
         }
-        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !CharTables::FitsCharset(text))
+        // A character beyond the first 65536 (an emoji) comes as two halves, which the base
+        // class takes for unprintable.
+        if (typed && CharSet == TCharSet::Utf8 && text.at(0).isHighSurrogate()) {
+            SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
+            return;
+        }
+        if (typed && CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(text))
             ReportLoss();
         QsciScintillaBase::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
         const TInputScope input(*this);
-        if (!CharTables::FitsCharset(event->commitString()))
+        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(event->commitString()))
             ReportLoss();
         QsciScintillaBase::inputMethodEvent(event);
     }
@@ -302,7 +324,7 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
     // End-of-line mode, code page, tab width and read-only state belong to the document.
-    Send(QsciScintillaBase::SCI_SETCODEPAGE, 0);
+    ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
     // empty string names NUL.
@@ -398,9 +420,11 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
     auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
+    Utf8::TCharSetDetector detector;
     std::string block;
     try {
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+            detector.Feed(std::string_view(data, length));
             const std::string_view normal =
                 normalizer.Normalize(std::string_view(data, length), block);
             loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
@@ -414,6 +438,8 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     normalizer.Finish(block);
     if (!block.empty())
         loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
+    CurrentCharSet = detector.Result();
+    View->CharSet = CurrentCharSet;
     ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
     return normalizer.Style();
 }
@@ -502,6 +528,27 @@ void TPlusMemo::ReplaceRange(TMemoPosition start, TMemoPosition end, std::string
     ReplaceTarget(text);
 }
 
+void TPlusMemo::SetCharSet(TCharSet charSet) {
+    if (charSet == CurrentCharSet)
+        return;
+    CurrentCharSet = charSet;
+    View->CharSet = charSet;
+    ApplyCodePage();
+}
+
+void TPlusMemo::ApplyCodePage() {
+    Send(QsciScintillaBase::SCI_SETCODEPAGE,
+         CurrentCharSet == TCharSet::Utf8 ? QsciScintillaBase::SC_CP_UTF8 : 0);
+}
+
+int TPlusMemo::ColumnFrom(TMemoPosition start) const {
+    const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (CurrentCharSet == TCharSet::Windows1252)
+        return static_cast<int>(caret - start);
+    // Only the bytes before the caret on its line are counted, never the whole text.
+    return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));
+}
+
 void TPlusMemo::ReplaceTarget(std::string_view text) {
     std::string normalized;
     if (HasLoneLineBreak(text)) {
@@ -533,10 +580,6 @@ void TPlusMemo::ReplaceTarget(std::string_view text) {
 std::string TPlusMemo::Line(int index) const {
     const auto [start, end] = LineBounds(index);
     return std::string(TextRange(start, end));
-}
-
-TMemoPosition TPlusMemo::LineStartPosition(int index) const {
-    return LineBounds(index).first;
 }
 
 void TPlusMemo::SetLine(int index, std::string_view text) {
@@ -640,10 +683,8 @@ int TPlusMemo::CaretLine() const {
 }
 
 int TPlusMemo::CaretColumn() const {
-    const long caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long lineStart =
-        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(CaretLine()));
-    return static_cast<int>(caret - lineStart);
+    return ColumnFrom(
+        Send(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(CaretLine())));
 }
 
 std::pair<long, int> TPlusMemo::CaretRow() const {
@@ -704,7 +745,7 @@ int TPlusMemo::DisplayCaretLine() const {
 }
 
 int TPlusMemo::DisplayCaretColumn() const {
-    return static_cast<int>(Send(QsciScintillaBase::SCI_GETCURRENTPOS) - CaretRow().first);
+    return ColumnFrom(CaretRow().first);
 }
 
 void TPlusMemo::SetSeparators(std::string_view separators) {

@@ -3,6 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LineEnds.h"
+#include "platform/Utf8.h"
 
 #include <QColor>
 #include <QFont>
@@ -34,18 +35,20 @@ enum class TBoldToggleMode {
     On,  // read-only viewer: byte 2 switches bold on and off and is not shown itself
 };
 
-// The edit control. Every byte is one character: files are read and written byte for byte,
-// a lone CR or LF becomes CR LF, bytes are shown as Windows-1252 glyphs and NUL as "·".
+// The edit control. Files are read and written byte for byte and a lone CR or LF becomes CR LF.
+// In a Windows-1252 text every byte is one character, shown as its Windows-1252 glyph and NUL as
+// "·"; in a UTF-8 text a well-formed sequence is one character and any other byte is shown as
+// that byte. Positions count bytes either way.
 class TPlusMemo : public QWidget {
     Q_OBJECT
 public:
     explicit TPlusMemo(QWidget* parent = nullptr);
     ~TPlusMemo() override;
 
-    // Whole text. LoadFromFile replaces the text, the undo history and the modified flag and
-    // tells the line ends the file had (the text itself always has CR LF); it raises EFileError
-    // "Cannot open file %s" and then leaves the control empty. SaveToFile writes the lines with
-    // the given ends.
+    // Whole text. LoadFromFile replaces the text, the undo history and the modified flag, reads
+    // the bytes as their content suggests (see Utf8::TCharSetDetector) and tells the line ends
+    // the file had (the text itself always has CR LF); it raises EFileError "Cannot open file
+    // %s" and then leaves the control empty. SaveToFile writes the lines with the given ends.
     TLineEndStyle LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
@@ -59,6 +62,11 @@ public:
     // Grows with every change of the text (edits and loads alike): equal counts mean the same
     // text, without comparing it.
     std::uint64_t ChangeCount() const { return Changes; }
+
+    // How the bytes are read. Switching keeps every byte, the selection and the undo history;
+    // the clipboard, typed characters and the caret column follow the reading.
+    TCharSet CharSet() const { return CurrentCharSet; }
+    void SetCharSet(TCharSet charSet);
 
     // Lines, 0-based, without their line break.
     int LineCount() const;
@@ -101,7 +109,8 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
 
-    // Caret line and column, both 0-based; the column counts characters, a tab as one.
+    // Caret line and column, both 0-based; the column counts characters (whole UTF-8 sequences
+    // in a UTF-8 text), a tab as one.
     int CaretLine() const;
     int CaretColumn() const;
     // The same as the control shows them: with word wrap on, every wrapped row counts as a line.
@@ -176,6 +185,9 @@ private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     // Start and end (before the line break) of a line; EListError outside the lines.
     std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
+    // Characters from start to the caret, as the column shows them.
+    int ColumnFrom(TMemoPosition start) const;
+    void ApplyCodePage();
     // Replaces the target range with the text, line breaks made CR LF; one undo step.
     void ReplaceTarget(std::string_view text);
     void ApplyStyle();
@@ -216,4 +228,5 @@ private:
     bool ScrollPending = false; // the caret moved during a bulk change
     bool LargeDocument = false; // the document counts positions in 64 bits
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
+    TCharSet CurrentCharSet = TCharSet::Windows1252;
 };

@@ -723,7 +723,7 @@ TEST_F(FileCommandsTest, CloseKeepsATextWhoseChangedFileIsKept) {
 TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
     const std::string name = WriteFixture("log.txt", "one\r\ntwo\r\nthree\r\nfour");
     Set->OpenFile(name);
-    Memo.SetSelStart(Memo.LineStartPosition(2) + 3); // on "three"
+    Memo.SetSelStart(Memo.LineStart(2) + 3); // on "three"
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_EQ(StatusChanges, 0); // nothing changed: nothing happens
 
@@ -740,7 +740,7 @@ TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
     EXPECT_TRUE(Asked.empty());
 
     // A file that now has fewer lines puts the caret on its last one.
-    Memo.SetSelStart(Memo.LineStartPosition(4));
+    Memo.SetSelStart(Memo.LineStart(4));
     WriteFromAnotherProgram(name, "short");
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_EQ(Memo.Text(), "short");

@@ -1,0 +1,188 @@
+// The edit control with UTF-8 texts: the reading a file gets, byte-exact saving after edits,
+// typing, the clipboard in both directions, and caret columns that count characters.
+#include "platform/PlusMemo.h"
+#include "tests/support/TestFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+// Accents, CJK and an emoji, with CR LF line ends.
+const std::string Sample = "Caf\xC3\xA9 cr\xC3\xA8me\r\n"
+                           "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n"
+                           "smile \xF0\x9F\x98\x80\r\n";
+
+class PlusMemoUtf8Test : public TTestFolder {
+protected:
+    void SetUp() override {
+        TTestFolder::SetUp();
+        Memo.resize(400, 200);
+        Memo.show();
+        QApplication::processEvents();
+        Memo.FocusText();
+    }
+    // Keys as the user types them, into the focused text: one key event per character, with
+    // that character as its text (as a keyboard layout or compose sequence delivers it).
+    static void Type(const QString& text) {
+        for (const char32_t character : text.toUcs4()) {
+            const QString one = QString::fromUcs4(&character, 1);
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, one,
+                                Qt::NoModifier);
+        }
+        QApplication::processEvents();
+    }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    }
+    std::string Saved() {
+        Memo.SaveToFile(PathOf("saved.txt"), TDurability::NoFlush);
+        return ReadBytes(PathOf("saved.txt"));
+    }
+
+    TPlusMemo Memo;
+};
+
+TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        TCharSet Expected;
+    } const cases[] = {
+        {"utf8.txt", Sample, TCharSet::Utf8},
+        {"ansi.txt", "Caf\xE9 \x80 \xFF\r\n", TCharSet::Windows1252},
+        {"ascii.txt", "plain\r\n", TCharSet::Windows1252},
+        {"bom.txt",
+         "\xEF\xBB\xBF"
+         "a\xE9",
+         TCharSet::Utf8},
+        {"cut.txt", Sample + "\xE6\x97", TCharSet::Utf8},
+        {"overlong.txt", Sample + "\xC0\xAF", TCharSet::Windows1252},
+        // A sequence across the boundary of the blocks the file is read in.
+        {"boundary.txt", std::string((1 << 20) - 1, 'a') + "\xC3\xA9", TCharSet::Utf8},
+    };
+    for (const auto& test : cases) {
+        Memo.LoadFromFile(WriteFixture(test.Name, test.Bytes));
+        EXPECT_EQ(Memo.CharSet(), test.Expected) << test.Name;
+        EXPECT_EQ(Memo.Text(), test.Bytes) << test.Name;
+        EXPECT_EQ(Saved(), test.Bytes) << test.Name;
+    }
+}
+
+TEST_F(PlusMemoUtf8Test, AnEditedUtf8TextIsSavedByteForByte) {
+    Memo.LoadFromFile(WriteFixture("sample.txt", Sample));
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Type(QString::fromUtf8("Grüße 日本 😀"));
+    EXPECT_EQ(Saved(), Sample + "Gr\xC3\xBC\xC3\x9F"
+                                "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+    EXPECT_TRUE(Memo.Modified());
+}
+
+TEST_F(PlusMemoUtf8Test, MalformedBytesStayThroughEditsAroundThem) {
+    // Read as UTF-8 for its mark; 0xE9 and the cut-off sequence at the end are no characters.
+    const std::string bytes = "\xEF\xBB\xBF"
+                              "a\xE9"
+                              "b\r\n\xC3\xA9\xE6\x97";
+    Memo.LoadFromFile(WriteFixture("bad.txt", bytes));
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
+    Memo.SetSelStart(6); // after "b"
+    Type(QStringLiteral("c"));
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left); // over "c", "b" and the single byte
+    Type(QStringLiteral("["));
+    EXPECT_EQ(Saved(), "\xEF\xBB\xBF"
+                       "a[\xE9"
+                       "bc\r\n\xC3\xA9\xE6\x97");
+}
+
+TEST_F(PlusMemoUtf8Test, TypedCharactersFollowTheReading) {
+    const QString typed = QString::fromUtf8("é€日");
+    Type(typed);
+    EXPECT_EQ(Memo.Text(), "\xE9\x80?"); // a Windows-1252 text, as always
+    Memo.SetText("");
+    Memo.SetCharSet(TCharSet::Utf8);
+    Type(typed);
+    EXPECT_EQ(Memo.Text(), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");
+}
+
+TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
+    Memo.LoadFromFile(WriteFixture("sample.txt", Sample));
+    QApplication::clipboard()->setText(QString::fromUtf8("Grüße 日本 😀"));
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Saved(), Sample + "Gr\xC3\xBC\xC3\x9F"
+                                "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+
+    // The same paste into a Windows-1252 text keeps what that character set has.
+    Memo.SetText("");
+    Memo.SetCharSet(TCharSet::Windows1252);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Memo.Text(), "Gr\xFC\xDF"
+                           "e ?? ??"); // as before: one "?" per UTF-16 unit
+}
+
+TEST_F(PlusMemoUtf8Test, CopyingGivesOtherProgramsUnicodeAndTheEditorItsBytes) {
+    Memo.SetCharSet(TCharSet::Utf8);
+    Memo.SetText("\xE6\x97\xA5\xE9!");
+    Memo.SelectAll();
+    Press(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->text(), QString::fromUtf8("日\xEF\xBF\xBD!"));
+    Memo.SetSelStart(Memo.CharCount());
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Memo.Text(), "\xE6\x97\xA5\xE9!\xE6\x97\xA5\xE9!"); // the lone byte came back
+
+    // Once another program has put other text there, that text is what is pasted.
+    QApplication::clipboard()->setText(QStringLiteral("other"));
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Memo.Text().substr(Memo.Text().size() - 5), "other");
+}
+
+TEST_F(PlusMemoUtf8Test, TheCaretColumnCountsCharacters) {
+    Memo.LoadFromFile(WriteFixture("sample.txt", Sample));
+    Memo.SetSelStart(Memo.LineStart(1) + 6); // behind 日本
+    EXPECT_EQ(Memo.CaretLine(), 1);
+    EXPECT_EQ(Memo.CaretColumn(), 2);
+    EXPECT_EQ(Memo.DisplayCaretColumn(), 2);
+    Memo.SetCharSet(TCharSet::Windows1252); // the same bytes, one character each
+    EXPECT_EQ(Memo.CaretColumn(), 6);
+    EXPECT_EQ(Memo.DisplayCaretColumn(), 6);
+}
+
+TEST_F(PlusMemoUtf8Test, SwitchingTheReadingKeepsEveryByteAndTheHistory) {
+    Memo.LoadFromFile(WriteFixture("sample.txt", Sample));
+    Memo.SetSelection(2, 5);
+    Type(QStringLiteral("x"));
+    for (const TCharSet charSet : {TCharSet::Windows1252, TCharSet::Utf8}) {
+        Memo.SetCharSet(charSet);
+        EXPECT_EQ(Memo.Text(), "Cax" + Sample.substr(7));
+        EXPECT_TRUE(Memo.Modified());
+        EXPECT_TRUE(Memo.CanUndo());
+    }
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), Sample);
+}
+
+TEST_F(PlusMemoUtf8Test, AUtf8LineOfTwentyMegabytes) {
+    // Laying out a line this long takes the view seconds in either reading, so the control is
+    // driven through its interface here, unshown.
+    Memo.hide();
+    std::string line;
+    line.reserve(20 << 20);
+    while (line.size() < (20u << 20))
+        line += "\xC3\xA9\xE6\x97\xA5 abc "; // ten bytes, seven characters
+    Memo.LoadFromFile(WriteFixture("long.txt", line));
+    EXPECT_EQ(Memo.CharSet(), TCharSet::Utf8);
+    Memo.SetSelStart(Memo.CharCount());
+    Memo.SetSelText("\xC3\xBC");
+    EXPECT_EQ(Memo.CaretLine(), 0);
+    EXPECT_EQ(Memo.CaretColumn(), static_cast<int>(line.size() / 10 * 7 + 1));
+    EXPECT_EQ(Saved(), line + "\xC3\xBC");
+}
+
+} // namespace
