@@ -168,20 +168,28 @@ TEST_F(PlusMemoUtf8Test, SwitchingTheReadingKeepsEveryByteAndTheHistory) {
     EXPECT_EQ(Memo.Text(), Sample);
 }
 
-TEST_F(PlusMemoUtf8Test, AUtf8LineOfTwentyMegabytes) {
-    // Laying out a line this long takes the view seconds in either reading, so the control is
-    // driven through its interface here, unshown.
+TEST_F(PlusMemoUtf8Test, LongUtf8Lines) {
     Memo.hide();
-    std::string line;
-    line.reserve(20 << 20);
-    while (line.size() < (20u << 20))
-        line += "\xC3\xA9\xE6\x97\xA5 abc "; // ten bytes, seven characters
-    Memo.LoadFromFile(WriteFixture("long.txt", line));
+    const std::string piece = "\xC3\xA9\xE6\x97\xA5 abc "; // ten bytes, seven characters
+    // Twenty megabytes in one line: read as UTF-8 and saved unchanged. (Moving the caret in a
+    // line this long makes the view lay out the whole line, seconds in either reading.)
+    std::string huge;
+    huge.reserve(20 << 20);
+    while (huge.size() < (20u << 20))
+        huge += piece;
+    Memo.LoadFromFile(WriteFixture("huge.txt", huge));
     EXPECT_EQ(Memo.CharSet(), TCharSet::Utf8);
+    EXPECT_EQ(Memo.LineCount(), 1);
+    EXPECT_EQ(Saved(), huge);
+
+    // The caret column at the end of a long line counts its characters.
+    std::string line;
+    for (int count = 0; count < 20000; ++count)
+        line += piece;
+    Memo.LoadFromFile(WriteFixture("long.txt", line));
     Memo.SetSelStart(Memo.CharCount());
     Memo.SetSelText("\xC3\xBC");
-    EXPECT_EQ(Memo.CaretLine(), 0);
-    EXPECT_EQ(Memo.CaretColumn(), static_cast<int>(line.size() / 10 * 7 + 1));
+    EXPECT_EQ(Memo.CaretColumn(), 20000 * 7 + 1);
     EXPECT_EQ(Saved(), line + "\xC3\xBC");
 }
 
