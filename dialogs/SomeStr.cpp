@@ -94,6 +94,8 @@ QStringList MainWindowStrings() {
         QStringLiteral(
             "MsgTabsToSpaces=To convert all tabs in this text to spaces, please tell what tab "
             "size has been used:"),
+        QStringLiteral("NoFormChars=%s characters of the text have no form in the new character "
+                       "set; they became \"?\"."),
         QStringLiteral("Overwrite=Overwrite"),
         QStringLiteral("PrintedTo=Printed to %s"),
         "SaveFile=" + TwoLines("%s has been modified.", "Do you wish to save it?"),

@@ -131,9 +131,14 @@ void TConversionCommands::MsgBusyButtonClick() {
     Abort = true;
 }
 
-void TConversionCommands::ConvertCharSet(void (*map)(std::string& text)) {
+void TConversionCommands::ConvertCharSet(void (*map)(std::string& text),
+                                         CharTables::TCodePage page) {
     if (Parts.Memo.CharCount() == 0)
         return;
+    if (Parts.Documents.CurrentCharSet() == TCharSet::Utf8) {
+        ConvertUtf8Text(page);
+        return;
+    }
     {
         // Every character keeps its place, so the selection comes back as it was.
         TLineReplacement replacement(Parts.Memo);
@@ -150,12 +155,32 @@ void TConversionCommands::ConvertCharSet(void (*map)(std::string& text)) {
     CommandSteps::Fire(OnStatusChange);
 }
 
+void TConversionCommands::ConvertUtf8Text(CharTables::TCodePage page) {
+    TPlusMemo& memo = Parts.Memo;
+    const std::string_view text = memo.TextView();
+    // Every character becomes one byte: the selection keeps the same characters.
+    const TMemoPosition start = memo.SelStart();
+    const TMemoPosition anchor = Utf8::CountCharacters(text.substr(0, std::size_t(start)));
+    const TMemoPosition caret =
+        Utf8::CountCharacters(text.substr(0, std::size_t(start + memo.SelLength())));
+    const CharTables::TCodePageText converted = CharTables::FromUtf8(text, page);
+    memo.SetText(converted.Bytes);
+    Parts.Documents.SetCurrentCharSet(TCharSet::Windows1252);
+    memo.SetModified(true);
+    memo.SetSelection(anchor, caret - anchor);
+    CommandSteps::Fire(OnStatusChange);
+    if (converted.WithoutForm > 0)
+        Parts.MsgError.ExecuteMsg(
+            Text(Parts.Strings, "NoFormChars")
+                .replace(QStringLiteral("%s"), QString::number(converted.WithoutForm)));
+}
+
 void TConversionCommands::ItemToANSIClick() {
-    ConvertCharSet(CharTables::OemToAnsi);
+    ConvertCharSet(CharTables::OemToAnsi, CharTables::TCodePage::Ansi1252);
 }
 
 void TConversionCommands::ItemToOEMClick() {
-    ConvertCharSet(CharTables::AnsiToOem);
+    ConvertCharSet(CharTables::AnsiToOem, CharTables::TCodePage::Oem437);
 }
 
 std::optional<int> TConversionCommands::AskTabSize(const char* messageKey) {
@@ -207,21 +232,27 @@ void TConversionCommands::ItemSpacesToTabsClick() {
 
 void TConversionCommands::ChangeCase(TextRules::TCaseChange change) {
     TPlusMemo& memo = Parts.Memo;
+    const TCharSet charSet = Parts.Documents.CurrentCharSet();
     if (memo.SelLength() != 0) {
         std::string piece = memo.SelText();
-        TextRules::ChangeCase(piece, change, TextRules::TCasePiece::Selection);
-        // The case maps keep every character's place: the same selection stays selected.
-        const TMemoPosition start = memo.SelStart();
+        TextRules::ChangeCase(piece, change, TextRules::TCasePiece::Selection, charSet);
+        // The converted piece stays selected, in the same direction; a UTF-8 piece may have
+        // changed its length ("ß" became "SS").
         const TMemoPosition length = memo.SelLength();
+        const TMemoPosition begin = std::min(memo.SelStart(), memo.SelStart() + length);
+        const auto size = static_cast<TMemoPosition>(piece.size());
         memo.SetSelText(piece);
-        memo.SetSelection(start, length);
+        if (length > 0)
+            memo.SetSelection(begin, size);
+        else
+            memo.SetSelection(begin + size, -size);
     } else {
         TLineReplacement replacement(memo);
         ConvertLines(
             memo,
-            [change](std::string_view line) {
+            [change, charSet](std::string_view line) {
                 std::string converted(line);
-                TextRules::ChangeCase(converted, change, TextRules::TCasePiece::WholeLine);
+                TextRules::ChangeCase(converted, change, TextRules::TCasePiece::WholeLine, charSet);
                 return converted;
             },
             [](int) { return true; });

@@ -2,6 +2,7 @@
 // and ANSI character sets, between tabs and spaces, and between upper, lower and title case.
 #pragma once
 
+#include "platform/CharTables.h"
 #include "textcommands/TextRules.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ class TSomeStrings;
 // The main window's parts that the commands use; all of them outlive the commands.
 struct TConversionCommandParts {
     TPlusMemo& Memo;
-    const TDocumentSet& Documents; // its Settings give the tab size offered
+    TDocumentSet& Documents; // its Settings give the tab size offered; it knows the reading
     const TSomeStrings& Strings;
     TMessenger& MsgError;
     TMessenger& MsgTabSpc;
@@ -58,7 +59,10 @@ public:
 private:
     using TLineConverter = std::function<std::string(std::string_view line)>;
 
-    void ConvertCharSet(void (*map)(std::string& text));
+    void ConvertCharSet(void (*map)(std::string& text), CharTables::TCodePage page);
+    // A UTF-8 text becomes bytes of the code page and a Windows-1252 text; the characters
+    // without a form there are counted and reported.
+    void ConvertUtf8Text(CharTables::TCodePage page);
     std::optional<int> AskTabSize(const char* messageKey);
     void ConvertTabs(const char* messageKey, const char* busyKey,
                      std::string (*convert)(std::string_view line, int tabSize, TCharSet charSet));

@@ -280,4 +280,83 @@ TEST_F(ConversionCommandsTest, CaseOfASelectionChangesOnlyItAndKeepsItSelected) 
     }
 }
 
+// --- UTF-8 texts ------------------------------------------------------------------------------
+
+TEST_F(ConversionCommandsTest, ToAnsiAndToOemTurnAUtf8TextIntoWindows1252Bytes) {
+    // "Café € 日本 😀" with the selection on "€ 日".
+    const std::string utf8 = "Caf\xC3\xA9 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+    struct TCase {
+        void (TConversionCommands::*Command)();
+        std::string Bytes;
+        const char* Count;
+    } const cases[] = {
+        {&TConversionCommands::ItemToANSIClick, "Caf\xE9 \x80 ?? ?", "3"},
+        {&TConversionCommands::ItemToOEMClick, "Caf\x82 ? ?? ?", "4"},
+    };
+    for (const auto& test : cases) {
+        Documents->OpenFile(WriteFixture("utf8.txt", utf8));
+        ASSERT_EQ(Documents->CurrentCharSet(), TCharSet::Utf8);
+        Memo.SetSelection(9, 5);
+        Asked.clear();
+        Replies = {{mrOk, std::nullopt}};
+        Run([&] { (Commands.get()->*test.Command)(); });
+        EXPECT_EQ(Memo.Text(), test.Bytes);
+        EXPECT_EQ(Documents->CurrentCharSet(), TCharSet::Windows1252);
+        EXPECT_EQ(Memo.SelStart(), 6);
+        EXPECT_EQ(Memo.SelLength(), 3);
+        EXPECT_TRUE(Memo.Modified());
+        ASSERT_EQ(Asked.size(), 1u);
+        EXPECT_EQ(Asked[0].Messenger, &MsgError);
+        EXPECT_EQ(Asked[0].Text, Named("NoFormChars", test.Count));
+        // The text is a Windows-1252 text now: the next conversion maps its bytes as always.
+        Run([&] { Commands->ItemToOEMClick(); });
+        Documents->SetCurrentCharSet(TCharSet::Windows1252);
+        Documents->FreeAll();
+        Documents->NewUntitledText();
+        Tabs.ChangeTab(0);
+    }
+
+    // Every character has a form: nothing to report.
+    Documents->OpenFile(WriteFixture("fine.txt", "gr\xC3\xBC\xC3\x9F"
+                                                 "e"));
+    Run([&] { Commands->ItemToANSIClick(); });
+    EXPECT_EQ(Memo.Text(), "gr\xFC\xDF"
+                           "e");
+    EXPECT_EQ(Asked.size(), 1u);
+}
+
+TEST_F(ConversionCommandsTest, CaseOfAUtf8TextFollowsUnicode) {
+    Documents->OpenFile(WriteFixture("case.txt", "\xC3\xA9lan \xC3\x89"
+                                                 "COLE\r\nstra\xC3\x9F"
+                                                 "e"));
+    ASSERT_EQ(Documents->CurrentCharSet(), TCharSet::Utf8);
+    Run([&] { Commands->ItemToTitleClick(); });
+    EXPECT_EQ(Memo.Text(), "\xC3\x89lan \xC3\x89"
+                           "cole\r\nStra\xC3\x9F"
+                           "e");
+    Run([&] { Commands->ItemToUpperClick(); });
+    EXPECT_EQ(Memo.Text(), "\xC3\x89LAN \xC3\x89"
+                           "COLE\r\nSTRASSE");
+
+    // A selection that grows stays selected whole, in its direction: the capital of U+0149
+    // is two characters.
+    Memo.SetText("x \xC5\x89 y");
+    Memo.SetSelection(4, -2);
+    Run([&] { Commands->ItemToUpperClick(); });
+    EXPECT_EQ(Memo.Text(), "x \xCA\xBCN y");
+    EXPECT_EQ(Memo.SelText(), "\xCA\xBCN");
+    EXPECT_EQ(Memo.SelStart(), 5);
+    EXPECT_EQ(Memo.SelLength(), -3);
+}
+
+TEST_F(ConversionCommandsTest, TabConversionsOfAUtf8TextCountCharacters) {
+    Documents->OpenFile(WriteFixture("tabs.txt", "\xE6\x97\xA5\tx\r\n\xC3\xA9   y"));
+    Replies = {{mrOk, QStringLiteral("4")}};
+    Run([&] { Commands->ItemTabsToSpacesClick(); });
+    EXPECT_EQ(Memo.Text(), "\xE6\x97\xA5   x\r\n\xC3\xA9   y");
+    Replies = {{mrOk, QStringLiteral("4")}};
+    Run([&] { Commands->ItemSpacesToTabsClick(); });
+    EXPECT_EQ(Memo.Text(), "\xE6\x97\xA5\tx\r\n\xC3\xA9\ty");
+}
+
 } // namespace
