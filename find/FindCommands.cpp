@@ -3,11 +3,11 @@
 
 #include "documents/DocumentSet.h"
 #include "find/FindMessengers.h"
-#include "platform/CharTables.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
 
 #include <QCoreApplication>
@@ -75,14 +75,6 @@ private:
     bool Quiet = false;
 };
 
-namespace {
-
-QString Shown(std::string_view bytes) {
-    return CharTables::UnicodeFromBytes(bytes);
-}
-
-} // namespace
-
 TFindCommands::TFindCommands(const TFindCommandParts& parts)
     : Parts(parts), Target(std::make_unique<TEditorTarget>(Parts)) {
     ConfigureFindMessenger(MsgNotFound, fmNotFound);
@@ -147,9 +139,11 @@ void TFindCommands::ItemFindNextClick() {
 
 QString TFindCommands::FindString(const char* key,
                                   std::initializer_list<std::string_view> args) const {
+    // The arguments are bytes of the text being searched.
+    const TCharSet charSet = Parts.Memo.CharSet();
     const std::string pattern =
-        CharTables::BytesFromUnicode(FindStrings.Lookup(QString::fromLatin1(key)));
-    return Shown(FormatPercentS(pattern, args));
+        Utf8::BytesFromUnicode(FindStrings.Lookup(QString::fromLatin1(key)), charSet);
+    return Utf8::UnicodeFromBytes(FormatPercentS(pattern, args), charSet);
 }
 
 void TFindCommands::BtnFindClick(TFindButton sender) {

@@ -5,6 +5,7 @@
 #include "find/FindText.h"
 #include "platform/CharTables.h"
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,6 +59,7 @@ void SetHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
+// The histories are stored as Windows-1252 bytes, whatever the text being searched.
 QString Shown(const std::string& bytes) {
     return CharTables::UnicodeFromBytes(bytes);
 }
@@ -286,26 +288,33 @@ TFindSettings TFindForm::CurrentSettings() const {
     return settings;
 }
 
+std::string TFindForm::TypedBytes(const QString& text) const {
+    return Utf8::BytesFromUnicode(text, Memo.CharSet());
+}
+QString TFindForm::ShownTyped(const std::string& bytes) const {
+    return Utf8::UnicodeFromBytes(bytes, Memo.CharSet());
+}
+
 std::string TFindForm::FindText() const {
-    return Bytes(ComboFind->currentText());
+    return TypedBytes(ComboFind->currentText());
 }
 std::string TFindForm::ReplaceText() const {
-    return Bytes(ComboReplace->currentText());
+    return TypedBytes(ComboReplace->currentText());
 }
 void TFindForm::SetFindText(const std::string& typed) {
-    ComboFind->setEditText(Shown(typed));
+    ComboFind->setEditText(ShownTyped(typed));
 }
 void TFindForm::SetReplaceText(const std::string& typed) {
-    ComboReplace->setEditText(Shown(typed));
+    ComboReplace->setEditText(ShownTyped(typed));
 }
 
 void TFindForm::AddToHistory(QComboBox* box, const std::string& typed) {
     QStringList items = Items(box);
-    ::AddToHistory(items, Shown(typed));
+    ::AddToHistory(items, ShownTyped(typed));
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(items);
-    box->setEditText(Shown(typed));
+    box->setEditText(ShownTyped(typed));
 }
 
 TSearchScope TFindForm::Scope() const {
@@ -498,17 +507,17 @@ bool TFindForm::FocusedBoxClipboard(TBoxClipboard request) {
     return false;
 }
 
-void TFindForm::BoxClipboard(QComboBox* box, TBoxClipboard request) {
+void TFindForm::BoxClipboard(QComboBox* box, TBoxClipboard request) const {
     QLineEdit* edit = box->lineEdit();
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (request == TBoxClipboard::Paste) {
-        edit->insert(Shown(EscapeText(Bytes(clipboard->text()))));
+        edit->insert(ShownTyped(EscapeText(TypedBytes(clipboard->text()))));
         return;
     }
     // Without a selection, cut and copy leave the clipboard alone rather than empty it.
     if (!edit->hasSelectedText())
         return;
-    clipboard->setText(Shown(UnescapeText(Bytes(edit->selectedText()))));
+    clipboard->setText(ShownTyped(UnescapeText(TypedBytes(edit->selectedText()))));
     if (request == TBoxClipboard::Cut)
         edit->del();
 }

@@ -34,7 +34,8 @@ public:
     // What FormDestroy writes: the appearance, the position and the two histories.
     TFindSettings CurrentSettings() const;
 
-    // The typed texts of the two boxes, as bytes.
+    // The typed texts of the two boxes, as bytes of the text being searched (UTF-8 for a UTF-8
+    // text).
     std::string FindText() const;
     std::string ReplaceText() const;
     void SetFindText(const std::string& typed);
@@ -121,7 +122,10 @@ private:
     void KeepOnScreen();
     // The box's cut, copy and paste keys (Ctrl+X, Shift+Delete, ...), or none of them.
     static std::optional<TBoxClipboard> ClipboardKey(const QKeyEvent* key);
-    static void BoxClipboard(QComboBox* box, TBoxClipboard request);
+    void BoxClipboard(QComboBox* box, TBoxClipboard request) const;
+    // Typed text and bytes in the reading of the text being searched.
+    std::string TypedBytes(const QString& text) const;
+    QString ShownTyped(const std::string& bytes) const;
 
     const TPlusMemo& Memo;
     std::array<QPushButton*, 7> Buttons{};

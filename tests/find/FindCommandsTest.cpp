@@ -331,4 +331,54 @@ TEST_F(FindCommandsTest, FormDestroyWritesTheDialogsFile) {
     EXPECT_EQ(Commands->Form()->size(), QSize(458, 207));
 }
 
+// --- UTF-8 texts ------------------------------------------------------------------------------
+
+TEST_F(FindCommandsTest, TypedTextsAreSearchedAsUtf8InAUtf8Text) {
+    // "Grüße aus 日本: ü, Ü, 日本"
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e aus \xE6\x97\xA5\xE6\x9C\xAC: "
+                             "\xC3\xBC, \xC3\x9C, \xE6\x97\xA5\xE6\x9C\xAC";
+    Set->OpenFile(WriteFixture("utf8.txt", text));
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
+    const auto answers = AnswerWith();
+    Commands->ItemFindReplaceClick();
+    TFindForm& form = *Commands->Form();
+
+    form.ComboFind->setEditText(QString::fromUtf8("日本"));
+    form.BtnFind->click();
+    EXPECT_EQ(Memo.SelText(), "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(Memo.SelStart(), 18); // selected backwards from its end, as always
+    EXPECT_TRUE(form.BtnReplaceCurrent->isEnabled());
+    form.BtnFindNext->click();
+    EXPECT_EQ(Memo.SelStart(), static_cast<TMemoPosition>(text.size()));
+
+    // Only a to z are folded: "ü" finds the small letters, not "Ü".
+    form.ComboFind->setEditText(QString::fromUtf8("ü"));
+    form.ComboReplace->setEditText(QStringLiteral("ue"));
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "Grue\xC3\x9F"
+                           "e aus \xE6\x97\xA5\xE6\x9C\xAC: ue, \xC3\x9C, "
+                           "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(Commands->MsgReplaceAll.Lines(),
+              QStringList{QString::fromUtf8("Replacing all occurrences of \"ü\" with \"ue\"...")});
+
+    // A selected word fills the box as the characters it is.
+    Memo.SetSelection(static_cast<TMemoPosition>(Memo.Text().size()) - 6, 6);
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(form.ComboFind->currentText(), QString::fromUtf8("日本"));
+}
+
+TEST_F(FindCommandsTest, TypedTextsAreWindows1252BytesInAWindows1252Text) {
+    Set->OpenFile(WriteFixture("ansi.txt", "Gr\xFC\xDF"
+                                           "e \xFC \xDC"));
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Windows1252);
+    Commands->ItemFindReplaceClick();
+    TFindForm& form = *Commands->Form();
+    form.ComboFind->setEditText(QString::fromUtf8("ü"));
+    form.ComboReplace->setEditText(QStringLiteral("ue"));
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "Grue\xDF"
+                           "e ue \xDC");
+}
+
 } // namespace
