@@ -37,6 +37,7 @@ void TPrintCommands::PrepareForActiveText() {
     const TQuilletText* document = Parts.Documents.CurrentDoc();
     Parts.TextPrinter.SetFont(PrinterFontOf(document ? document->FontIndex : 0));
     Parts.TextPrinter.SetTabSize(static_cast<std::uint8_t>(Parts.Documents.Settings.TabSize));
+    Parts.TextPrinter.SetCharSet(Parts.Documents.CurrentCharSet());
 }
 
 void TPrintCommands::ItemPrintClick() {

@@ -1,6 +1,8 @@
 // Line reading, tab expansion, line breaking and the page arithmetic of the text printer.
 #include "printing/PrintLayout.h"
 
+#include "platform/TextColumns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,17 +23,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     return lines;
 }
 
-std::string ExpandTabs(std::string_view line, int tabSize) {
-    const std::size_t size = static_cast<std::size_t>(std::max(tabSize, 1));
-    std::string expanded;
-    expanded.reserve(line.size() + 16);
-    for (const char c : line) {
-        if (c == '\t')
-            expanded.append(size - expanded.size() % size, ' ');
-        else
-            expanded += c;
-    }
-    return expanded;
+std::string ExpandTabs(std::string_view line, int tabSize, TCharSet charSet) {
+    return TextColumns::ExpandTabs(line, tabSize, charSet);
 }
 
 namespace {
@@ -54,9 +47,13 @@ std::vector<TBreak> BreakCandidates(std::string_view line) {
     return candidates;
 }
 
-// The longest prefix no wider than printWidth, at least one character.
-std::size_t LongestFittingPrefix(std::string_view line, int printWidth, const TTextWidth& width) {
-    std::size_t low = 1; // always taken, so that every cut makes progress
+// The longest prefix no wider than printWidth, at least one character; a UTF-8 line is cut
+// between characters only.
+std::size_t LongestFittingPrefix(std::string_view line, int printWidth, const TTextWidth& width,
+                                 TCharSet charSet) {
+    // The first character is always taken, so that every cut makes progress.
+    const std::size_t first = TextColumns::CharacterLength(line, 0, charSet);
+    std::size_t low = first;
     std::size_t high = line.size();
     while (low < high) {
         const std::size_t middle = low + (high - low + 1) / 2;
@@ -65,6 +62,10 @@ std::size_t LongestFittingPrefix(std::string_view line, int printWidth, const TT
         else
             high = middle - 1;
     }
+    if (charSet == TCharSet::Utf8)
+        while (low > first && low < line.size() &&
+               (static_cast<unsigned char>(line[low]) & 0xC0) == 0x80)
+            --low; // back out of the middle of a sequence
     return low;
 }
 
@@ -105,7 +106,7 @@ const TBreak* LongestFittingBreak(std::string_view line, int lineWidth, int prin
 constexpr std::size_t FirstWindow = 256;
 
 void BreakLine(std::string_view line, int printWidth, const TTextWidth& width,
-               std::vector<std::string>& printed) {
+               std::vector<std::string>& printed, TCharSet charSet) {
     std::string_view rest = line;
     for (;;) {
         // A window of the rest that is wider than the page holds every part that could fit.
@@ -130,7 +131,7 @@ void BreakLine(std::string_view line, int printWidth, const TTextWidth& width,
             if (!rest.empty() && rest.front() == ' ')
                 rest.remove_prefix(1);
         } else {
-            const std::size_t cut = LongestFittingPrefix(window, printWidth, width);
+            const std::size_t cut = LongestFittingPrefix(window, printWidth, width, charSet);
             printed.emplace_back(rest.substr(0, cut));
             rest.remove_prefix(cut);
         }

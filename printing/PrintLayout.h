@@ -1,6 +1,7 @@
 // Page layout of the text printer without a printer: lines, tabs, line breaking, page metrics.
 #pragma once
 
+#include "platform/Utf8.h"
 #include "printing/PrintTypes.h"
 
 #include <cstddef>
@@ -14,8 +15,10 @@
 std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Replaces each tab by the spaces up to the next tab stop (every tabSize columns, counted on
-// the line as it stands after the earlier tabs); a tabSize below 1 counts as 1.
-std::string ExpandTabs(std::string_view line, int tabSize);
+// the line as it stands after the earlier tabs); a tabSize below 1 counts as 1. A character of
+// a UTF-8 line takes one column, whatever its number of bytes.
+std::string ExpandTabs(std::string_view line, int tabSize,
+                       TCharSet charSet = TCharSet::Windows1252);
 
 // Width of a piece of a line in device pixels, in the printer font.
 using TTextWidth = std::function<int(std::string_view)>;
@@ -23,10 +26,11 @@ using TTextWidth = std::function<int(std::string_view)>;
 // Breaks one expanded line into printed lines no wider than printWidth. A line breaks after a
 // hyphen, which stays, or at a space, which is dropped, along with one more space that begins
 // the rest; the longest part that fits is taken. When no part fits, the line is cut after its
-// last character that fits (at least one), so that no character runs off the page.
-// Every character but the dropped spaces appears in the result, in order.
+// last character that fits (at least one), so that no character runs off the page; a UTF-8
+// line is never cut inside a character. Every character but the dropped spaces appears in the
+// result, in order.
 void BreakLine(std::string_view line, int printWidth, const TTextWidth& width,
-               std::vector<std::string>& printed);
+               std::vector<std::string>& printed, TCharSet charSet = TCharSet::Windows1252);
 
 // The printer's page, in device pixels: resolution and printable area.
 struct TPageMetrics {

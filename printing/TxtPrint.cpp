@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -78,9 +79,9 @@ std::vector<std::string> TTextPrinter::PrintedLines(const std::vector<std::strin
     std::vector<std::string> printed;
     printed.reserve(lines.size());
     for (const std::string& line : lines) {
-        std::string expanded = ExpandTabs(line, Tabs);
+        std::string expanded = ExpandTabs(line, Tabs, TextCharSet);
         if (Wrap)
-            BreakLine(expanded, printWidth, width, printed);
+            BreakLine(expanded, printWidth, width, printed, TextCharSet);
         else
             printed.push_back(std::move(expanded));
     }
@@ -103,8 +104,8 @@ TTextPrinter::TJob TTextPrinter::PrepareJob(const std::string& documentName,
                             Spacing, frame);
     if (!job.Layout.HasRoom())
         throw EPrinterError::NoRoom();
-    job.Lines = PrintedLines(lines, job.Layout.PrintWidth, [&metrics](std::string_view piece) {
-        return metrics.horizontalAdvance(CharTables::UnicodeFromBytes(piece));
+    job.Lines = PrintedLines(lines, job.Layout.PrintWidth, [&](std::string_view piece) {
+        return metrics.horizontalAdvance(Utf8::UnicodeFromBytes(piece, TextCharSet));
     });
     job.Pages = PageCount(job.Lines.size(), job.Layout.LinesPerPage);
     return job;
@@ -236,7 +237,7 @@ void TTextPrinter::DrawPages(const TJob& job, const std::vector<int>& sequence) 
             const std::size_t first = static_cast<std::size_t>(page - 1) * perPage;
             const std::size_t last = std::min(first + perPage, job.Lines.size());
             for (std::size_t i = first; i < last; ++i) {
-                DrawLine(painter, CharTables::UnicodeFromBytes(job.Lines[i]),
+                DrawLine(painter, Utf8::UnicodeFromBytes(job.Lines[i], TextCharSet),
                          layout.AnchorX(BodyAlignment), y, BodyAlignment);
                 y += layout.LineHeight;
             }

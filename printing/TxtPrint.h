@@ -51,6 +51,9 @@ public:
     void SetLineSpacing(TLineSpacing spacing) { Spacing = spacing; }
     const TMargins& Margins() const { return PageMargins; }
     void SetMargins(const TMargins& margins) { PageMargins = margins; }
+    // How the printed text's bytes are read; the header and footer are always Windows-1252.
+    TCharSet CharSet() const { return TextCharSet; }
+    void SetCharSet(TCharSet charSet) { TextCharSet = charSet; }
     std::uint8_t TabSize() const { return Tabs; }
     void SetTabSize(std::uint8_t size) { Tabs = size; } // 0 prints like 1
     bool WordWrap() const { return Wrap; }
@@ -101,6 +104,7 @@ private:
     TLineSpacing Spacing = lsSingleSpace;
     TMargins PageMargins;
     std::uint8_t Tabs = 8;
+    TCharSet TextCharSet = TCharSet::Windows1252;
     bool Wrap = true;
     QDateTime FileMoment = QDateTime::currentDateTime();
     bool AbortRequested = false;

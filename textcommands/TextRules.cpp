@@ -2,6 +2,7 @@
 #include "textcommands/TextRules.h"
 
 #include "platform/CharTables.h"
+#include "platform/TextColumns.h"
 
 #include <QChar>
 
@@ -12,39 +13,10 @@
 
 namespace TextRules {
 
-namespace {
-
-// Bytes of the character that starts at the position: one in Windows-1252, the whole
-// well-formed sequence in UTF-8 (a malformed byte stands alone).
-std::size_t CharacterLength(std::string_view text, std::size_t position, TCharSet charSet) {
-    if (charSet == TCharSet::Windows1252)
-        return 1;
-    const int length = Utf8::SequenceLength(text, position);
-    return length > 0 ? static_cast<std::size_t>(length) : 1;
-}
-
-} // namespace
+using TextColumns::CharacterLength;
 
 std::string TabsToSpaces(std::string_view line, int tabSize, TCharSet charSet) {
-    std::string result;
-    result.reserve(line.size());
-    const auto size = static_cast<std::size_t>(tabSize);
-    std::size_t column = 0; // characters in result so far
-    for (std::size_t position = 0; position < line.size();) {
-        if (line[position] == '\t') {
-            // The blanks up to the next multiple of the tab size, counted from column 1.
-            const std::size_t blanks = size - column % size;
-            result.append(blanks, ' ');
-            column += blanks;
-            ++position;
-            continue;
-        }
-        const std::size_t length = CharacterLength(line, position, charSet);
-        result.append(line.substr(position, length));
-        position += length;
-        ++column;
-    }
-    return result;
+    return TextColumns::ExpandTabs(line, tabSize, charSet);
 }
 
 std::string SpacesToTabs(std::string_view line, int tabSize, TCharSet charSet) {

@@ -100,6 +100,24 @@ TEST_F(PrintCommandsTest, UntitledTextPrintsAsUntitledWithTheCurrentDate) {
     EXPECT_TRUE(Set->CurrentDoc()->InTemp);
 }
 
+TEST_F(PrintCommandsTest, AUtf8TextPrintsItsCharacters) {
+    const std::string name = OldFile("accents.txt", "Gr\xC3\xBC\xC3\x9F"
+                                                    "e, caf\xC3\xA9!\r\n");
+    Set->OpenFile(name);
+    ASSERT_EQ(Set->CurrentCharSet(), TCharSet::Utf8);
+    Run([&] { Commands->ItemPrintClick(); });
+    EXPECT_TRUE(Reports.empty());
+    EXPECT_EQ(Printed(), (TLines{name + " " + OldDate(), "Gr\xC3\xBC\xC3\x9F"
+                                                         "e, caf\xC3\xA9!"}));
+
+    // Read as Windows-1252, the same bytes print as the characters of that set.
+    Set->SetCurrentCharSet(TCharSet::Windows1252);
+    Memo.SelectAll();
+    Run([&] { Commands->ItemPrintSelectionClick(); });
+    EXPECT_EQ(Printed().back(), "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8"
+                                "e, caf\xC3\x83\xC2\xA9!");
+}
+
 TEST_F(PrintCommandsTest, ModifiedNamedTextPrintsAsEditedWithItsFilesTimeStamp) {
     const std::string name = OldFile("letter.txt", "as on disk\r\n");
     OpenAndEdit(name, "as edited\r\nin the editor");

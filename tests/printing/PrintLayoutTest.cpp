@@ -95,6 +95,35 @@ TEST(BreakLine, WordWiderThanThePageIsCutSoThatNoCharacterIsLost) {
     EXPECT_EQ(Broken("abc", 5), (TLines{"a", "b", "c"}));
 }
 
+TEST(BreakLine, Utf8WordsAreCutBetweenCharacters) {
+    // A CJK character is 20 pixels wide; the cut-off start of one shows as a replacement glyph
+    // of 10 pixels, so a cut inside a character would seem to fit.
+    const auto utf8Width = [](std::string_view piece) {
+        int width = 0;
+        for (std::size_t position = 0; position < piece.size();) {
+            const int length = Utf8::SequenceLength(piece, position);
+            width += length > 1 ? 20 : 10;
+            position += length > 0 ? static_cast<std::size_t>(length) : 1;
+        }
+        return width;
+    };
+    const std::string sun = "\xE6\x97\xA5";
+    std::string word;
+    for (int count = 0; count < 5; ++count)
+        word += sun;
+    TLines printed;
+    BreakLine(word, 50, utf8Width, printed, TCharSet::Utf8);
+    EXPECT_EQ(printed, (TLines{sun + sun, sun + sun, sun}));
+    printed.clear();
+    BreakLine(sun + sun, 5, utf8Width, printed, TCharSet::Utf8);
+    EXPECT_EQ(printed, (TLines{sun, sun})) << "one whole character per line at least";
+}
+
+TEST(ExpandTabs, Utf8CharactersTakeOneColumn) {
+    EXPECT_EQ(ExpandTabs("\xE6\x97\xA5\tx", 4, TCharSet::Utf8), "\xE6\x97\xA5   x");
+    EXPECT_EQ(ExpandTabs("\xE6\x97\xA5\tx", 4), "\xE6\x97\xA5 x");
+}
+
 // Narrow i, wide m, everything else 8 pixels: the estimate from the average width misleads.
 int ProportionalWidth(std::string_view piece) {
     int total = 0;
