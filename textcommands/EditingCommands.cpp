@@ -4,7 +4,9 @@
 
 #include "documents/DocumentSet.h"
 #include "messenger/Mesngr.h"
+#include "platform/CharTables.h"
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 #include "textcommands/CommandSteps.h"
 #include "textcommands/TextRules.h"
 
@@ -123,7 +125,12 @@ void TEditingCommands::ItemGoToClick() {
 }
 
 void TEditingCommands::InsertDateTime(TDateTimeText text) {
-    Parts.Memo.SetSelText(DateTimeText(text, Clock(), Formats));
+    // The formats are Windows-1252 bytes; a UTF-8 text gets the same characters as UTF-8.
+    const std::string bytes = DateTimeText(text, Clock(), Formats);
+    Parts.Memo.SetSelText(
+        Parts.Memo.CharSet() == TCharSet::Utf8
+            ? Utf8::BytesFromUnicode(CharTables::UnicodeFromBytes(bytes), TCharSet::Utf8)
+            : bytes);
     CommandSteps::Fire(OnStatusChange);
 }
 

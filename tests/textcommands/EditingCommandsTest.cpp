@@ -150,6 +150,17 @@ TEST_F(EditingCommandsTest, DateAndTimeReplaceTheSelection) {
     EXPECT_EQ(StatusChanges, 5);
 }
 
+TEST_F(EditingCommandsTest, DatesWithAccentsGoIntoEitherReadingAsTheirCharacters) {
+    Commands->Formats.LongMonthNames[2] = "m\xE4rz"; // a Windows-1252 "März"
+    for (const TCharSet charSet : {TCharSet::Windows1252, TCharSet::Utf8}) {
+        Load("");
+        Memo.SetCharSet(charSet);
+        Run([&] { Commands->ItemLongDateClick(); });
+        EXPECT_EQ(Memo.Text(),
+                  charSet == TCharSet::Utf8 ? "m\xC3\xA4rz 5, 2024" : "m\xE4rz 5, 2024");
+    }
+}
+
 // --- Undo, clipboard, delete, select all ------------------------------------------------------
 
 TEST_F(EditingCommandsTest, UndoAndRedoOnTheText) {
