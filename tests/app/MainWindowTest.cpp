@@ -172,6 +172,41 @@ TEST_F(MainWindowTest, ViewOptionsKeepMenuButtonAndControlTogether) {
     EXPECT_TRUE(form.TopMostAllowed);
 }
 
+TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
+    const std::string utf8 = WriteFixture("utf8.txt", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    const std::string ansi = WriteFixture("ansi.txt", "caf\xE9");
+    TQuillet16Form& form = Start({ansi, utf8});
+    QAction* item = form.Menu.ItemUtf8;
+    ASSERT_TRUE(item->isCheckable());
+    // The last item of the Options menu, behind a separator.
+    const QList<QAction*> options = form.Menu.MenuOptions->actions();
+    ASSERT_GE(options.size(), 2);
+    EXPECT_EQ(options.back(), item);
+    EXPECT_TRUE(options[options.size() - 2]->isSeparator());
+    EXPECT_EQ(item->text(), "&UTF-8");
+
+    EXPECT_FALSE(item->isChecked()); // the first text, Windows-1252
+    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "");
+    form.Documents().ItemNextClick();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    form.PlusMemo->SetSelStart(form.PlusMemo->CharCount());
+    form.PlusMemoSelectionChange();
+    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 8"); // characters, not 12 bytes
+
+    item->trigger(); // read as Windows-1252: the same bytes, each a character
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Windows1252);
+    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "");
+    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 13");
+    EXPECT_EQ(form.PlusMemo->Text(), "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_FALSE(form.PlusMemo->Modified()) << "no byte changed";
+    item->trigger();
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Utf8);
+    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(MainWindowTest, ShortcutsOfSaveAsAndSaveAllAreGivenAtStartUp) {
     TQuillet16Form& form = Start();
     EXPECT_EQ(form.Menu.ItemSaveAs->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));

@@ -193,6 +193,33 @@ TEST_F(DocumentSetTest, BinaryFileSurvivesATripThroughItsTemporaryFile) {
     EXPECT_EQ(Memo.Text(), bytes);
 }
 
+TEST_F(DocumentSetTest, EachTextKeepsItsReadingAcrossSwitches) {
+    // Small texts come back from their temporary copies, a large one from its file; each in
+    // the reading it had, whether the bytes suggested it or the user chose it.
+    const std::string utf8 = "caf\xC3\xA9 \xE6\x97\xA5";
+    std::string largeUtf8 = utf8;
+    while (largeUtf8.size() < 2 * static_cast<std::size_t>(SmallTextLimit))
+        largeUtf8 += "\r\n" + utf8;
+    Set->OpenFile(WriteFixture("utf8.txt", utf8));
+    Set->OpenFile(WriteFixture("large.txt", largeUtf8));
+    Set->OpenFile(WriteFixture("ansi.txt", "caf\xE9"));
+    Set->OpenFile(WriteFixture("meant-as-ansi.txt", utf8));
+    Set->SetCurrentCharSet(TCharSet::Windows1252); // valid UTF-8, but meant as Windows-1252
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    EXPECT_EQ(Set->CurrentCharSet(), TCharSet::Windows1252) << "a new text is as it always was";
+
+    const TCharSet expected[] = {TCharSet::Utf8, TCharSet::Utf8, TCharSet::Windows1252,
+                                 TCharSet::Windows1252, TCharSet::Windows1252};
+    for (int round = 0; round < 2; ++round)
+        for (int index = 0; index < Tabs.Count(); ++index) {
+            Tabs.ChangeTab(index);
+            EXPECT_EQ(Memo.CharSet(), expected[index]) << ActiveCaption();
+            EXPECT_EQ(Set->CurrentCharSet(), expected[index]) << ActiveCaption();
+        }
+    Tabs.ChangeTab(3);
+    EXPECT_EQ(Memo.Text(), utf8) << "switching the reading changes no byte";
+}
+
 TEST_F(DocumentSetTest, OpeningAnOpenFileUnderAnotherNameActivatesItsTab) {
     const std::string file = WriteFixture("same.txt", "same");
     std::filesystem::create_symlink(file, PathOf("alias.txt"));
