@@ -174,9 +174,11 @@ bool TFileCommands::SaveActiveText() {
     return true;
 }
 
-bool TFileCommands::MayReplaceFile(const TQuilletText& document) {
+bool TFileCommands::MayReplaceFile(TQuilletText& document) {
     if (!document.ChangedOnDisk())
         return true;
+    // The user hears of the change now; the window's next activation does not ask again.
+    document.TakeUnnoticedChange();
     TTopMostPause pause(State.TopMostAllowed);
     return Parts.MsgOverwrite.ExecuteMsg(Message("MsgChangedOnDisk", document.FileName)) == mrYes;
 }

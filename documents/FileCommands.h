@@ -107,7 +107,7 @@ private:
     bool SaveActiveText();
     // Before a text replaces its own file: true unless another program changed that file since
     // the text was loaded or saved and the user chooses to keep it.
-    bool MayReplaceFile(const TQuilletText& document);
+    bool MayReplaceFile(TQuilletText& document);
     // Loads the active text from its file again; it is then unmodified and its file's content.
     void ReloadActiveText(TQuilletText& document, TCaretAfterReload caret);
     // A modified document leaves its temporary file for its file, asking for a name if it has

@@ -207,6 +207,26 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     EXPECT_TRUE(Reports.empty());
 }
 
+TEST_F(MainWindowTest, ActivationReloadsATextWhoseFileAnotherProgramChanged) {
+    const std::string name = WriteFixture("live.txt", "first\r\nsecond\r\nthird");
+    TQuillet16Form& form = Start({name});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    form.PlusMemo->SetSelStart(form.PlusMemo->LineStartPosition(1));
+    WriteFixture("live.txt", "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
+    EXPECT_EQ(form.PlusMemo->Text(), "first\r\nsecond\r\nthird") << "nothing before activation";
+
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    EXPECT_EQ(form.PlusMemo->Text(), "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
+    EXPECT_EQ(form.PlusMemo->CaretLine(), 1);
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "28 - 1");
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(MainWindowTest, ShortcutsOfSaveAsAndSaveAllAreGivenAtStartUp) {
     TQuillet16Form& form = Start();
     EXPECT_EQ(form.Menu.ItemSaveAs->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));

@@ -600,6 +600,7 @@ TEST_F(FileCommandsTest, SaveOverAFileChangedByAnotherProgramAsksFirst) {
     Run([&] { Commands->ItemSaveClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Caption, "Replace existing file?");
+    Run([&] { Commands->CheckActiveFileOnDisk(); }); // told already: no refresh question
     EXPECT_EQ(Asked[0].Text, name + " was changed by another program since it was loaded. "
                                     "Replace it?");
     EXPECT_EQ(ReadBytes(name), "their edit");
