@@ -158,9 +158,12 @@ protected:
     // File dialogs likewise.
     std::deque<TFileDialogAnswer> DialogAnswers;
     std::vector<TShownDialog> Shown;
+    std::function<void()> WhileDialogOpen; // what other programs do meanwhile
     TFileDialogAnswererScope FileAnswers{[this](const TFileDialog& dialog) {
         Shown.push_back({dialog.Title.toStdString(), dialog.InitialDir, dialog.FileName,
                          dialog.FilterIndex, TopMostAllowed});
+        if (WhileDialogOpen)
+            WhileDialogOpen();
         if (DialogAnswers.empty()) {
             ADD_FAILURE() << "unexpected dialog: " << Shown.back().Title;
             return TFileDialogAnswer{};
@@ -719,6 +722,26 @@ TEST_F(FileCommandsTest, CloseKeepsATextWhoseChangedFileIsKept) {
     Run([&] { Commands->ItemCloseClick(); });
     EXPECT_EQ(ActiveCaption(), "c.txt");
     EXPECT_EQ(ReadBytes(name), "theirs");
+}
+
+TEST_F(FileCommandsTest, AFileChangedWhileASaveDialogIsOpenIsAskedAbout) {
+    const std::string name = WriteFixture("named.txt", "named");
+    Set->Settings.ClosingUnsaved = 1;
+    Type("untitled text");
+    OpenAndEdit(name, "mine");
+    // The close query asks for the untitled text's name first; meanwhile the file is changed.
+    WhileDialogOpen = [&] { WriteFromAnotherProgram(name, "theirs"); };
+    DialogAnswers = {{{PathOf("untitled.txt")}, 1}};
+    Answers = {mrNo};
+    bool canClose = true;
+    Run([&] { Commands->FormCloseQuery(canClose); });
+    EXPECT_FALSE(canClose);
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
+    EXPECT_EQ(ReadBytes(PathOf("untitled.txt")), "untitled text");
+    EXPECT_EQ(ReadBytes(name), "theirs");
+    EXPECT_EQ(Memo.Text(), "mine");
+    EXPECT_TRUE(Set->ActiveTextModified());
 }
 
 TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
