@@ -158,12 +158,28 @@ void TCharSetDetector::Feed(std::string_view block) {
 
 void TCharSetDetector::Scan(std::string_view text) {
     const unsigned char* p = Bytes(text);
+    const std::size_t size = text.size();
     std::size_t position = 0;
     for (;;) {
-        position = SkipAscii(p, position, text.size());
-        if (position >= text.size())
+        position = SkipAscii(p, position, size);
+        if (position >= size)
             return;
-        const int length = Inspect(p + position, text.size() - position);
+        // The common forms first, without the general checks: two bytes, and three bytes with
+        // a lead byte that allows every continuation byte (most of the BMP, CJK included).
+        const unsigned lead = p[position];
+        if (lead >= 0xC2 && lead <= 0xDF && position + 1 < size &&
+            (p[position + 1] & 0xC0) == 0x80) {
+            MultiByte = true;
+            position += 2;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && position + 2 < size &&
+            (p[position + 1] & 0xC0) == 0x80 && (p[position + 2] & 0xC0) == 0x80) {
+            MultiByte = true;
+            position += 3;
+            continue;
+        }
+        const int length = Inspect(p + position, size - position);
         if (length == Malformed) {
             Malformed = Decided = true;
             return;
