@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -27,6 +28,8 @@ public:
         // Entering a text makes the display ready again; a bulk run keeps it resting.
         if (Quiet)
             Parts.Documents.SetDisplayReady(false);
+        if (TextEntered)
+            TextEntered();
     }
     TMemoPosition TextLength() const override { return Parts.Memo.CharCount(); }
     std::string_view TextFrom(TMemoPosition start) const override {
@@ -60,6 +63,9 @@ public:
         memo.SetSelection(first + static_cast<TMemoPosition>(replaced.size()), 0);
     }
     void ScrollInView() override { Parts.Memo.ScrollInView(); }
+
+    // Run after the search entered another text (the typed texts follow its reading).
+    std::function<void()> TextEntered;
 
     void BeginQuiet() {
         Quiet = true;
@@ -121,9 +127,16 @@ void TFindCommands::ItemFindReplaceClick() {
             ErrorReport::Run([&] { BtnReplaceCurrentClick(); });
         };
     }
-    const TMemoPosition selected = std::abs(Parts.Memo.SelLength());
-    if (selected >= 1 && selected <= 32)
-        FindForm->SetFindText(EscapeText(Parts.Memo.SelText()));
+    // A selection of 1 to 32 characters (a UTF-8 character takes up to four bytes).
+    const TMemoPosition bytes = std::abs(Parts.Memo.SelLength());
+    if (bytes >= 1 && bytes <= 4 * 32) {
+        const std::string selected = Parts.Memo.SelText();
+        const std::int64_t characters = Parts.Memo.CharSet() == TCharSet::Utf8
+                                            ? Utf8::CountCharacters(selected)
+                                            : static_cast<std::int64_t>(selected.size());
+        if (characters <= 32)
+            FindForm->SetFindText(EscapeText(selected));
+    }
     FindForm->ShowDialog();
 }
 
@@ -160,9 +173,22 @@ void TFindCommands::BtnFindClick(TFindButton sender) {
     if (!typedReplace.empty())
         form.AddToHistory(form.ComboReplace, typedReplace);
     MsgReplaceAll.SetMsg(FindString("ReplaceAll", {typedFind, typedReplace}));
-    const TSearchTexts texts{
+    TSearchTexts texts{
         UnescapeText(typedFind), UnescapeText(typedReplace),
         TSearchOptions{form.CaseSensitivity(), form.WholeWords(), Parts.Memo.Separators()}};
+    // A search across the texts looks in each for the bytes its own reading gives the typed
+    // characters.
+    const QString shownFind = form.ComboFind->currentText();
+    const QString shownReplace = form.ComboReplace->currentText();
+    Target->TextEntered = [&] {
+        const TCharSet charSet = Parts.Memo.CharSet();
+        texts.Pattern = UnescapeText(Utf8::BytesFromUnicode(shownFind, charSet));
+        texts.Replacement = UnescapeText(Utf8::BytesFromUnicode(shownReplace, charSet));
+    };
+    const struct TForget {
+        TEditorTarget& Target;
+        ~TForget() { Target.TextEntered = nullptr; }
+    } forget{*Target};
     if (sender == TFindButton::ReplaceAll)
         ReplaceAll(texts, prompt);
     else

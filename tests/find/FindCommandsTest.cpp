@@ -362,10 +362,21 @@ TEST_F(FindCommandsTest, TypedTextsAreSearchedAsUtf8InAUtf8Text) {
     EXPECT_EQ(Commands->MsgReplaceAll.Lines(),
               QStringList{QString::fromUtf8("Replacing all occurrences of \"ü\" with \"ue\"...")});
 
-    // A selected word fills the box as the characters it is.
+    // A selected word fills the box as the characters it is; 32 characters of three bytes
+    // each still do, 33 do not.
     Memo.SetSelection(static_cast<TMemoPosition>(Memo.Text().size()) - 6, 6);
     Commands->ItemFindReplaceClick();
     EXPECT_EQ(form.ComboFind->currentText(), QString::fromUtf8("日本"));
+    std::string sun;
+    for (int count = 0; count < 33; ++count)
+        sun += "\xE6\x97\xA5";
+    Memo.SetText(sun);
+    Memo.SetSelection(0, 96);
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(form.ComboFind->currentText(), QString::fromUtf8("日").repeated(32));
+    Memo.SetSelection(0, 99);
+    Commands->ItemFindReplaceClick();
+    EXPECT_EQ(form.ComboFind->currentText(), QString::fromUtf8("日").repeated(32));
 }
 
 TEST_F(FindCommandsTest, TypedTextsAreWindows1252BytesInAWindows1252Text) {
@@ -379,6 +390,28 @@ TEST_F(FindCommandsTest, TypedTextsAreWindows1252BytesInAWindows1252Text) {
     form.BtnReplaceAll->click();
     EXPECT_EQ(Memo.Text(), "Grue\xDF"
                            "e ue \xDC");
+}
+
+TEST_F(FindCommandsTest, ASearchAcrossTextsLooksForEachTextsOwnBytes) {
+    Set->OpenFile(WriteFixture("ansi.txt", "Gr\xFC\xDF"
+                                           "e"));
+    Set->OpenFile(WriteFixture("utf8.txt", "Gr\xC3\xBC\xC3\x9F"
+                                           "e"));
+    Set->OpenFile(WriteFixture("ansi2.txt", "m\xFC"
+                                            "de"));
+    Tabs.ChangeTab(0);
+    Commands->ItemFindReplaceClick();
+    TFindForm& form = *Commands->Form();
+    form.RadioAllDocs->click();
+    form.ComboFind->setEditText(QString::fromUtf8("ü"));
+    form.ComboReplace->setEditText(QString::fromUtf8("üü"));
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(TextOf(0), "Gr\xFC\xFC\xDF"
+                         "e");
+    EXPECT_EQ(TextOf(1), "Gr\xC3\xBC\xC3\xBC\xC3\x9F"
+                         "e");
+    EXPECT_EQ(TextOf(2), "m\xFC\xFC"
+                         "de");
 }
 
 } // namespace
