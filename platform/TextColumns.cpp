@@ -15,20 +15,21 @@ std::size_t CharacterLength(std::string_view text, std::size_t position, TCharSe
 std::string ExpandTabs(std::string_view line, int tabSize, TCharSet charSet) {
     const auto size = static_cast<std::size_t>(std::max(tabSize, 1));
     std::string result;
-    result.reserve(line.size() + 16);
+    result.reserve(line.size() + size);
     std::size_t column = 0; // characters in result so far
-    for (std::size_t position = 0; position < line.size();) {
-        if (line[position] == '\t') {
-            const std::size_t blanks = size - column % size;
-            result.append(blanks, ' ');
-            column += blanks;
-            ++position;
-            continue;
-        }
-        const std::size_t length = CharacterLength(line, position, charSet);
-        result.append(line.substr(position, length));
-        position += length;
-        ++column;
+    // The runs between tabs are copied whole; only their characters are counted.
+    for (std::size_t from = 0; from < line.size();) {
+        const std::size_t tab = std::min(line.find('\t', from), line.size());
+        const std::string_view run = line.substr(from, tab - from);
+        result.append(run);
+        column += charSet == TCharSet::Utf8 ? static_cast<std::size_t>(Utf8::CountCharacters(run))
+                                            : run.size();
+        if (tab == line.size())
+            break;
+        const std::size_t blanks = size - column % size;
+        result.append(blanks, ' ');
+        column += blanks;
+        from = tab + 1;
     }
     return result;
 }
