@@ -549,10 +549,11 @@ void TQuillet16Form::changeEvent(QEvent* event) {
 }
 
 void TQuillet16Form::CheckFileOnDisk() {
-    // Not while a dialog of a command or a conversion is running: the command deals with the
-    // text's file itself, and the check comes again when the window is next activated.
+    // Not while a dialog of a command, a conversion or a Replace All is running (they let
+    // window messages through): the command deals with the text itself, and the check comes
+    // again when the window is next activated.
     if (!Initialised || Destroyed || CheckingFile || Conversions->Converting() ||
-        QApplication::activeModalWidget() || !isActiveWindow())
+        !DocumentSet->DisplayReady() || QApplication::activeModalWidget() || !isActiveWindow())
         return;
     CheckingFile = true;
     ErrorReport::Run([this] { Files->CheckActiveFileOnDisk(); });
