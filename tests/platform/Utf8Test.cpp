@@ -3,7 +3,11 @@
 #include "platform/Utf8.h"
 #include "platform/CharTables.h"
 
+#include <QList>
+#include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -101,6 +105,39 @@ TEST(Utf8Test, DetectionInBlocksMatchesDetectionOfTheWhole) {
                 detector.Feed(std::string_view(text).substr(second));
                 EXPECT_EQ(detector.Result(), whole) << "split at " << first << ", " << second;
             }
+    }
+}
+
+TEST(Utf8Test, DetectionAgreesWithQtsDecoderOnRandomBytes) {
+    // Bytes around every boundary of the table of well-formed sequences. Qt's decoder gives
+    // back the same bytes exactly when they are well-formed. A "!" at the end turns a cut-off
+    // sequence into a malformed one, which both must then refuse.
+    const unsigned char alphabet[] = {'a',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                      0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED,
+                                      0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    std::mt19937 random(13);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<int> length(0, 10);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int count = length(random); count > 0; --count)
+            text += static_cast<char>(alphabet[pick(random)]);
+        text += '!';
+        if (text.starts_with(Utf8::ByteOrderMark))
+            continue;
+        const bool wellFormed =
+            QString::fromUtf8(text.data(), qsizetype(text.size())).toStdString() == text;
+        const bool multiByte = std::any_of(text.begin(), text.end(), [](char byte) {
+            return static_cast<unsigned char>(byte) >= 0x80;
+        });
+        EXPECT_EQ(Utf8::DetectCharSet(text),
+                  wellFormed && multiByte ? TCharSet::Utf8 : TCharSet::Windows1252)
+            << ::testing::PrintToString(text);
+        // Counting whole sequences agrees with Qt's count of code points when well-formed.
+        if (wellFormed)
+            EXPECT_EQ(Utf8::CountCharacters(text),
+                      static_cast<std::int64_t>(
+                          QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4().size()));
     }
 }
 
