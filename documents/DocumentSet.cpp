@@ -139,6 +139,9 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
         // No tab until the text is in its temporary file: a failure leaves no empty text behind.
         auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = fileName;
+        // The recovered text's changes were made to the file as it is now, as far as anyone
+        // can tell: only a change from here on is another program's.
+        document->RememberStamp();
         FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
         tab = AddTab(document.release(), untitled, untitled);

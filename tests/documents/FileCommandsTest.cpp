@@ -744,6 +744,20 @@ TEST_F(FileCommandsTest, AFileChangedWhileASaveDialogIsOpenIsAskedAbout) {
     EXPECT_TRUE(Set->ActiveTextModified());
 }
 
+TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
+    const std::string name = WriteFixture("kept.txt", "on disk");
+    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered")->Index());
+    EXPECT_EQ(Memo.Text(), "recovered");
+    Run([&] { Commands->CheckActiveFileOnDisk(); });
+    EXPECT_TRUE(Asked.empty());
+    WriteFromAnotherProgram(name, "changed later");
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
+    EXPECT_EQ(ReadBytes(name), "changed later");
+}
+
 TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
     const std::string name = WriteFixture("log.txt", "one\r\ntwo\r\nthree\r\nfour");
     Set->OpenFile(name);
