@@ -249,7 +249,7 @@ void Translate(std::string& text, const TTable& table) {
 }
 
 // The byte that stands for the character in the code page, if it has one.
-std::optional<unsigned char> ByteOf(char32_t character, char16_t (*unicodeOf)(unsigned)) {
+std::optional<unsigned char> CodePageByteOf(char32_t character, char16_t (*unicodeOf)(unsigned)) {
     if (character < 0x80)
         return static_cast<unsigned char>(character);
     if (character > 0x25FF) // beyond the last character of both tables (CJK, emoji...)
@@ -339,7 +339,7 @@ TCodePageText FromUtf8(std::string_view text, TCodePage page) {
             result.Bytes += static_cast<char>(oem ? AnsiToOemTable()[byte] : byte);
             return;
         }
-        const std::optional<unsigned char> byte = ByteOf(character, unicodeOf);
+        const std::optional<unsigned char> byte = CodePageByteOf(character, unicodeOf);
         result.Bytes += byte ? static_cast<char>(*byte) : '?';
         if (!byte)
             ++result.WithoutForm;

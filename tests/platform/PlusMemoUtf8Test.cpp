@@ -100,16 +100,22 @@ TEST_F(PlusMemoUtf8Test, MalformedBytesStayThroughEditsAroundThem) {
 }
 
 TEST_F(PlusMemoUtf8Test, TypedCharactersFollowTheReading) {
+    int losses = 0;
+    Memo.OnCharactersLost = [&losses] { ++losses; };
     const QString typed = QString::fromUtf8("é€日");
     Type(typed);
     EXPECT_EQ(Memo.Text(), "\xE9\x80?"); // a Windows-1252 text, as always
+    EXPECT_EQ(losses, 1);
     Memo.SetText("");
     Memo.SetCharSet(TCharSet::Utf8);
     Type(typed);
     EXPECT_EQ(Memo.Text(), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");
+    EXPECT_EQ(losses, 1) << "nothing lost in a UTF-8 text";
 }
 
 TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
+    int losses = 0;
+    Memo.OnCharactersLost = [&losses] { ++losses; };
     Memo.LoadFromFile(WriteFixture("sample.txt", Sample));
     QApplication::clipboard()->setText(QString::fromUtf8("Grüße 日本 😀"));
     Press(Qt::Key_End, Qt::ControlModifier);
@@ -117,10 +123,13 @@ TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
     EXPECT_EQ(Saved(), Sample + "Gr\xC3\xBC\xC3\x9F"
                                 "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
 
-    // The same paste into a Windows-1252 text keeps what that character set has.
+    EXPECT_EQ(losses, 0) << "a UTF-8 text loses nothing";
+
+    // The same paste into a Windows-1252 text keeps what that character set has, and says so.
     Memo.SetText("");
     Memo.SetCharSet(TCharSet::Windows1252);
     Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(losses, 1);
     EXPECT_EQ(Memo.Text(), "Gr\xFC\xDF"
                            "e ?? ??"); // as before: one "?" per UTF-16 unit
 }

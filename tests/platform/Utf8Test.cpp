@@ -134,10 +134,11 @@ TEST(Utf8Test, DetectionAgreesWithQtsDecoderOnRandomBytes) {
                   wellFormed && multiByte ? TCharSet::Utf8 : TCharSet::Windows1252)
             << ::testing::PrintToString(text);
         // Counting whole sequences agrees with Qt's count of code points when well-formed.
-        if (wellFormed)
+        if (wellFormed) {
             EXPECT_EQ(Utf8::CountCharacters(text),
                       static_cast<std::int64_t>(
                           QString::fromUtf8(text.data(), qsizetype(text.size())).toUcs4().size()));
+        }
     }
 }
 
