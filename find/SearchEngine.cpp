@@ -220,11 +220,18 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
 // and only whole-word matching reads it: a group ends where it could change the answer.
 void TSearchEngine::ReplaceRest(TSearchTarget& target, const TSearchTexts& texts,
                                 const std::function<bool()>& stepDone, TReplaceAllResult& result) {
-    const TMemoPosition patternLength = LengthOf(texts.Pattern);
-    const TMemoPosition shift = LengthOf(texts.Replacement) - patternLength;
+    // Measured again in each text: the texts may hold other bytes there (another reading).
+    TMemoPosition patternLength = 0;
+    TMemoPosition shift = 0;
+    bool replacementEndsWord = false;
+    const auto measure = [&] {
+        patternLength = LengthOf(texts.Pattern);
+        shift = LengthOf(texts.Replacement) - patternLength;
+        replacementEndsWord =
+            !texts.Replacement.empty() && EndsWord(texts.Replacement.back(), texts.Options);
+    };
+    measure();
     const bool wholeWords = texts.Options.Words == TWholeWords::On;
-    const bool replacementEndsWord =
-        !texts.Replacement.empty() && EndsWord(texts.Replacement.back(), texts.Options);
     std::vector<TMemoPosition> starts;
     const auto makeGroup = [&] {
         if (starts.empty())
@@ -257,6 +264,7 @@ void TSearchEngine::ReplaceRest(TSearchTarget& target, const TSearchTexts& texts
         if (!found) {
             makeGroup();
             found = DoFind(target, texts);
+            measure();
         }
     }
     makeGroup();

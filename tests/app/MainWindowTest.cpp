@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, ActivationReloadsATextWhoseFileAnotherProgramChanged) {
     form.show();
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
-    form.PlusMemo->SetSelStart(form.PlusMemo->LineStartPosition(1));
+    form.PlusMemo->SetSelStart(form.PlusMemo->LineStart(1));
     WriteFixture("live.txt", "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
     EXPECT_EQ(form.PlusMemo->Text(), "first\r\nsecond\r\nthird") << "nothing before activation";
 
