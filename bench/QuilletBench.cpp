@@ -6,7 +6,9 @@
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
+#include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
 #include "textcommands/ConversionCommands.h"
 
@@ -71,6 +73,7 @@ void ResetPeak() {
 enum class TLineShape {
     Plain,  // "line <n> " filled up with one letter to 48 characters
     Tabbed, // a tab, "line <n>", a tab, filled up the same way to 46 characters
+    Utf8,   // "line <n> " filled up to 48 bytes with two- and three-byte UTF-8 characters
 };
 
 // A text of `lines` lines of about 50 characters with CR LF.
@@ -80,12 +83,24 @@ std::string GenerateFile(const std::string& name, std::size_t lines,
     std::string line;
     for (std::size_t number = 0; number < lines; ++number) {
         const std::string label = "line " + std::to_string(number);
-        line = shape == TLineShape::Plain ? label + " " : "\t" + label + "\t";
-        line.resize(shape == TLineShape::Plain ? 48 : 46, static_cast<char>('a' + number % 26));
+        line = shape == TLineShape::Tabbed ? "\t" + label + "\t" : label + " ";
+        if (shape == TLineShape::Utf8) {
+            const char* const pieces[] = {"\xC3\xA9", "\xE6\x97\xA5", "a", "\xC3\xBC", " "};
+            for (std::size_t piece = number; line.size() + 3 <= 48; ++piece)
+                line += pieces[piece % 5];
+        }
+        line.resize(shape == TLineShape::Tabbed ? 46 : 48, static_cast<char>('a' + number % 26));
         out << line << "\r\n";
     }
     return name;
 }
+
+struct TLoadFigures {
+    double Seconds = 1e9; // the best load
+    double Wc = 0;        // wc -l of the same file
+    double AboveEmptyMegabytes = 0;
+    TCharSet CharSet = TCharSet::Windows1252;
+};
 
 void Report(const char* what, double seconds, double reference, const char* referenceName,
             double target) {
@@ -426,6 +441,76 @@ void TypingWhileKeeping(const std::string& folder, const std::string& large) {
     documents.FreeAll();
 }
 
+// The best of a few loads of a file into a new control, and the memory above the empty control.
+TLoadFigures MeasureLoad(const std::string& file) {
+    TLoadFigures figures;
+    figures.Wc = BestOfCommand("wc", {"-l", QString::fromStdString(file)});
+    long emptyKilobytes = 0;
+    long peakKilobytes = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        TPlusMemo memo;
+        emptyKilobytes = StatusKilobytes("VmRSS:");
+        ResetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        memo.LoadFromFile(file);
+        figures.Seconds =
+            std::min(figures.Seconds, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        peakKilobytes = StatusKilobytes("VmHWM:");
+        figures.CharSet = memo.CharSet();
+    }
+    figures.AboveEmptyMegabytes = static_cast<double>(peakKilobytes - emptyKilobytes) / 1024.0;
+    return figures;
+}
+
+// The figures of a 50 MB UTF-8 text beside those of the Windows-1252 one: its load, memory,
+// telling its reading, a keystroke at its end and a Replace All in it should cost alike.
+void Utf8Figures(const std::string& folder, const std::string& large, const TLoadFigures& ansi) {
+    const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
+    const TLoadFigures unicode = MeasureLoad(utf8);
+    if (unicode.CharSet != TCharSet::Utf8)
+        std::printf("the UTF-8 text was not read as UTF-8\n");
+    const auto compare = [](const char* what, double utf8Figure, double ansiFigure,
+                            const char* unit) {
+        std::printf("%-40s %8.3f %s UTF-8  %8.3f %s Windows-1252  ratio %6.2f  (target <= 1.2) "
+                    "%s\n",
+                    what, utf8Figure, unit, ansiFigure, unit, utf8Figure / ansiFigure,
+                    utf8Figure / ansiFigure <= 1.2 ? "ok" : "OVER");
+    };
+    compare("load 50 MB", unicode.Seconds, ansi.Seconds, "s");
+    compare("peak memory of that load", unicode.AboveEmptyMegabytes, ansi.AboveEmptyMegabytes,
+            "MB");
+    for (const std::string* file : {&large, &utf8}) {
+        const std::string bytes = FileSystem::ReadWholeFile(*file);
+        const double telling = BestOf(
+            [&] { [[maybe_unused]] volatile TCharSet charSet = Utf8::DetectCharSet(bytes); });
+        // Told while the file is read, so it is part of each load above.
+        std::printf("%-40s %8.3f s  %.2f of the Windows-1252 load\n",
+                    file == &large ? "reading of 50 MB ASCII told" : "reading of 50 MB UTF-8 told",
+                    telling, telling / ansi.Seconds);
+    }
+    double keystroke[2] = {0, 0};
+    double replace[2] = {0, 0};
+    for (int index = 0; index < 2; ++index) {
+        const std::string& file = index == 0 ? utf8 : large;
+        {
+            TPlusMemo memo;
+            memo.resize(800, 600);
+            memo.show();
+            memo.LoadFromFile(file);
+            memo.FocusText();
+            keystroke[index] = KeystrokeCpu(memo, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        }
+        TEditor editor;
+        editor.Documents.OpenFile(file);
+        replace[index] =
+            ReplaceAll(editor, "line", "LINE", TSearchScope::CurrentDoc, TimeLimit).Seconds;
+    }
+    compare("CPU per keystroke at the end of 50 MB", keystroke[0] * 1000, keystroke[1] * 1000,
+            "ms");
+    compare("Replace All 1,000,000 in 50 MB", replace[0], replace[1], "s");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -437,25 +522,12 @@ int main(int argc, char** argv) {
     const double largeMegabytes = 50.0;
 
     // Load of the 50 MB text against wc -l.
-    const double wc = BestOfCommand("wc", {"-l", QString::fromStdString(large)});
-    long emptyKilobytes = 0;
-    long peakKilobytes = 0;
-    double load = 1e9;
-    for (int round = 0; round < Rounds; ++round) {
-        TPlusMemo memo;
-        emptyKilobytes = StatusKilobytes("VmRSS:");
-        ResetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        memo.LoadFromFile(large);
-        load = std::min(load, static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        peakKilobytes = StatusKilobytes("VmHWM:");
-    }
-    Report("load 50 MB, 1,000,000 lines", load, wc, "wc -l", 30);
-    const double aboveEmpty = static_cast<double>(peakKilobytes - emptyKilobytes) / 1024.0;
+    const TLoadFigures load = MeasureLoad(large);
+    Report("load 50 MB, 1,000,000 lines", load.Seconds, load.Wc, "wc -l", 30);
     std::printf("%-40s %8.1f MB above the empty control, %.2f times the text  (target <= 1.5) %s\n",
-                "peak memory with the 50 MB text", aboveEmpty, aboveEmpty / largeMegabytes,
-                aboveEmpty / largeMegabytes <= 1.5 ? "ok" : "OVER");
+                "peak memory with the 50 MB text", load.AboveEmptyMegabytes,
+                load.AboveEmptyMegabytes / largeMegabytes,
+                load.AboveEmptyMegabytes / largeMegabytes <= 1.5 ? "ok" : "OVER");
 
     // Switching away from and back to a modified 10 MB text, against cp of that file.
     const double copy = BestOfCommand(
@@ -475,7 +547,8 @@ int main(int argc, char** argv) {
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
-    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many).
+    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many,
+    // utf8).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -490,5 +563,7 @@ int main(int argc, char** argv) {
         FindAcrossTextsFigures(folder, medium);
     if (wanted("many"))
         ReplaceAcrossTextsFigures(folder);
+    if (wanted("utf8"))
+        Utf8Figures(folder, large, load);
     return 0;
 }
