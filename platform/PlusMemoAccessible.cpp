@@ -1,7 +1,7 @@
 // The edit control's accessibility interface and the factory that puts it in place.
 #include "platform/PlusMemoAccessible.h"
 
-#include "platform/CharTables.h"
+#include "platform/Utf8.h"
 
 #include <QAccessible>
 #include <algorithm>
@@ -89,7 +89,10 @@ void TPlusMemoAccessible::setCursorPosition(int position) {
 }
 
 QString TPlusMemoAccessible::text(int startOffset, int endOffset) const {
-    return Memo ? CharTables::UnicodeFromBytes(Memo->TextRange(startOffset, endOffset)) : QString();
+    // Read as the text is read. (Offsets stay byte positions: in a UTF-8 text a character
+    // of several bytes takes several offsets.)
+    return Memo ? Utf8::UnicodeFromBytes(Memo->TextRange(startOffset, endOffset), Memo->CharSet())
+                : QString();
 }
 
 QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,

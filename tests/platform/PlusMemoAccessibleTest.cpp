@@ -57,6 +57,9 @@ TEST_F(PlusMemoAccessibleTest, AScreenReaderReadsNameTextCaretAndSelection) {
     EXPECT_TRUE(object->state().multiLine);
     EXPECT_EQ(text->characterCount(), 10) << "a line break counts two";
     EXPECT_EQ(text->text(2, 6), QString::fromUtf8("\r\n\u20ACz")) << "shown as CP1252";
+    Memo.SetCharSet(TCharSet::Utf8); // the same byte is no character of a UTF-8 text
+    EXPECT_EQ(text->text(2, 6), QString::fromUtf8("\r\n\uFFFDz"));
+    Memo.SetCharSet(TCharSet::Windows1252);
 
     const struct {
         TMemoPosition Start, Length;
