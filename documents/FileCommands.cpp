@@ -330,6 +330,8 @@ void TFileCommands::ItemMoveFileClick() {
     if (!chosen)
         return;
     const std::string oldName = document->FileName;
+    // Another program's work in the old file is not deleted with it.
+    const bool oldFileChanged = document->ChangedOnDisk();
     if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
         FileSteps::MakeBackup(chosen->Name);
     // Written first: when the write fails, the text keeps its old file and its menu entry. A new
@@ -341,7 +343,7 @@ void TFileCommands::ItemMoveFileClick() {
     ActiveTextSaved();
     // Two names of one file (a link, or other capitals on a volume that ignores them) must not
     // lose the file just written.
-    if (oldName != chosen->Name && !FileSystem::SameFile(oldName, chosen->Name))
+    if (oldName != chosen->Name && !FileSystem::SameFile(oldName, chosen->Name) && !oldFileChanged)
         FileSystem::DeleteFile(oldName);
     ActiveTextRenamed(chosen->Name, chosen->FilterIndex);
 }

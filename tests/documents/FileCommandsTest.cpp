@@ -1191,6 +1191,17 @@ TEST_F(FileCommandsTest, MoveKeepsAPrivateFilePrivate) {
     EXPECT_FALSE(fs::exists(old));
 }
 
+TEST_F(FileCommandsTest, MoveKeepsAnOldFileThatAnotherProgramChanged) {
+    const std::string old = WriteFixture("shared.txt", "as loaded");
+    OpenAndEdit(old, "edited here");
+    WriteFixture("shared.txt", "written by another program");
+    DialogAnswers = {{{PathOf("moved.txt")}, 1}};
+    Run([&] { Commands->ItemMoveFileClick(); });
+    EXPECT_EQ(ReadBytes(PathOf("moved.txt")), "edited here");
+    EXPECT_EQ(ReadBytes(old), "written by another program");
+    EXPECT_EQ(Set->CurrentDoc()->FileName, PathOf("moved.txt"));
+}
+
 TEST_F(FileCommandsTest, HiddenFilesGetBackupsOfTheirOwn) {
     const struct {
         const char* Name;
