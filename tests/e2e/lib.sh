@@ -45,17 +45,30 @@ e2e_run_editor() {
     sleep 0.5
 }
 
-# Waits until a window whose title matches the pattern is shown, and gives it the keyboard focus.
-e2e_wait_window() {
-    local found=""
+# Waits until `xdotool search` with the given arguments finds a visible window other than the main
+# window, and gives it the keyboard focus; fails with the message when none appears.
+e2e_focus_found() {
+    local message=$1 found=""
+    shift
     for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        found=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -vx "${WINDOW:-}" | tail -n 1) || true
         [ -n "$found" ] && break
         sleep 0.1
     done
-    [ -n "$found" ] || e2e_fail "no window \"$1\" appeared"
+    [ -n "$found" ] || e2e_fail "$message"
     xdotool windowfocus "$found" 2>/dev/null || true
     sleep 0.3
+}
+
+# Waits until a window whose title matches the pattern is shown, and gives it the keyboard focus.
+e2e_wait_window() {
+    e2e_focus_found "no window \"$1\" appeared" --name "$1"
+}
+
+# Waits until the editor shows a message box (a window of its own besides the main window) and
+# gives it the keyboard focus.
+e2e_wait_message_box() {
+    e2e_focus_found "$1" --pid "$EDITOR_PID" --name 'Quillet 16bit'
 }
 
 # Waits until a file holds the expected text (a save may take a moment on a busy machine).

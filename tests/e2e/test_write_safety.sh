@@ -4,39 +4,13 @@ source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 trap 'umount -l "$WORK/roconfig" 2>/dev/null || true; e2e_cleanup' EXIT
 
-# The number of visible windows of the editor (its main window, plus any message box).
-editor_windows() {
-    xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | wc -l
-}
-
-# Waits for a message box of the editor (a window other than the main window) and focuses it.
-wait_message_box() {
-    local box=""
-    for _ in $(seq 100); do
-        box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null |
-            grep -vx "$WINDOW" | tail -n 1) || true
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || e2e_fail "$1"
-    xdotool windowfocus "$box" 2>/dev/null || true
-    sleep 0.3
-}
-
 # A FIFO without a writer and /dev/zero: each is refused with a message, the start goes on.
 mkfifo pipe
 printf 'after\r\n' > after.txt
 "$QUILLET" pipe /dev/zero after.txt >"$WORK/editor.log" 2>&1 &
 EDITOR_PID=$!
 for _ in 1 2; do
-    for _ in $(seq 100); do
-        [ "$(editor_windows)" -ge 1 ] && break
-        sleep 0.1
-    done
-    [ "$(editor_windows)" -ge 1 ] || e2e_fail "no window appeared with a FIFO and /dev/zero named"
-    box=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' | tail -n 1)
-    xdotool windowfocus "$box" 2>/dev/null || true
-    sleep 0.3
+    e2e_wait_message_box "no window appeared with a FIFO and /dev/zero named"
     e2e_keys Return
 done
 rss=$(ps -o rss= -p "$EDITOR_PID" | tr -d ' ')
@@ -54,7 +28,7 @@ e2e_run_editor readonly.txt
 e2e_keys ctrl+End
 e2e_type "x"
 e2e_keys ctrl+s
-wait_message_box "no error was shown for the read-only file"
+e2e_wait_message_box "no error was shown for the read-only file"
 e2e_expect_equal "$(cat readonly.txt)" "$(printf 'protected\r')" "read-only file after Ctrl+S"
 e2e_keys Return
 e2e_refocus
@@ -96,7 +70,7 @@ if mount -t tmpfs -o size=64k tmpfs "$WORK/roconfig" 2>/dev/null; then
     e2e_keys Return
     e2e_refocus
     e2e_keys alt+f x
-    wait_message_box "the editor ended without a word about its settings"
+    e2e_wait_message_box "the editor ended without a word about its settings"
     e2e_keys Return
     e2e_wait_exit 20
     umount "$WORK/roconfig"
