@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fnmatch.h>
@@ -83,17 +82,11 @@ std::optional<std::string> FindFirst(const std::string& path) {
     }
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    DIR* directory = ::opendir(folder.c_str());
-    if (!directory)
-        return std::nullopt;
     std::vector<std::string> matches;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != ".." &&
-            ::fnmatch(lastPart.c_str(), name.c_str(), FNM_PERIOD) == 0)
+    for (const std::string& name :
+         PosixFile::FolderEntries(folder).value_or(std::vector<std::string>{}))
+        if (::fnmatch(lastPart.c_str(), name.c_str(), FNM_PERIOD) == 0)
             matches.push_back(name);
-    }
-    ::closedir(directory);
     if (matches.empty())
         return std::nullopt;
     return *std::min_element(matches.begin(), matches.end());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,24 @@ std::string ResolveLinks(const std::string& path) {
         target = next.starts_with('/') ? next : FolderOf(target) + "/" + next;
     }
     return target;
+}
+
+std::optional<std::vector<std::string>> FolderEntries(const std::string& folder) {
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool failed = errno != 0;
+    ::closedir(directory);
+    if (failed)
+        return std::nullopt;
+    return names;
 }
 
 void SyncFolder(const std::string& folder) {

@@ -2,9 +2,11 @@
 // folders).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace PosixFile {
 
@@ -39,6 +41,8 @@ std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
 // Follows links to the file they finally name (which may not exist yet).
 std::string ResolveLinks(const std::string& path);
+// The names in a folder, without "." and ".."; nullopt when it cannot be read whole.
+std::optional<std::vector<std::string>> FolderEntries(const std::string& folder);
 // Puts the folder's entries on the disk (after a rename into it).
 void SyncFolder(const std::string& folder);
 

@@ -2,9 +2,9 @@
 #include "platform/RecoveryFolder.h"
 
 #include "platform/Errors.h"
+#include "platform/PosixFile.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,21 +34,10 @@ void Prepare(const std::string& folder) {
 }
 
 std::vector<std::string> Entries(const std::string& folder) {
-    DIR* directory = ::opendir(folder.c_str());
-    if (!directory)
+    std::optional<std::vector<std::string>> names = PosixFile::FolderEntries(folder);
+    if (!names)
         throw EFileError::CannotOpen(folder);
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const bool failed = errno != 0;
-    ::closedir(directory);
-    if (failed)
-        throw EFileError::CannotOpen(folder);
-    return names;
+    return std::move(*names);
 }
 
 bool IsRegularFile(const std::string& path) {

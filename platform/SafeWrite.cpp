@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <random>
@@ -74,11 +73,8 @@ bool WriterIsGone(const std::string& rest, const struct stat& info) {
 void RemoveStaleSiblings(const std::string& target) {
     const std::string folder = PosixFile::FolderOf(target);
     const std::string prefix = SiblingPrefix(target);
-    DIR* directory = ::opendir(folder.c_str());
-    if (!directory)
-        return;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name :
+         PosixFile::FolderEntries(folder).value_or(std::vector<std::string>{})) {
         if (!name.starts_with(prefix))
             continue;
         const std::string full = folder + "/" + name;
@@ -87,7 +83,6 @@ void RemoveStaleSiblings(const std::string& target) {
             info.st_uid == ::geteuid() && WriterIsGone(name.substr(prefix.size()), info))
             ::unlink(full.c_str());
     }
-    ::closedir(directory);
 }
 
 std::string NewSiblingName(const std::string& target) {
