@@ -38,12 +38,17 @@ std::string RecoveryFolderOf(const std::string& configFolder) {
 
 TRecoveryKeeper::TRecoveryKeeper(TDocumentSet& documents, TPlusMemo& memo,
                                  const TSomeStrings& strings, std::string folder,
-                                 int idleMilliseconds)
+                                 int idleMilliseconds, int maxAgeMilliseconds)
     : Documents(documents), Memo(memo), Strings(strings), FolderName(std::move(folder)) {
-    IdleTimer = new QTimer(this);
-    IdleTimer->setSingleShot(true);
-    IdleTimer->setInterval(idleMilliseconds);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { WriteDue(); });
+    const auto timer = [this](int milliseconds) {
+        auto* made = new QTimer(this);
+        made->setSingleShot(true);
+        made->setInterval(milliseconds);
+        connect(made, &QTimer::timeout, this, [this] { WriteDue(); });
+        return made;
+    };
+    IdleTimer = timer(idleMilliseconds);
+    AgeTimer = timer(maxAgeMilliseconds);
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
@@ -106,7 +111,9 @@ void TRecoveryKeeper::TextChanged() {
         return;
     if (const TQuilletText* current = Documents.CurrentDoc()) {
         EntryOf(*current).Dirty = true;
-        IdleTimer->start(); // (re)starts: the copy waits until the typing rests
+        IdleTimer->start(); // (re)starts: the copy waits until the typing rests...
+        if (!AgeTimer->isActive())
+            AgeTimer->start(); // ...but not for longer than the maximum age
     }
     Refresh();
 }
@@ -119,8 +126,11 @@ void TRecoveryKeeper::Refresh() {
         if (!Documents.TextModified(*document)) {
             RemoveEntry(entry);
             entry.Dirty = false;
-        } else if (NeedsWrite(*document, entry) && !IdleTimer->isActive()) {
-            IdleTimer->start();
+        } else if (NeedsWrite(*document, entry)) {
+            if (!IdleTimer->isActive())
+                IdleTimer->start();
+            if (!AgeTimer->isActive())
+                AgeTimer->start();
         }
     }
 }
@@ -137,6 +147,9 @@ void TRecoveryKeeper::DocumentFreed(const TQuilletText& document) {
 void TRecoveryKeeper::WriteDue() {
     if (!Lock || Sealed)
         return;
+    // Both timers end with every copy: the next change starts the count again.
+    IdleTimer->stop();
+    AgeTimer->stop();
     for (const TQuilletText* document : Documents.AllDocuments()) {
         TEntry& entry = EntryOf(*document);
         if (NeedsWrite(*document, entry))
@@ -170,7 +183,6 @@ void TRecoveryKeeper::KeepForNextSession() {
     if (!Lock || Sealed)
         return;
     Refresh();
-    IdleTimer->stop();
     WriteDue();
     Writer->Wait();
     Sealed = true;

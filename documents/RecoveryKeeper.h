@@ -26,9 +26,11 @@ std::string RecoveryFolderOf(const std::string& configFolder);
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    // idleMilliseconds: how long the text must rest before its copy is written.
+    // idleMilliseconds: how long the text must rest before its copy is written;
+    // maxAgeMilliseconds: how long a change may wait for its copy while the typing goes on.
     TRecoveryKeeper(TDocumentSet& documents, TPlusMemo& memo, const TSomeStrings& strings,
-                    std::string folder, int idleMilliseconds = 2000);
+                    std::string folder, int idleMilliseconds = 2000,
+                    int maxAgeMilliseconds = 10000);
     // Removes this session's copies and its lock, unless KeepForNextSession ran.
     ~TRecoveryKeeper() override;
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
@@ -40,7 +42,8 @@ public:
     bool IsOpen() const { return Lock != nullptr; }
     const std::string& Folder() const { return FolderName; }
 
-    // The edit control's text changed: its copy is written once it has rested.
+    // The edit control's text changed: its copy is written once it has rested, or once the
+    // oldest change not copied yet is maxAgeMilliseconds old, whichever comes first.
     void TextChanged();
     // After any command: copies of texts that are no longer modified (saved, reloaded, undone)
     // are removed; texts that became modified otherwise are written after the rest.
@@ -92,6 +95,7 @@ private:
     int NextNumber = 1;
     bool Sealed = false;
     bool FailureShown = false;
-    QTimer* IdleTimer = nullptr;
+    QTimer* IdleTimer = nullptr; // restarts with every change
+    QTimer* AgeTimer = nullptr;  // runs from the first change after a copy, never restarted
     std::unique_ptr<TRecoveryWriter> Writer;
 };

@@ -25,12 +25,13 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr int Rest = 300; // the tests' rest before a copy is written, in milliseconds
+constexpr int Rest = 300;    // the tests' rest before a copy is written, in milliseconds
+constexpr int MaxAge = 1000; // the tests' longest wait of a change for its copy
 
 // One editor's documents with their keeper, as the main window wires them.
 struct TEditor {
     explicit TEditor(const std::string& folder) {
-        Keeper = std::make_unique<TRecoveryKeeper>(Set, Memo, Strings, folder, Rest);
+        Keeper = std::make_unique<TRecoveryKeeper>(Set, Memo, Strings, folder, Rest, MaxAge);
         Set.OnDocumentFreed = [this](const TQuilletText& document) {
             Keeper->DocumentFreed(document);
         };
@@ -147,6 +148,29 @@ TEST_F(RecoveryKeeperTest, CopyIsWrittenOnlyOnceTheTypingRests) {
     Rested(editor);
     EXPECT_EQ(KeptTexts(),
               (std::vector<TRecoveredText>{{Root + "/notes.txt", "notes\r\nkkkk more"}}));
+}
+
+TEST_F(RecoveryKeeperTest, SteadyTypingIsCopiedAtLeastOncePerMaximumAge) {
+    TEditor editor(Folder);
+    editor.Set.OpenFile(WriteFixture("steady.txt", ""));
+    // One key every third of the rest, so that the text never rests, for three maximum ages.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> typedAt;
+    while (clock.elapsed() < 3 * MaxAge) {
+        editor.Type("k");
+        typedAt.push_back(clock.elapsed());
+        QTest::qWait(Rest / 3);
+    }
+    editor.Keeper->WaitForWrites();
+    const qint64 now = clock.elapsed();
+    const std::vector<TRecoveredText> kept = KeptTexts();
+    ASSERT_EQ(kept.size(), 1u) << "no copy while the typing went on";
+    // Every key older than the maximum age plus the time a copy takes to be asked for is in.
+    const auto due = std::count_if(typedAt.begin(), typedAt.end(),
+                                   [&](qint64 at) { return at < now - MaxAge - Rest; });
+    EXPECT_GE(kept[0].Text.size(), static_cast<std::size_t>(due));
+    EXPECT_EQ(kept[0].Text, std::string(kept[0].Text.size(), 'k'));
 }
 
 TEST_F(RecoveryKeeperTest, TextLeftForAnotherTabIsKeptFromItsTemporaryFile) {
