@@ -88,6 +88,9 @@ QStringList MainWindowStrings() {
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
+        QStringLiteral("MsgRecoverChanged=%s has been changed by another program since; "
+                       "saving its text will ask first."),
+        QStringLiteral("MsgRecoverVanished=%s no longer exists; saving its text makes it again."),
         QStringLiteral(
             "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
             "what tab size you would like to use:"),

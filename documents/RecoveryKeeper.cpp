@@ -12,6 +12,7 @@
 #include "platform/RecoveryFolder.h"
 #include "tabstrip/VkTab.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <random>
 #include <set>
@@ -28,6 +29,10 @@ struct TClaimedSession {
 
 std::string Joined(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
+}
+
+TFileFacts FactsOf(const TQuilletText& document) {
+    return TFileFacts{document.LoadedStamp(), true, document.FileLineEnds, document.CharSet};
 }
 
 } // namespace
@@ -103,7 +108,8 @@ std::string TRecoveryKeeper::PathOf(const TEntry& entry) const {
 
 bool TRecoveryKeeper::NeedsWrite(const TQuilletText& document, const TEntry& entry) const {
     return Documents.TextModified(document) &&
-           (entry.Dirty || !entry.Written || entry.WrittenName != document.FileName);
+           (entry.Dirty || !entry.Written || entry.WrittenName != document.FileName ||
+            entry.WrittenFacts != FactsOf(document));
 }
 
 void TRecoveryKeeper::TextChanged() {
@@ -161,14 +167,17 @@ void TRecoveryKeeper::WriteEntry(const TQuilletText& document, TEntry& entry) {
     entry.Dirty = false;
     entry.Written = true;
     entry.WrittenName = document.FileName;
+    entry.WrittenFacts = FactsOf(document);
     if (&document == Documents.CurrentDoc()) {
         // The one copy of the text made on this thread; the disk work happens on the writer's.
-        Writer->Write(PathOf(entry), EncodeRecoveryRecord(document.FileName, Memo.TextView()));
+        Writer->Write(PathOf(entry),
+                      EncodeRecoveryRecord(document.FileName, entry.WrittenFacts, Memo.TextView()));
     } else {
-        Writer->WriteFrom(PathOf(entry), document.TempFileName,
-                          [name = document.FileName](const std::string& content) {
-                              return EncodeRecoveryRecord(name, content);
-                          });
+        Writer->WriteFrom(
+            PathOf(entry), document.TempFileName,
+            [name = document.FileName, facts = entry.WrittenFacts](const std::string& content) {
+                return EncodeRecoveryRecord(name, facts, content);
+            });
     }
 }
 
@@ -256,12 +265,28 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
     if (foreign)
         Problem("ErrRecoveryFiles", FolderName);
 
+    // The question names every text whose file moved on since its copy was made.
     bool anyText = false;
-    for (const TClaimedSession& ended : claimed)
-        anyText = anyText || !ended.Texts.empty();
+    QStringList lines{Strings.Lookup(QStringLiteral("MsgRecover"))};
+    for (const TClaimedSession& ended : claimed) {
+        for (const TRecoveredText& text : ended.Texts) {
+            anyText = true;
+            if (text.FileName.empty())
+                continue;
+            const TFileSinceCopy since = CompareFileSinceCopy(text.Facts, StampOf(text.FileName));
+            if (since != TFileSinceCopy::Unchanged)
+                lines.push_back(Strings
+                                    .Lookup(since == TFileSinceCopy::Changed
+                                                ? QStringLiteral("MsgRecoverChanged")
+                                                : QStringLiteral("MsgRecoverVanished"))
+                                    .replace(QStringLiteral("%s"), DisplayFileName(text.FileName)));
+        }
+    }
     TModalResult answer = mrNo;
-    if (anyText)
-        answer = question.ExecuteMsg(Strings.Lookup(QStringLiteral("MsgRecover")));
+    if (anyText) {
+        question.SetLines(lines);
+        answer = question.Execute();
+    }
     // Only a plain No drops texts: a closed dialog, or one that the end of the session took
     // down, keeps them (with the locks released) for the next start.
     if (answer != mrYes && answer != mrNo)
@@ -275,7 +300,7 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
             for (std::size_t index = 0; index < ended.Texts.size(); ++index) {
                 const TRecoveredText& text = ended.Texts[index];
                 try {
-                    TVkTab* tab = Documents.AddRecoveredText(text.FileName, text.Text);
+                    TVkTab* tab = Documents.AddRecoveredText(text.FileName, text.Text, text.Facts);
                     recovered.push_back(tab);
                     // The old copy holds exactly this text: it becomes this session's copy by
                     // a rename, so there is no moment without one.
@@ -286,6 +311,7 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
                     entry.Dirty = false;
                     entry.Written = true;
                     entry.WrittenName = document.FileName;
+                    entry.WrittenFacts = FactsOf(document);
                 } catch (const EQuilletError& error) {
                     ended.GoodTexts[index].clear(); // not taken over: the old copy stays
                     failure = error.what();

@@ -2,6 +2,7 @@
 // crash, a kill or a logout loses nothing, and offers the texts of ended sessions back.
 #pragma once
 
+#include "documents/RecoveryRules.h"
 #include "documents/RecoveryWriter.h"
 
 #include <QObject>
@@ -59,8 +60,10 @@ public:
     bool WritesPending() const { return Writer && Writer->Pending(); }
 
     // Texts left by sessions that no longer run are offered back with `question` (Yes takes them
-    // back, No deletes them, closing the dialog keeps them for the next start). Taken-back texts
-    // become modified texts with their file names; the files are not touched.
+    // back, No deletes them, closing the dialog keeps them for the next start); the question
+    // names the texts whose files were changed by another program or vanished since. Taken-back
+    // texts become modified texts with their file names, stamps, line ends and readings; the
+    // files are not touched.
     void OfferLeftTexts(TMessenger& question);
 
     // A message for the error dialog (the folder cannot be used, a copy cannot be written, the
@@ -75,6 +78,7 @@ private:
         bool Dirty = true;    // changed since its copy was asked for
         bool Written = false; // a copy was asked for (and not removed since)
         std::string WrittenName;
+        TFileFacts WrittenFacts;
     };
     TEntry& EntryOf(const TQuilletText& document);
     std::string PathOf(const TEntry& entry) const;

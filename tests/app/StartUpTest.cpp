@@ -58,7 +58,7 @@ protected:
         return form;
     }
     static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
-    // The texts kept in the recovery folder now, in the order of their file names.
+    // The names and texts kept in the recovery folder now, in the order of their file names.
     std::vector<TRecoveredText> Kept() const {
         std::vector<TRecoveredText> kept;
         const std::string folder = RecoveryFolderOf(ConfigDir);
@@ -71,7 +71,7 @@ protected:
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
             if (auto text = DecodeRecoveryRecord(ReadBytes(name)))
-                kept.push_back(*text);
+                kept.push_back({text->FileName, text->Text});
         return kept;
     }
     static std::vector<std::string> Captions(const TQuillet16Form& form) {
@@ -249,6 +249,29 @@ TEST_F(StartUpTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatusZer
         next->Menu.ItemNext->trigger();
         EXPECT_EQ(next->PlusMemo->Text(), "untitled");
         EXPECT_EQ(next->StatusBar->LabelModified->text(), "Modified");
+    }
+}
+
+TEST_F(StartUpTest, RecoveredTextShowsItsFilesLineEndsAsBeforeTheCrash) {
+    const struct {
+        const char* Content;
+        const char* Shown;
+    } cases[] = {{"one\rtwo\r", "CR only"}, {"one\ntwo\n", "LF only"}};
+    for (const auto& each : cases) {
+        const std::string name = WriteFixture("ends.txt", each.Content);
+        {
+            auto form = StartShown({"ends.txt"});
+            ASSERT_EQ(form->StatusBar->LabelLineEnds->text(), each.Shown);
+            Type("x");
+            form->Recovery().KeepForNextSession();
+        }
+        TMessengerAnswererScope answer([](const TMessengerQuestion&) {
+            return TMessengerAnswer{mrYes, std::nullopt};
+        });
+        auto next = StartShown({});
+        EXPECT_EQ(next->PlusMemo->Text(), std::string("x") + "one\r\ntwo\r\n");
+        EXPECT_EQ(next->StatusBar->LabelLineEnds->text(), each.Shown);
+        next->Menu.ItemClose->trigger(); // not saved: the copy goes with the text
     }
 }
 

@@ -81,10 +81,11 @@ protected:
                     kept[entry.path().filename().string()] = *text;
         return kept;
     }
+    // Only the names and texts, for the tests that look at nothing else.
     std::vector<TRecoveredText> KeptTexts() const {
         std::vector<TRecoveredText> texts;
         for (const auto& [name, text] : Kept())
-            texts.push_back(text);
+            texts.push_back({text.FileName, text.Text});
         return texts;
     }
     std::vector<std::string> FolderEntries() const {
@@ -259,6 +260,39 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     TEditor third(Folder);
     third.Keeper->OfferLeftTexts(Question);
     EXPECT_TRUE(Questions.empty()) << "the texts belong to a running editor now";
+}
+
+TEST_F(RecoveryKeeperTest,
+       RecoveredTextsKnowTheirFilesAsTheLostOnesDidAndTheQuestionSaysWhatMoved) {
+    const std::string changed = WriteFixture("changed.txt", "one\rtwo");
+    const std::string gone = WriteFixture("gone.txt", "one\ntwo");
+    const std::string same = WriteFixture("same.txt", "same\r\n");
+    const std::optional<TFileStamp> changedStamp = StampOf(changed);
+    LeaveEndedSession({{changed, "!"}, {gone, "!"}, {same, "!"}});
+    // While the editor was down, another program rewrote one file and deleted another.
+    WriteFixture("changed.txt", "OTHER PROGRAM");
+    fs::remove(gone);
+
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0].toStdString(),
+              "Recover the unsaved texts of the last session? " + changed +
+                  " has been changed by another program since; saving its text will ask "
+                  "first. " +
+                  gone + " no longer exists; saving its text makes it again.");
+    ASSERT_EQ(next.Tabs.Count(), 3);
+    const auto document = [&](int index) { return next.Set.DocumentOf(index); };
+    EXPECT_EQ(document(0)->FileLineEnds, TLineEndStyle::Cr);
+    EXPECT_EQ(document(1)->FileLineEnds, TLineEndStyle::Lf);
+    EXPECT_EQ(document(2)->FileLineEnds, TLineEndStyle::CrLf);
+    EXPECT_EQ(document(0)->LoadedStamp(), changedStamp) << "the stamp of the lost text's load";
+    EXPECT_TRUE(document(0)->ChangedOnDisk());
+    EXPECT_FALSE(document(1)->ChangedOnDisk());
+    EXPECT_FALSE(document(2)->ChangedOnDisk());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(document(index)->CharSet, TCharSet::Windows1252);
 }
 
 TEST_F(RecoveryKeeperTest, OpenFileTakesTheRecoveredTextInItsOwnTab) {
