@@ -54,7 +54,8 @@ bool TakeWord(std::string_view& rest, std::string_view word) {
 
 // Every field of the stamp, in the order they are written.
 template <typename TStamp, typename TVisit> bool ForEachStampField(TStamp& stamp, TVisit visit) {
-    return visit(stamp.Size) && visit(stamp.ModificationTime);
+    return visit(stamp.Device) && visit(stamp.Inode) && visit(stamp.Size) &&
+           visit(stamp.ModificationTime) && visit(stamp.ChangeTime);
 }
 
 constexpr std::pair<TLineEndStyle, std::string_view> LineEndNames[] = {
@@ -98,7 +99,7 @@ std::optional<TFileFacts> DecodeFacts(std::string_view rest) {
     if (!TakeWord(rest, "stamp "))
         return std::nullopt;
     if (!TakeWord(rest, "none\n")) {
-        TFileStamp stamp;
+        TFileIdentity stamp;
         std::size_t left = 0;
         ForEachStampField(stamp, [&left](auto&) { return ++left != 0; });
         const bool read = ForEachStampField(
@@ -214,7 +215,8 @@ std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes) {
     return TRecoveredText{std::string(*fileName), std::string(*text), *facts};
 }
 
-TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts, const std::optional<TFileStamp>& now) {
+TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts,
+                                    const std::optional<TFileIdentity>& now) {
     if (!facts.StampKnown)
         return TFileSinceCopy::Unchanged; // nothing to compare with
     if (!now)

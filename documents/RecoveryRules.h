@@ -2,7 +2,7 @@
 // its name tells whose it is, and which entries of the folder a new session may take back.
 #pragma once
 
-#include "documents/QuilletText.h"
+#include "platform/FileSystem.h"
 #include "platform/LineEnds.h"
 #include "platform/Utf8.h"
 
@@ -17,7 +17,7 @@
 struct TFileFacts {
     // The file as the text last loaded or saved it; nothing when it had none (never saved, or
     // a copy of an older editor that did not keep it: then the file as it is at recovery).
-    std::optional<TFileStamp> Stamp = std::nullopt;
+    std::optional<TFileIdentity> Stamp = std::nullopt;
     bool StampKnown = true; // false only for those older copies
     TLineEndStyle LineEnds = TLineEndStyle::CrLf;
     std::optional<TCharSet> CharSet =
@@ -43,7 +43,8 @@ std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes);
 
 // How a recovered text's file stands now against the stamp it was kept with.
 enum class TFileSinceCopy { Unchanged, Changed, Vanished };
-TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts, const std::optional<TFileStamp>& now);
+TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts,
+                                    const std::optional<TFileIdentity>& now);
 
 // Every running editor is one session, named "<process id>-<random hex>"; its files are
 // "<session>.lock" (held locked while it runs) and "<session>.<number>.text", one per modified

@@ -8,12 +8,12 @@ namespace {
 using namespace std::string_literals;
 
 TEST(RecoveryRecordTest, AnyNameTextAndFactsComeBackExact) {
-    const TFileStamp stamp{123456789012ull, -5};
+    const TFileIdentity stamp{2049, 1u << 31, 123456789012ull, -5, 1767000000123456789};
     const TFileFacts facts[] = {
         {},
         {stamp, true, TLineEndStyle::Cr, TCharSet::Utf8},
         {std::nullopt, true, TLineEndStyle::Lf, TCharSet::Windows1252},
-        {TFileStamp{0, 0}, true, TLineEndStyle::CrLf, std::nullopt},
+        {TFileIdentity{}, true, TLineEndStyle::CrLf, std::nullopt},
     };
     const TRecoveredText cases[] = {
         {"/home/u/notes.txt", "one\r\ntwo\r\n"},
@@ -76,24 +76,32 @@ TEST(RecoveryRecordTest, IncompleteOrForeignBytesAreNoRecord) {
     for (const std::string& bytes : cases)
         EXPECT_FALSE(DecodeRecoveryRecord(bytes).has_value()) << bytes;
     EXPECT_TRUE(DecodeRecoveryRecord("Quillet 16bit recovery 1\n0\n0\n").has_value());
-    EXPECT_TRUE(DecodeRecoveryRecord(withFacts("stamp 1 -2\nends cr\nreading utf-8\n")));
+    EXPECT_TRUE(DecodeRecoveryRecord(withFacts("stamp 1 2 3 -4 5\nends cr\nreading utf-8\n")));
 }
 
 TEST(RecoveryRecordTest, FileSinceTheCopyAgainstItsStamp) {
-    const TFileStamp kept{5, 100};
+    const TFileIdentity kept{1, 2, 5, 100, 100};
+    const auto with = [&kept](auto field, auto value) {
+        TFileIdentity changed = kept;
+        changed.*field = value;
+        return changed;
+    };
     const TFileFacts older{std::nullopt, false};
     const struct {
         TFileFacts Facts;
-        std::optional<TFileStamp> Now;
+        std::optional<TFileIdentity> Now;
         TFileSinceCopy Expected;
     } cases[] = {
         {{kept}, kept, TFileSinceCopy::Unchanged},
-        {{kept}, TFileStamp{5, 101}, TFileSinceCopy::Changed},
-        {{kept}, TFileStamp{6, 100}, TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::Device, 9u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::Inode, 9u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::Size, 6u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::ModificationTime, 101), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::ChangeTime, 101), TFileSinceCopy::Changed},
         {{kept}, std::nullopt, TFileSinceCopy::Vanished},
-        {{std::nullopt}, TFileStamp{5, 100}, TFileSinceCopy::Changed}, // made since by another
-        {{std::nullopt}, std::nullopt, TFileSinceCopy::Unchanged},     // never saved, still not
-        {older, TFileStamp{5, 100}, TFileSinceCopy::Unchanged},        // nothing to compare with
+        {{std::nullopt}, kept, TFileSinceCopy::Changed},           // made since by another
+        {{std::nullopt}, std::nullopt, TFileSinceCopy::Unchanged}, // never saved, still not
+        {older, kept, TFileSinceCopy::Unchanged},                  // nothing to compare with
     };
     for (const auto& each : cases)
         EXPECT_EQ(CompareFileSinceCopy(each.Facts, each.Now), each.Expected);
