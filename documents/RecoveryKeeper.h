@@ -17,6 +17,7 @@ class TDocumentSet;
 class TMessenger;
 class TPlusMemo;
 class TQuilletText;
+class TRecoveryFolder;
 class TSessionLock;
 class TSomeStrings;
 class TVkTab;
@@ -37,11 +38,15 @@ public:
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
     TRecoveryKeeper& operator=(const TRecoveryKeeper&) = delete;
 
-    // Makes the folder and marks this session as running. When the folder cannot be used the
-    // problem goes to OnProblem and the keeper stays idle; editing goes on.
+    // Makes the folder and marks this session as running. A folder that is a link, not a folder
+    // or another user's is never used: OnProblem names it and the copies go to a private folder
+    // beside it. When no folder can be used the problem goes to OnProblem and the keeper stays
+    // idle; editing goes on.
     void Open();
     bool IsOpen() const { return Lock != nullptr; }
-    const std::string& Folder() const { return FolderName; }
+    // The folder the copies go to, and this session's name in it.
+    const std::string& Folder() const;
+    const std::string& SessionName() const { return Session; }
 
     // The edit control's text changed: its copy is written once it has rested, or once the
     // oldest change not copied yet is maxAgeMilliseconds old, whichever comes first.
@@ -81,12 +86,12 @@ private:
         TFileFacts WrittenFacts;
     };
     TEntry& EntryOf(const TQuilletText& document);
-    std::string PathOf(const TEntry& entry) const;
+    std::string NameOf(const TEntry& entry) const;
     bool NeedsWrite(const TQuilletText& document, const TEntry& entry) const;
     void WriteDue();
     void WriteEntry(const TQuilletText& document, TEntry& entry);
     void RemoveEntry(TEntry& entry);
-    void WriteOutcome(const std::string& path, const std::string& error);
+    void WriteOutcome(const std::string& name, const std::string& error);
     void Problem(const char* key, const std::string& name);
 
     TDocumentSet& Documents;
@@ -94,6 +99,7 @@ private:
     const TSomeStrings& Strings;
     std::string FolderName;
     std::string Session;
+    std::unique_ptr<TRecoveryFolder> CopyFolder; // outlives the locks and the writer
     std::unique_ptr<TSessionLock> Lock;
     std::map<const TQuilletText*, TEntry> Entries;
     int NextNumber = 1;

@@ -304,7 +304,7 @@ TEST_F(StartUpTest, CopiesFollowTheRestAndGoWithSaveAndClose) {
     EXPECT_EQ(ReadBytes(first), "first");
 }
 
-TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
+TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesideIt) {
     WriteFixture("config/recovery", "in the way");
     std::vector<QString> messages;
     TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
@@ -316,14 +316,22 @@ TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
     sessionEnd.OnSessionEnd = [&form](int) { form->EndSessionBySignal(); };
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].toStdString(),
-              "Cannot keep copies of the unsaved texts in " + ConfigDir +
-                  "/recovery\rIf the editor ends unexpectedly, their changes are lost.");
+              ConfigDir + "/recovery is a link or not a private folder of yours: nothing is kept "
+                          "in it.\rThe unsaved texts are kept in a new private folder beside it.");
     Type("still typing");
     EXPECT_EQ(form->PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(messages.size(), 1u);
+    const std::string standIn = form->Recovery().Folder();
     form.reset();
+    EXPECT_EQ(ReadBytes(ConfigDir + "/recovery"), "in the way");
+    ASSERT_TRUE(standIn.starts_with(ConfigDir + "/recovery-")) << standIn;
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(standIn))
+        if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
+            kept.push_back(text->Text);
+    EXPECT_EQ(kept, std::vector<std::string>{"still typing"});
     EXPECT_TRUE(fs::exists(ConfigDir + "/Quilet16.ini"));
     EXPECT_TRUE(TemporaryFiles().empty());
 }

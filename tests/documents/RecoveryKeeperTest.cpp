@@ -357,7 +357,9 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
     LeaveEndedSession({{"", "good text"}});
     const std::string ended = Kept().begin()->first.substr(0, Kept().begin()->first.find('.'));
     WriteFixture("config/recovery/notes.txt", "not ours");
-    WriteFixture("config/recovery/" + ended + ".7.text", "Quillet 16bit recovery 1\n5\nabc");
+    fs::permissions(
+        WriteFixture("config/recovery/" + ended + ".7.text", "Quillet 16bit recovery 1\n5\nabc"),
+        fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(::mkfifo((Folder + "/" + ended + ".8.text").c_str(), 0600), 0);
     fs::create_directory(Folder + "/" + ended + ".9.text");
     WriteFixture("config/recovery/." + ended + ".1.text.quillet-77", "half a copy");
@@ -368,8 +370,13 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
     timer.start();
     next.Keeper->OfferLeftTexts(Question);
     EXPECT_LT(timer.elapsed(), 5000) << "a FIFO must not be opened";
-    ASSERT_EQ(next.Problems.size(), 1u);
+    // What is no regular file is named as refused; the rest gets one word for all.
+    ASSERT_EQ(next.Problems.size(), 2u);
     EXPECT_EQ(next.Problems[0].toStdString(),
+              Folder + "/" + ended +
+                  ".8.text is a link or not a private file of yours: it was not read.\r"
+                  "It has been left as it is.");
+    EXPECT_EQ(next.Problems[1].toStdString(),
               Folder + " holds files that are not unsaved texts of this editor.\r"
                        "They have been left as they are.");
     ASSERT_EQ(next.Tabs.Count(), 1);
@@ -383,8 +390,8 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
 }
 
 TEST_F(RecoveryKeeperTest, FolderThatCannotBeMadeGivesAMessageAndEditingGoesOn) {
-    WriteFixture("config/recovery", "a file where the folder should be");
-    TEditor editor(Folder);
+    WriteFixture("config/file", "a file where a folder should be");
+    TEditor editor(ConfigDir + "/file/recovery");
     ASSERT_EQ(editor.Problems.size(), 1u);
     EXPECT_TRUE(editor.Problems[0].startsWith("Cannot keep copies of the unsaved texts in"));
     EXPECT_FALSE(editor.Keeper->IsOpen());
@@ -395,7 +402,86 @@ TEST_F(RecoveryKeeperTest, FolderThatCannotBeMadeGivesAMessageAndEditingGoesOn) 
     editor.Keeper->KeepForNextSession();
     EXPECT_EQ(editor.Memo.Text(), "typed");
     EXPECT_EQ(editor.Problems.size(), 1u);
-    EXPECT_EQ(ReadBytes(Folder), "a file where the folder should be");
+    EXPECT_EQ(ReadBytes(ConfigDir + "/file"), "a file where a folder should be");
+}
+
+TEST_F(RecoveryKeeperTest, AFolderThatIsNotPrivatelyOursIsNamedAndTheCopiesGoBesideIt) {
+    // A link to a folder open to all, and a folder of another user's (where chown works).
+    fs::create_directory(PathOf("open"));
+    fs::permissions(PathOf("open"), fs::perms::all);
+    fs::create_directory_symlink(PathOf("open"), Folder);
+    fs::create_directory(ConfigDir + "/theirs");
+    const bool otherUser = ::chown((ConfigDir + "/theirs").c_str(), 4321, 4321) == 0;
+    for (const std::string& refused : {Folder, ConfigDir + "/theirs"}) {
+        if (refused != Folder && !otherUser)
+            continue;
+        std::string standIn;
+        {
+            TEditor editor(refused);
+            ASSERT_EQ(editor.Problems.size(), 1u) << refused;
+            EXPECT_EQ(editor.Problems[0].toStdString(),
+                      refused + " is a link or not a private folder of yours: nothing is kept in "
+                                "it.\rThe unsaved texts are kept in a new private folder beside "
+                                "it.");
+            ASSERT_TRUE(editor.Keeper->IsOpen());
+            standIn = editor.Keeper->Folder();
+            EXPECT_TRUE(standIn.starts_with(refused + "-")) << standIn;
+            editor.Set.ItemNewClick();
+            editor.Type("kept beside");
+            editor.Keeper->KeepForNextSession();
+        }
+        EXPECT_TRUE(fs::is_empty(PathOf("open")));
+        // The next start finds them there.
+        TEditor next(refused);
+        EXPECT_EQ(next.Keeper->Folder(), standIn);
+        const auto answer = Answer(mrYes);
+        next.Keeper->OfferLeftTexts(Question);
+        ASSERT_EQ(next.Tabs.Count(), 1);
+        EXPECT_EQ(next.Memo.Text(), "kept beside");
+        next.Set.FreeAll();
+        next.Keeper.reset();
+        EXPECT_FALSE(fs::exists(standIn)) << "an empty stand-in goes at the end";
+    }
+}
+
+TEST_F(RecoveryKeeperTest, LinksAndOtherUsersFilesAmongTheCopiesAreNeverReadNorWrittenThrough) {
+    const std::string secret = WriteFixture("secret.txt", "root's secret\r\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string open = WriteFixture("open.txt", "");
+    fs::permissions(open, static_cast<fs::perms>(0644));
+    LeaveEndedSession({{"", "first"}, {"", "second"}});
+    const auto before = Kept();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string first = Folder + "/" + before.begin()->first;
+    const std::string second = Folder + "/" + std::next(before.begin())->first;
+    // A copy replaced by a link to a file of root's, the other given to another user; a link
+    // to a world-readable file where this session's copies will go.
+    fs::remove(first);
+    fs::create_symlink(secret, first);
+    const bool otherUser = ::chown(second.c_str(), 4321, 4321) == 0;
+
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_GE(next.Problems.size(), 1u);
+    EXPECT_TRUE(next.Problems[0].startsWith(QString::fromStdString(first)));
+    EXPECT_EQ(next.Tabs.Count(), otherUser ? 0 : 1) << "nothing of the link is read";
+    EXPECT_EQ(ReadBytes(secret), "root's secret\r\n");
+    for (int number = 1; number <= 3; ++number) {
+        const std::string name =
+            Folder + "/" + RecoveryTextName(next.Keeper->SessionName(), number);
+        if (!fs::exists(fs::symlink_status(name)))
+            fs::create_symlink(open, name);
+    }
+    next.Set.ItemNewClick();
+    next.Type("private words");
+    Rested(next);
+    EXPECT_EQ(ReadBytes(open), "") << "a copy went through a planted link";
+    EXPECT_EQ(ReadBytes(secret), "root's secret\r\n");
+    bool privateCopy = false;
+    for (const auto& [name, text] : Kept())
+        privateCopy = privateCopy || text.Text == "private words";
+    EXPECT_TRUE(privateCopy);
 }
 
 TEST_F(RecoveryKeeperTest, FullDiskGivesOneMessageAndTheTextStaysModified) {
