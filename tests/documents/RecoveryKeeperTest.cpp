@@ -444,6 +444,24 @@ TEST_F(RecoveryKeeperTest, AFolderThatIsNotPrivatelyOursIsNamedAndTheCopiesGoBes
     }
 }
 
+TEST_F(RecoveryKeeperTest, AnEndedSessionsLockThatIsALinkIsNamedNotSkippedInSilence) {
+    LeaveEndedSession({{"", "behind a link"}});
+    const std::string copy = Kept().begin()->first;
+    const std::string lock = Folder + "/" + copy.substr(0, copy.find('.')) + ".lock";
+    fs::remove(lock);
+    fs::create_symlink(PathOf("made-through-the-link"), lock);
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_EQ(next.Problems.size(), 1u);
+    EXPECT_EQ(next.Problems[0].toStdString(),
+              lock + " is a link or not a private file of yours: it was not read.\r"
+                     "It has been left as it is.");
+    EXPECT_FALSE(fs::exists(PathOf("made-through-the-link")));
+    EXPECT_TRUE(Questions.empty()) << "a session whose lock cannot be had may still run";
+    EXPECT_EQ(Kept().size(), 1u) << "its copy stays";
+}
+
 TEST_F(RecoveryKeeperTest, LinksAndOtherUsersFilesAmongTheCopiesAreNeverReadNorWrittenThrough) {
     const std::string secret = WriteFixture("secret.txt", "root's secret\r\n");
     fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
