@@ -46,8 +46,17 @@ SOCKET=$(ls "$XDG_RUNTIME_DIR"/quillet/editor-* 2>/dev/null | grep -v '\.lock$' 
 [ -S "$SOCKET" ] || e2e_fail "the editor listens on no socket in $XDG_RUNTIME_DIR/quillet"
 e2e_expect_equal "$(stat -c %a "$XDG_RUNTIME_DIR/quillet")" "700" "the socket folder's mode"
 
-# A second start with a name: status 0 at once, and b.txt is the first editor's active text.
-start_handing_over b.txt
+# A second start with a name: status 0 at once, and b.txt is the first editor's active text. The
+# launcher's startup identifier comes along: its busy feedback is ended and the window manager
+# asked to activate the window.
+xev -root -event property -event substructure >"$WORK/xev.log" 2>&1 &
+XEV_PID=$!
+sleep 0.3
+DESKTOP_STARTUP_ID=launcher-7_TIME4242 start_handing_over b.txt
+sleep 0.3
+kill "$XEV_PID" 2>/dev/null || true
+grep -q '_NET_STARTUP_INFO_BEGIN' "$WORK/xev.log" || e2e_fail "no startup notification message for the hand-over"
+grep -q '_NET_ACTIVE_WINDOW' "$WORK/xev.log" || e2e_fail "no activation request for the hand-over"
 e2e_expect_equal "$START_STATUS" "0" "status of the start that handed b.txt over"
 [ "$START_MS" -lt 3000 ] || e2e_fail "the start that handed b.txt over took $START_MS ms"
 sleep 0.5
