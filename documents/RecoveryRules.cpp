@@ -1,9 +1,13 @@
 // Recovery records and the names of the recovery folder's entries.
 #include "documents/RecoveryRules.h"
 
+#include "documents/RecordFields.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+
+using namespace RecordFields;
 
 namespace {
 
@@ -12,45 +16,6 @@ constexpr std::string_view RecordMark = "Quillet 16bit recovery 2\n";
 static_assert(FirstRecordMark.size() == RecordMark.size());
 constexpr std::string_view LockSuffix = ".lock";
 constexpr std::string_view TextSuffix = ".text";
-
-// Reads "<digits>\n" at the front of the rest; advances past it.
-std::optional<std::size_t> TakeLength(std::string_view& rest) {
-    const std::size_t end = rest.find('\n');
-    if (end == std::string_view::npos || end == 0 || end > 19)
-        return std::nullopt;
-    std::size_t length = 0;
-    const auto [last, error] = std::from_chars(rest.data(), rest.data() + end, length);
-    if (error != std::errc() || last != rest.data() + end)
-        return std::nullopt;
-    rest.remove_prefix(end + 1);
-    return length;
-}
-
-std::optional<std::string_view> TakeField(std::string_view& rest) {
-    const auto length = TakeLength(rest);
-    if (!length || *length > rest.size())
-        return std::nullopt;
-    const std::string_view field = rest.substr(0, *length);
-    rest.remove_prefix(*length);
-    return field;
-}
-
-// Takes "<value><end>" off the front of the rest into a number of the field's own type.
-template <typename TNumber> bool TakeNumber(std::string_view& rest, TNumber& value, char end) {
-    const auto [last, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc() || last == rest.data() || last == rest.data() + rest.size() ||
-        *last != end)
-        return false;
-    rest.remove_prefix(static_cast<std::size_t>(last - rest.data()) + 1);
-    return true;
-}
-
-bool TakeWord(std::string_view& rest, std::string_view word) {
-    if (!rest.starts_with(word))
-        return false;
-    rest.remove_prefix(word.size());
-    return true;
-}
 
 // Every field of the stamp, in the order they are written.
 template <typename TStamp, typename TVisit> bool ForEachStampField(TStamp& stamp, TVisit visit) {
@@ -74,7 +39,9 @@ std::string_view CharSetName(TCharSet charSet) {
 constexpr TCharSet EveryCharSet[] = {TCharSet::Windows1252, TCharSet::Utf8};
 
 // "stamp <fields>\n" or "stamp none\n", "ends <name>\n", "reading <name>\n" or "reading none\n".
-std::string EncodeFacts(const TFileFacts& facts) {
+} // namespace
+
+std::string EncodeFileFacts(const TFileFacts& facts) {
     std::string text = "stamp";
     if (facts.Stamp) {
         ForEachStampField(*facts.Stamp, [&text](auto field) {
@@ -94,7 +61,7 @@ std::string EncodeFacts(const TFileFacts& facts) {
     return text;
 }
 
-std::optional<TFileFacts> DecodeFacts(std::string_view rest) {
+std::optional<TFileFacts> DecodeFileFacts(std::string_view rest) {
     TFileFacts facts;
     if (!TakeWord(rest, "stamp "))
         return std::nullopt;
@@ -130,6 +97,8 @@ std::optional<TFileFacts> DecodeFacts(std::string_view rest) {
         return std::nullopt;
     return facts;
 }
+
+namespace {
 
 bool IsSessionName(std::string_view name) {
     const std::size_t dash = name.find('-');
@@ -181,7 +150,7 @@ int TextNumber(const std::string& entry) {
 std::string EncodeRecoveryRecord(std::string_view fileName, const TFileFacts& facts,
                                  std::string_view text) {
     const std::string nameLength = std::to_string(fileName.size()) + "\n";
-    const std::string factsText = EncodeFacts(facts);
+    const std::string factsText = EncodeFileFacts(facts);
     const std::string factsLength = std::to_string(factsText.size()) + "\n";
     const std::string textLength = std::to_string(text.size()) + "\n";
     std::string record;
@@ -205,7 +174,7 @@ std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes) {
         facts = TFileFacts{};
         facts->StampKnown = false;
     } else if (const auto factsText = TakeField(rest)) {
-        facts = DecodeFacts(*factsText);
+        facts = DecodeFileFacts(*factsText);
     }
     if (!facts)
         return std::nullopt;

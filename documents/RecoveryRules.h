@@ -25,6 +25,11 @@ struct TFileFacts {
     bool operator==(const TFileFacts&) const = default;
 };
 
+// The facts as lines of text ("stamp ...", "ends ...", "reading ..."), and back; nothing when the
+// bytes are not exactly such lines.
+std::string EncodeFileFacts(const TFileFacts& facts);
+std::optional<TFileFacts> DecodeFileFacts(std::string_view lines);
+
 // One kept text: the name of its file (empty for an untitled text), its bytes and its facts.
 struct TRecoveredText {
     std::string FileName;

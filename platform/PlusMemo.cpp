@@ -217,6 +217,13 @@ constexpr long ControlCharacterSymbol = 0xB7; // "·" in the control's 8-bit gly
 // all that the change reports need.
 constexpr unsigned long ReportedChanges =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+// The notifications sent after a change, with its place and bytes, for OnEdit; they flow during
+// bulk changes as well.
+constexpr unsigned long EditChanges =
+    QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+// The notifications carry positions and lengths in 32 bits; below this text length their
+// unsigned reading is exact.
+constexpr TMemoPosition EditPositionLimit = TMemoPosition{1} << 32;
 
 // The bold-toggle viewer's styles; 0 is the default style that ApplyStyle sets up.
 constexpr char BoldToggle = '\x02';
@@ -297,7 +304,7 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     Send(QsciScintillaBase::SCI_SETWRAPVISUALFLAGS, 0);
     ClearForeignKeys(*View);
 
-    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges | EditChanges);
     View->CharactersLost = [this] {
         if (OnCharactersLost)
             OnCharactersLost();
@@ -311,10 +318,12 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         --InputDepth;
         FlushChange();
     };
-    QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
-                     [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                         HandleModified(type);
-                     });
+    QObject::connect(
+        View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+            HandleModified(type);
+            HandleEdit(position, type, text, length);
+        });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         // Typing reports only a content update, though the caret moved with it.
         if (!(updated &
@@ -932,8 +941,9 @@ void TPlusMemo::BeginUpdate() {
     if (UpdateDepth++ > 0)
         return;
     View->setUpdatesEnabled(false);
-    // A bulk change goes unreported and OnChange fires once at its end instead.
-    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    // A bulk change goes unreported and OnChange fires once at its end instead; its edits are
+    // still told to OnEdit one by one.
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, EditChanges);
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;
@@ -944,7 +954,7 @@ void TPlusMemo::EndUpdate() {
     if (UpdateDepth == 0 || --UpdateDepth > 0)
         return;
     Send(QsciScintillaBase::SCI_ENDUNDOACTION);
-    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges);
+    Send(QsciScintillaBase::SCI_SETMODEVENTMASK, ReportedChanges | EditChanges);
     ApplyWrapMode();
     if (ScrollPending) {
         ScrollPending = false;
@@ -1005,6 +1015,27 @@ void TPlusMemo::HandleModified(int modificationType) {
             FlushChange();
         });
     }
+}
+
+void TPlusMemo::HandleEdit(int position, int modificationType, const char* text, int length) {
+    const bool inserted = (modificationType & QsciScintillaBase::SC_MOD_INSERTTEXT) != 0;
+    if (!(modificationType & EditChanges))
+        return;
+    // The 32 bits of the notification, read unsigned; a text that outgrows them reports that
+    // its edits cannot be told.
+    const auto at = static_cast<TMemoPosition>(static_cast<std::uint32_t>(position));
+    const auto count = static_cast<TMemoPosition>(static_cast<std::uint32_t>(length));
+    if (CharCount() + count >= EditPositionLimit) {
+        if (OnEditsLost)
+            OnEditsLost();
+        return;
+    }
+    if (!OnEdit)
+        return;
+    if (inserted)
+        OnEdit(at, 0, std::string_view(text, static_cast<std::size_t>(count)));
+    else
+        OnEdit(at, count, std::string_view());
 }
 
 void TPlusMemo::FlushChange() {

@@ -180,6 +180,14 @@ public:
 
     // Fired after the text changed (typing, deleting, undo, paste, programmatic edits).
     std::function<void()> OnChange;
+    // Fired at every edit of the text as it happens, bulk changes included: at position, `removed`
+    // bytes went and `inserted` came (one of the two is empty); the bytes are valid during the
+    // call only. Applied in order to the text before, the edits give the text after. Loads and
+    // Clear replace the whole text without an edit.
+    std::function<void(TMemoPosition position, TMemoPosition removed, std::string_view inserted)>
+        OnEdit;
+    // Fired instead of OnEdit when an edit cannot be told exactly (a text of 4 GiB or more).
+    std::function<void()> OnEditsLost;
     // Fired after the caret or the selection moved.
     std::function<void()> OnSelMove;
     // Fired when pasted, dropped or typed text held characters that the 8-bit character set
@@ -210,6 +218,7 @@ private:
     void ApplyBoldToggles();
     void ReplaceWithDocument(void* document, int options);
     void HandleModified(int modificationType);
+    void HandleEdit(int position, int modificationType, const char* text, int length);
     void HandleCharAdded(int character);
     // Runs a change of the text and reports it by OnChange when it is done.
     template <typename TChange> void Changing(TChange&& change);

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class PlusMemoTest : public TTestFolder {
 protected:
     TPlusMemo Memo;
@@ -272,6 +274,95 @@ TEST_F(PlusMemoTest, BulkChangesReportOnceAtTheEnd) {
     Memo.BeginUpdate();
     Memo.EndUpdate();
     EXPECT_EQ(changes, 2);
+}
+
+// The edits OnEdit tells, applied to a copy of the text they started from.
+struct TEditFollower {
+    explicit TEditFollower(TPlusMemo& memo) : Text(memo.Text()) {
+        memo.OnEdit = [this](TMemoPosition position, TMemoPosition removed,
+                             std::string_view inserted) {
+            ++Edits;
+            ASSERT_TRUE(removed == 0 || inserted.empty());
+            ASSERT_LE(static_cast<std::size_t>(position + removed), Text.size());
+            Text.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
+                         inserted);
+        };
+    }
+    std::string Text;
+    int Edits = 0;
+};
+
+TEST_F(PlusMemoTest, TheEditsToldGiveTheTextAfterEveryKindOfChange) {
+    Memo.resize(300, 200);
+    Memo.show();
+    QApplication::processEvents();
+    Memo.FocusText();
+    Memo.SetText("first line\r\nsecond line\r\n");
+    TEditFollower follower(Memo);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"typing", [] { QTest::keyClicks(QApplication::focusWidget(), "typed"); }},
+        {"backspace", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace); }},
+        {"return", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"typing over a selection",
+         [this] {
+             Memo.SetSelection(2, 5);
+             QTest::keyClicks(QApplication::focusWidget(), "XY");
+         }},
+        {"overtype",
+         [this] {
+             Memo.SetInsertMode(false);
+             QTest::keyClicks(QApplication::focusWidget(), "ov");
+             Memo.SetInsertMode(true);
+         }},
+        {"cut and paste",
+         [this] {
+             Memo.SetSelection(0, 6);
+             Memo.CutToClipboard();
+             Memo.SetSelStart(Memo.CharCount());
+             Memo.PasteFromClipboard();
+         }},
+        {"undo", [this] { Memo.Undo(); }},
+        {"redo", [this] { Memo.Redo(); }},
+        {"lone breaks made CR LF", [this] { Memo.ReplaceRange(1, 3, "a\nb\rc"); }},
+        {"a line", [this] { Memo.SetLine(1, "new second"); }},
+        {"bulk change",
+         [this] {
+             Memo.BeginUpdate();
+             for (const TMemoPosition at : {9, 4, 0}) {
+                 Memo.SetSelection(at, 2);
+                 Memo.SetSelText("<bulk>");
+             }
+             Memo.EndUpdate();
+         }},
+        {"undo of the bulk change", [this] { Memo.Undo(); }},
+        {"whole text", [this] { Memo.SetText("replaced\0all"s); }},
+        {"delete all",
+         [this] {
+             Memo.SelectAll();
+             Memo.ClearSelection();
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        const int before = follower.Edits;
+        command();
+        QApplication::processEvents();
+        EXPECT_GT(follower.Edits, before) << name;
+        ASSERT_EQ(follower.Text, Memo.Text()) << name;
+    }
+}
+
+TEST_F(PlusMemoTest, LoadsAndSwitchesTellNoEdits) {
+    Memo.SetText("some text");
+    int edits = 0;
+    Memo.OnEdit = [&edits](TMemoPosition, TMemoPosition, std::string_view) { ++edits; };
+    Memo.LoadFromFile(WriteFixture("loaded.txt", "a\nloaded file"));
+    Memo.SetCharSet(TCharSet::Utf8);
+    Memo.SetBoldToggleMode(TBoldToggleMode::On);
+    Memo.SetBoldToggleMode(TBoldToggleMode::Off);
+    Memo.Clear();
+    EXPECT_EQ(edits, 0);
+    Memo.SetSelText("x");
+    EXPECT_EQ(edits, 1);
 }
 
 TEST_F(PlusMemoTest, ABulkChangeIsOneUndoStepAndWrapsOnceAtItsEnd) {
