@@ -163,6 +163,23 @@ void TRecoveryFolder::WriteCopy(const std::string& name, std::string_view bytes)
         throw EFileError::UnableToWrite(PathOf(name));
 }
 
+void TRecoveryFolder::AppendToCopy(const std::string& name, std::string_view bytes,
+                                   std::uint64_t expectedSize) const {
+    PosixFile::THandle file(::openat(Descriptor, name.c_str(),
+                                     O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !IsPrivateFile(info, true) ||
+        static_cast<std::uint64_t>(info.st_size) != expectedSize)
+        throw EFileError::UnableToWrite(PathOf(name));
+    if (!PosixFile::WriteAll(file.Get(), bytes) || ::fdatasync(file.Get()) != 0) {
+        // A part of the bytes at the end would hide every later append from a reader.
+        ::ftruncate(file.Get(), static_cast<off_t>(expectedSize));
+        throw EFileError::UnableToWrite(PathOf(name));
+    }
+    if (!file.Close())
+        throw EFileError::UnableToWrite(PathOf(name));
+}
+
 void TRecoveryFolder::TakeOver(const std::string& from, const std::string& to) const {
     if (::renameat(Descriptor, from.c_str(), Descriptor, to.c_str()) != 0)
         throw EFileError::UnableToWrite(PathOf(to));

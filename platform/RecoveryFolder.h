@@ -2,6 +2,7 @@
 // its entries, and the locks that tell a running editor from one that is gone.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,13 @@ public:
     // hidden sibling is written, synced and renamed over it. EFileError "Unable to write to %s"
     // on failure; the old entry is then as it was.
     void WriteCopy(const std::string& name, std::string_view bytes) const;
+    // Adds the bytes at the end of an existing copy that holds exactly `expectedSize` bytes, on
+    // the disk when it returns; nothing is made. EFileError "Unable to write to %s" when the
+    // entry is missing, not a private file of this user's (a link is never opened through), of
+    // another size (so its end is not the one written last), or the bytes cannot all be written:
+    // the copy is then cut back to the size it had.
+    void AppendToCopy(const std::string& name, std::string_view bytes,
+                      std::uint64_t expectedSize) const;
     // Renames an entry within the folder and gives the result mode 0600; EFileError "Unable to
     // write to %s" when it cannot be renamed or is not a private file of this user's afterwards.
     void TakeOver(const std::string& from, const std::string& to) const;

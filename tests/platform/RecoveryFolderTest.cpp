@@ -2,6 +2,7 @@
 #include "platform/RecoveryFolder.h"
 #include "platform/Errors.h"
 #include "platform/SessionSignals.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <QProcess>
@@ -165,6 +166,55 @@ TEST_F(RecoveryFolderTest, WritesReplaceWhatIsThereAndNeverWriteThroughIt) {
     EXPECT_EQ(fs::hard_link_count(secret), 1u);
     auto names = folder->Entries();
     EXPECT_EQ(names.size(), 4u) << "no hidden sibling left";
+}
+
+TEST_F(RecoveryFolderTest, AppendsGoOnlyToTheOwnCopyOfTheSizeLastWritten) {
+    auto folder = OpenFolder("folder");
+    ASSERT_TRUE(folder);
+    const std::string secret = WriteFixture("secret", "root's own");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(secret, PathOf("folder/link.text"));
+    fs::create_hard_link(secret, PathOf("folder/hard.text"));
+    fs::permissions(WriteFixture("folder/open.text", "open"), static_cast<fs::perms>(0644));
+    const bool otherUser = GiveToOtherUser(WriteFixture("folder/theirs.text", "theirs"));
+    ASSERT_EQ(::mkfifo(PathOf("folder/fifo.text").c_str(), 0600), 0);
+    folder->WriteCopy("own.text", "head");
+    const struct {
+        const char* Name;
+        std::uint64_t Size;
+    } refused[] = {
+        {"link.text", 10}, {"hard.text", 10},   {"open.text", 4},
+        {"fifo.text", 0},  {"missing.text", 0}, {"own.text", 3}, // someone else's end: another size
+    };
+    for (const auto& each : refused)
+        EXPECT_THROW(folder->AppendToCopy(each.Name, "+more", each.Size), EFileError) << each.Name;
+    if (otherUser) {
+        EXPECT_THROW(folder->AppendToCopy("theirs.text", "+more", 6), EFileError);
+        EXPECT_EQ(ReadBytes(PathOf("folder/theirs.text")), "theirs");
+    }
+    EXPECT_EQ(ReadBytes(secret), "root's own");
+    EXPECT_EQ(ReadBytes(PathOf("folder/open.text")), "open");
+    EXPECT_FALSE(fs::exists(PathOf("folder/missing.text")));
+    EXPECT_EQ(ReadBytes(PathOf("folder/own.text")), "head");
+    folder->AppendToCopy("own.text", "+one", 4);
+    folder->AppendToCopy("own.text", "+two", 8);
+    EXPECT_EQ(ReadBytes(PathOf("folder/own.text")), "head+one+two");
+    EXPECT_EQ(ModeOf(PathOf("folder/own.text")), 0600u);
+}
+
+TEST_F(RecoveryFolderTest, AnAppendCutShortLeavesTheCopyAsItWas) {
+    auto folder = OpenFolder("folder");
+    ASSERT_TRUE(folder);
+    const std::string head(1000, 'h');
+    folder->WriteCopy("own.text", head);
+    {
+        const TFileSizeLimit limit(1500); // the disk fills half-way through the append
+        EXPECT_THROW(folder->AppendToCopy("own.text", std::string(1000, 'a'), head.size()),
+                     EFileError);
+    }
+    EXPECT_EQ(ReadBytes(PathOf("folder/own.text")), head);
+    folder->AppendToCopy("own.text", "next", head.size());
+    EXPECT_EQ(ReadBytes(PathOf("folder/own.text")), head + "next");
 }
 
 TEST_F(RecoveryFolderTest, ATakenOverCopyBecomesPrivate) {
