@@ -86,8 +86,9 @@ void CheckJournal(FuzzedDataProvider& data) {
             recorder.Record(position, removed, inserted);
         }
         if (data.ConsumeIntegralInRange(0, 15) == 0) {
-            // A batch that does not fit: past the end of the text.
-            bytes += EncodeJournalBatch({{text.size() + 1, 0, "x"}}, text.size() + 2);
+            // A batch that does not fit: past the end of the text the journal holds so far.
+            const std::uint64_t written = restTexts.back().size();
+            bytes += EncodeJournalBatch({{written + 1, 0, "x"}}, written + 2);
             damaged = true;
         } else {
             bytes += recorder.TakeBatch(text.size());
