@@ -6,12 +6,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whether a write waits until the data is on the disk (texts) or not (private scratch copies).
 enum class TDurability { FlushToDisk, NoFlush };
 
 // Who may read a file that a write creates. An existing file always keeps its own mode.
 enum class TNewFileAccess { AsUmask, OwnerOnly };
+
+// Which file a name led to.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// The one decision of a save: the name that links led to when the user was asked (resolved
+// once), and the file that was there then. A write given a decision writes that very file, or a
+// new one where there was none, and otherwise fails: it never follows a link again.
+struct TFileDecision {
+    std::string Target;                    // the name after links
+    std::optional<TFileIdentity> Identity; // the file found there; none when nothing was there
+};
 
 // How a whole-file write treats the files it makes.
 struct TWriteOptions {
@@ -20,10 +36,13 @@ struct TWriteOptions {
     // When not empty and that file exists, a file that the write creates takes its mode, owner
     // and group (where the process may set them) instead of NewFileAccess.
     std::string AccessModel;
+    // When set, the write goes to Decided->Target and only to the file decided on; EFileError
+    // with TFileFault::Replaced when something else is there now.
+    std::optional<TFileDecision> Decided;
 };
 
 // The options of a document's private temporary copy.
-inline const TWriteOptions PrivateCopy{TDurability::NoFlush, TNewFileAccess::OwnerOnly, {}};
+inline const TWriteOptions PrivateCopy{TDurability::NoFlush, TNewFileAccess::OwnerOnly, {}, {}};
 
 // Called once per block of a file being read; blocks arrive in order.
 using TBlockReader = std::function<void(const char* data, std::size_t length)>;
@@ -32,6 +51,9 @@ namespace FileSystem {
 
 // Makes the process report a file-size limit as a write error instead of being killed by it.
 void PrepareProcess();
+
+// Resolves the links of a name once and tells what is there now.
+TFileDecision DecideFile(const std::string& path);
 
 // Reads only regular files: a folder, FIFO, device or socket is refused at once, never waited on.
 // The whole content of a file; EFileError "Cannot open file %s" when it cannot be read.
@@ -49,18 +71,24 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 //   is written into an unnamed file (or a 0600 hidden sibling) that is renamed over the target.
 // - An existing file keeps its mode, owner, group and hard links, and a link is written through.
 //   Where a new file cannot keep them (more than one link, an owner the process cannot give) or
-//   the folder refuses a new file, the file is written in place: room is reserved first, and the
-//   old bytes are put back when the write fails.
+//   the folder refuses a new file, the file is written in place: room is reserved first, a whole
+//   0600 copy of the old bytes is kept beside the file (or in the saving register's folder) and
+//   noted in the saving register until the new bytes are on the disk, and the old bytes are put
+//   back when the write fails (EFileError with TFileFault::NotRestored when they cannot be).
+// - The file written is the one looked at: a file or link that takes its name meanwhile is
+//   neither written through nor replaced (EFileError with TFileFault::Replaced).
 // Raises EFileError "Unable to write to %s" for a file without write permission (even for
 // root) and when the data cannot be written, "Cannot create file %s" when no file can be made
 // or the name is not a regular file.
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options);
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
 // Copies a file to its backup name with the file's mode, owner and group. Whatever holds the
-// backup name (a link, a hard link) is replaced, never written through.
-void WriteBackupCopy(const std::string& fileName, const std::string& backupName);
+// backup name (a link, a hard link) is replaced, never written through. With an identity, only
+// that file is copied (EFileError "Cannot open file %s" for any other).
+void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
+                     const std::optional<TFileIdentity>& identity = std::nullopt);
 // Writes data at the end of a file, creating it when it is missing; after a failure the file is
-// cut back to its old length.
+// cut back to its old length. A link at the name is refused, never followed.
 void AppendToFile(const std::string& path, std::string_view data);
 
 // True when an entry of that name exists (file, folder or anything else).
@@ -89,11 +117,32 @@ std::optional<std::int64_t> ModificationTime(const std::string& path);
 // Absolute, lexically normal form of a name against the working folder.
 std::string AbsoluteName(const std::string& name);
 
+// An in-place write that a crash interrupted: the file, and the copy of its old content.
+struct TInterruptedSave {
+    std::string FileName;
+    std::string OldCopy;
+    std::string Entry; // its note in the saving register
+};
+// The saving register: the folder "saving" in the config folder, private to the user.
+std::string SavingRegisterFolder();
+// In-place writes of processes that are gone whose old-content copy is still there. Notes whose
+// copy has gone are dropped. EFileError "Cannot open file %s" naming the register folder when it
+// is not a private folder of this user (a link, another owner, open to others).
+std::vector<TInterruptedSave> InterruptedSaves();
+// Whether a handled interrupted save keeps its old-content copy.
+enum class TOldCopyFate { Delete, Keep };
+// Removes the note of an interrupted save, and its copy as fate says.
+void ForgetInterruptedSave(const TInterruptedSave& save, TOldCopyFate fate);
+
 } // namespace FileSystem
 
 namespace FileSystem::Testing {
 
 // Makes writes use named hidden siblings, as on file systems that cannot make unnamed files.
 void UseNamedSiblingsOnly(bool namedOnly);
+
+// Faults that no test can provoke through the file system itself.
+enum class TWriteFault { None, FolderSync, InPlaceWriteAndRestore };
+void InjectWriteFault(TWriteFault fault);
 
 } // namespace FileSystem::Testing

@@ -6,6 +6,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -131,10 +132,17 @@ std::optional<std::vector<std::string>> FolderEntries(const std::string& folder)
     return names;
 }
 
-void SyncFolder(const std::string& folder) {
+bool SyncFolder(const std::string& folder) {
     THandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.Valid())
-        ::fsync(handle.Get());
+    if (!handle.Valid())
+        return errno == EACCES;
+    return ::fsync(handle.Get()) == 0 || errno == EINVAL;
+}
+
+std::string UniqueSuffix() {
+    // One generator per thread: the recovery copies are written beside the main thread's saves.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return std::to_string(::getpid()) + "-" + std::to_string(generator() % 100000000);
 }
 
 } // namespace PosixFile

@@ -260,8 +260,13 @@ TEST_F(SafeWriteTest, AUserWhoCannotGiveTheOwnerWritesASharedFileInPlace) {
     FileSystem::WriteWholeFile(moved, "root's other text", TDurability::FlushToDisk);
     ::chmod(file.c_str(), 0666);
     ::chmod(moved.c_str(), 0666);
+    // The other user's own config folder holds the note of the in-place write.
+    const std::string userConfig = PathOf("user-config");
+    fs::create_directory(userConfig);
+    ASSERT_EQ(::chown(userConfig.c_str(), 65534, 65534), 0);
     const pid_t user = ::fork();
     if (user == 0) {
+        ::setenv("QUILLET_CONFIG_DIR", userConfig.c_str(), 1);
         int failed = ::setgid(65534) != 0 || ::setuid(65534) != 0;
         try {
             FileSystem::WriteWholeFile(file, "saved by another user", TDurability::FlushToDisk);
