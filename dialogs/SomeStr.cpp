@@ -69,10 +69,14 @@ QStringList MainWindowStrings() {
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
+        QStringLiteral("ErrNotRestored=Saving %s failed and its old content could not be put "
+                       "back. The old content is kept in %s"),
         "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
                                   "If the editor ends unexpectedly, their changes are lost."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
+        QStringLiteral("ErrReplaced=%s is no longer the file that this text belongs to: another "
+                       "file or a link has taken its name. Nothing was written to it."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
@@ -88,6 +92,9 @@ QStringList MainWindowStrings() {
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
+        "MsgSaveCut=" + TwoLines("%s was being saved when the editor ended; its old content is "
+                                 "in %s.",
+                                 "Open the old content as an unsaved text?"),
         QStringLiteral(
             "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
             "what tab size you would like to use:"),

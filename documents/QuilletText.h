@@ -1,6 +1,7 @@
 // TQuilletText: one open text and the temporary file it owns.
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
 
@@ -35,6 +36,8 @@ public:
     bool ChangedOnDisk() const;
     // A change on disk that the user has not been told of yet; it is then taken as told.
     bool TakeUnnoticedChange();
+    // Where FileName's links lead and what is there, as last loaded or saved.
+    const TFileDecision& FilePlace() const { return Place; }
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
@@ -51,4 +54,5 @@ public:
 private:
     std::optional<TFileStamp> Stamp;        // the file as last loaded or saved
     std::optional<TFileStamp> NoticedStamp; // the file as the user last heard of it
+    TFileDecision Place;
 };

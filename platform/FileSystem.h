@@ -27,6 +27,7 @@ struct TFileIdentity {
 struct TFileDecision {
     std::string Target;                    // the name after links
     std::optional<TFileIdentity> Identity; // the file found there; none when nothing was there
+    bool operator==(const TFileDecision&) const = default;
 };
 
 // How a whole-file write treats the files it makes.
@@ -38,7 +39,7 @@ struct TWriteOptions {
     std::string AccessModel;
     // When set, the write goes to Decided->Target and only to the file decided on; EFileError
     // with TFileFault::Replaced when something else is there now.
-    std::optional<TFileDecision> Decided;
+    std::optional<TFileDecision> Decided = std::nullopt;
 };
 
 // The options of a document's private temporary copy.
