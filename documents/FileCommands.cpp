@@ -284,8 +284,7 @@ bool TFileCommands::ItemSaveAsClick() {
     // The document takes the new name only once the text is there, so that a failed write
     // leaves it with the file it still belongs to.
     Explained([&] {
-        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(),
-                             chosen->Decision);
+        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), chosen->Decision);
     });
     document->FileName = chosen->Name;
     document->RememberStamp();
@@ -294,9 +293,8 @@ bool TFileCommands::ItemSaveAsClick() {
     return true;
 }
 
-TFileCommands::TStoreOutcome TFileCommands::StoreModifiedDocument(TQuilletText& document,
-                                                                  TVkTab& tab,
-                                                                  std::string& failure) {
+TFileCommands::TStoreOutcome
+TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& failure) {
     try {
         return StoreModified(document, tab, failure);
     } catch (const EQuilletError& error) {
@@ -305,8 +303,8 @@ TFileCommands::TStoreOutcome TFileCommands::StoreModifiedDocument(TQuilletText& 
     }
 }
 
-TFileCommands::TStoreOutcome
-TFileCommands::StoreModified(TQuilletText& document, TVkTab& tab, std::string& failure) {
+TFileCommands::TStoreOutcome TFileCommands::StoreModified(TQuilletText& document, TVkTab& tab,
+                                                          std::string& failure) {
     if (!document.FileName.empty()) {
         failure = ErrorText("ErrSave", document.FileName);
         const std::optional<TFileDecision> decision = MayReplaceFile(document);
@@ -317,8 +315,8 @@ TFileCommands::StoreModified(TQuilletText& document, TVkTab& tab, std::string& f
         const bool fileWasOwn = !document.ChangedOnDisk(); // as with Save
         bool stored = false;
         Explained([&] {
-            stored = FileSteps::StoreByMoving(document, document.FileName, KeepLineEnds(),
-                                              *decision);
+            stored =
+                FileSteps::StoreByMoving(document, document.FileName, KeepLineEnds(), *decision);
         });
         if (stored || fileWasOwn)
             document.RememberStamp();
@@ -402,8 +400,8 @@ void TFileCommands::ItemMoveFileClick() {
     // Written first: when the write fails, the text keeps its old file and its menu entry. A new
     // file gets the old one's mode and owner, so that a private text stays private.
     Explained([&] {
-        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(),
-                             chosen->Decision, oldName);
+        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), chosen->Decision,
+                             oldName);
     });
     Parts.Reopen.Remove(oldName);
     document->FileName = chosen->Name;

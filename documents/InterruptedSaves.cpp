@@ -1,0 +1,45 @@
+// Offers back the old content that an in-place save kept beside its file when a crash cut it short.
+#include "documents/InterruptedSaves.h"
+
+#include "dialogs/SomeStr.h"
+#include "documents/DocumentSet.h"
+#include "messenger/Mesngr.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <vector>
+
+void OfferInterruptedSaves(TDocumentSet& documents, const TSomeStrings& strings,
+                           TMessenger& question,
+                           const std::function<void(const QString& message)>& problem,
+                           const std::function<void(TVkTab& tab)>& recovered) {
+    std::vector<FileSystem::TInterruptedSave> saves;
+    try {
+        saves = FileSystem::InterruptedSaves();
+    } catch (const EQuilletError& error) {
+        if (problem)
+            problem(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    TVkTab* first = nullptr;
+    for (const FileSystem::TInterruptedSave& save : saves) {
+        const TModalResult answer = question.ExecuteMsg(DisplayFileName(
+            FormatPercentS(strings.Lookup(QStringLiteral("MsgSaveCut")).toLocal8Bit().toStdString(),
+                           {save.FileName, save.OldCopy})));
+        if (answer == mrNo) {
+            FileSystem::ForgetInterruptedSave(save, FileSystem::TOldCopyFate::Delete);
+        } else if (answer == mrYes) {
+            documents.DiscardEmptyText();
+            TVkTab* tab =
+                documents.AddRecoveredText(save.FileName, FileSystem::ReadWholeFile(save.OldCopy));
+            // The text is in its tab (and its temporary file) before the copy goes.
+            FileSystem::ForgetInterruptedSave(save, FileSystem::TOldCopyFate::Delete);
+            if (recovered)
+                recovered(*tab);
+            first = first ? first : tab;
+        }
+    }
+    if (first)
+        documents.ActivateText(*first);
+}
