@@ -572,6 +572,43 @@ TEST_F(SafeWriteFaultTest, AFailedRestoreNamesTheCopyThatHoldsTheOldContent) {
     EXPECT_TRUE(FileSystem::InterruptedSaves().empty());
 }
 
+TEST_F(SafeWriteTest, AnInPlaceWriteNeedsARegisterOfItsOwn) {
+    const std::string file = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(file, PathOf("second.txt"));
+    const std::string folder = FileSystem::SavingRegisterFolder();
+    const std::string elsewhere = PathOf("elsewhere");
+    fs::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    const std::vector<std::pair<const char*, std::function<void()>>> registers = {
+        {"open to others", [&] { fs::create_directory(folder), ::chmod(folder.c_str(), 0755); }},
+        {"a link", [&] { fs::create_directory_symlink(elsewhere, folder); }},
+        {"a file", [&] { WriteFixture("config/saving", "x"); }},
+        {"another user's",
+         [&] {
+             fs::create_directory(folder);
+             ::chmod(folder.c_str(), 0700);
+             ::chown(folder.c_str(), 65534, 65534);
+         }},
+    };
+    for (const auto& [why, make] : registers) {
+        SCOPED_TRACE(why);
+        fs::remove_all(folder);
+        make();
+        if (std::string(why) == "another user's" && ::geteuid() != 0)
+            continue; // only root can give it away
+        try {
+            FileSystem::WriteWholeFile(file, "new", TDurability::FlushToDisk);
+            ADD_FAILURE() << "written without a note of its own";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + folder);
+        }
+        EXPECT_EQ(ReadBytes(file), "old");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        for (const std::string& name : EntriesOf(Root))
+            EXPECT_FALSE(name.starts_with(".linked.txt.")) << name;
+    }
+}
+
 // --- In-place writes killed half-way -----------------------------------------------------------
 
 TEST_F(SafeWriteTest, AKilledInPlaceWriteLeavesTheOldTextTheNewOneOrTheOldOneInItsCopy) {
