@@ -202,7 +202,9 @@ int InstallNewFile(std::string& fresh, const TWritePlan& plan) {
             fresh.clear(); // that name holds the other file now: it must not be deleted
         throw EFileError::Replaced(plan.ShownName);
     }
-    if (errno != EINVAL && errno != ENOSYS)
+    // No exchange here (a file system without it, or names on two file systems): the look just
+    // before the rename is the check then.
+    if (errno != EINVAL && errno != ENOSYS && errno != EXDEV)
         return errno;
     if (!SameEntry(LookAt(plan.Target), plan.Existing))
         throw EFileError::Replaced(plan.ShownName);
