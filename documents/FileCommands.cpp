@@ -192,7 +192,7 @@ bool TFileCommands::SaveActiveText() {
                                  *decision);
         });
     } catch (const EQuilletError&) {
-        if (fileWasOwn && FileSystem::DecideFile(document->FileName) == *decision)
+        if (fileWasOwn && FileSystem::DecideFile(document->FileName).SameFileAs(*decision))
             document->RememberStamp();
         throw;
     }

@@ -14,20 +14,36 @@ enum class TDurability { FlushToDisk, NoFlush };
 // Who may read a file that a write creates. An existing file always keeps its own mode.
 enum class TNewFileAccess { AsUmask, OwnerOnly };
 
-// Which file a name led to.
+// What a file is and when it last changed, as stat(2) tells it through links.
 struct TFileIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ModificationTime = 0; // nanoseconds since the epoch
+    // Moves with every write and every change of the entry and cannot be set back by a program,
+    // so a rewrite that restores the old size and modification time still shows.
+    std::int64_t ChangeTime = 0; // nanoseconds since the epoch
     bool operator==(const TFileIdentity&) const = default;
+    // The same file (device and inode), whatever was written to it.
+    bool SameFileAs(const TFileIdentity& other) const {
+        return Device == other.Device && Inode == other.Inode;
+    }
 };
 
 // The one decision of a save: the name that links led to when the user was asked (resolved
 // once), and the file that was there then. A write given a decision writes that very file, or a
 // new one where there was none, and otherwise fails: it never follows a link again.
 struct TFileDecision {
-    std::string Target;                    // the name after links
-    std::optional<TFileIdentity> Identity; // the file found there; none when nothing was there
-    bool operator==(const TFileDecision&) const = default;
+    std::string Target; // the name after links
+    // The file found there (not followed, if it is a link); none when nothing was there. Only its
+    // device and inode bind the write.
+    std::optional<TFileIdentity> Identity;
+    // The same name and the same file there (or none), whatever was written to it.
+    bool SameFileAs(const TFileDecision& other) const {
+        if (Target != other.Target || Identity.has_value() != other.Identity.has_value())
+            return false;
+        return !Identity || Identity->SameFileAs(*other.Identity);
+    }
 };
 
 // How a whole-file write treats the files it makes.
@@ -48,17 +64,6 @@ inline const TWriteOptions PrivateCopy{TDurability::NoFlush, TNewFileAccess::Own
 // Called once per block of a file being read; blocks arrive in order.
 using TBlockReader = std::function<void(const char* data, std::size_t length)>;
 
-// What a file is and when it last changed, as stat(2) tells it through links.
-struct TFileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::uint64_t Size = 0;
-    std::int64_t ModificationTime = 0; // nanoseconds since the epoch
-    // Moves with every write and every change of the entry and cannot be set back by a program,
-    // so a rewrite that restores the old size and modification time still shows.
-    std::int64_t ChangeTime = 0; // nanoseconds since the epoch
-    bool operator==(const TFileIdentity&) const = default;
-};
 namespace FileSystem {
 
 // Makes the process report a file-size limit as a write error instead of being killed by it.
@@ -96,7 +101,7 @@ void WriteWholeFile(const std::string& path, std::string_view data, const TWrite
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
 // Copies a file to its backup name with the file's mode, owner and group. Whatever holds the
 // backup name (a link, a hard link) is replaced, never written through. With an identity, only
-// that file is copied (EFileError "Cannot open file %s" for any other).
+// that file (device and inode) is copied (EFileError "Cannot open file %s" for any other).
 void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
                      const std::optional<TFileIdentity>& identity = std::nullopt);
 // Writes data at the end of a file, creating it when it is missing; after a failure the file is

@@ -86,6 +86,16 @@ bool ReadAllAt(int descriptor, std::string& content) {
     }
 }
 
+TFileIdentity IdentityFrom(const struct stat& info) {
+    const auto nanoseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino),
+                         static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                         nanoseconds(info.st_ctim)};
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)

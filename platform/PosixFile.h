@@ -2,9 +2,12 @@
 // folders).
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -35,6 +38,9 @@ bool WriteAll(int descriptor, std::string_view data);
 bool WriteAllAt(int descriptor, std::string_view data, off_t offset);
 // Reads the descriptor's whole content from offset 0; false with errno set on failure.
 bool ReadAllAt(int descriptor, std::string& content);
+
+// What stat(2) or lstat(2) told of a file, as the file layer's identity.
+TFileIdentity IdentityFrom(const struct stat& info);
 
 // The folder part of a name without its last slash ("." for a bare name, "/" for the root).
 std::string FolderOf(const std::string& path);

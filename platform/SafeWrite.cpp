@@ -43,10 +43,6 @@ struct TWritePlan {
     bool WriteThroughLinks = true;
 };
 
-TFileIdentity IdentityOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
 // What holds a name now, without following a link there.
 std::optional<struct stat> LookAt(const std::string& name) {
     struct stat info;
@@ -58,7 +54,7 @@ std::optional<struct stat> LookAt(const std::string& name) {
 bool SameEntry(const std::optional<struct stat>& now, const std::optional<struct stat>& before) {
     if (!now || !before)
         return !now && !before;
-    return IdentityOf(*now) == IdentityOf(*before);
+    return now->st_dev == before->st_dev && now->st_ino == before->st_ino;
 }
 
 bool FolderSynced(const std::string& folder) {
@@ -384,9 +380,13 @@ TWritePlan PlanFor(const std::string& path, const TWriteOptions& options) {
     plan.ShownName = path;
     plan.Durability = options.Durability;
     plan.Existing = LookAt(plan.Target);
-    if (options.Decided && (plan.Existing ? std::optional(IdentityOf(*plan.Existing))
-                                          : std::nullopt) != options.Decided->Identity)
-        throw EFileError::Replaced(path);
+    if (options.Decided) {
+        const std::optional<TFileIdentity>& decided = options.Decided->Identity;
+        if (plan.Existing
+                ? !decided || !PosixFile::IdentityFrom(*plan.Existing).SameFileAs(*decided)
+                : decided.has_value())
+            throw EFileError::Replaced(path);
+    }
     if (plan.Existing) {
         plan.Mode = plan.Existing->st_mode & 07777;
         plan.Owner = plan.Existing->st_uid;
@@ -418,7 +418,7 @@ void WriteWholeFile(const std::string& path, std::string_view data, TDurability 
 TFileDecision DecideFile(const std::string& path) {
     TFileDecision decision{PosixFile::ResolveLinks(path), std::nullopt};
     if (const std::optional<struct stat> info = LookAt(decision.Target))
-        decision.Identity = IdentityOf(*info);
+        decision.Identity = PosixFile::IdentityFrom(*info);
     return decision;
 }
 
@@ -428,7 +428,8 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
     struct stat info;
     std::string content;
     if (!source.Valid() || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        (identity && IdentityOf(info) != *identity) || !PosixFile::ReadAllAt(source.Get(), content))
+        (identity && !PosixFile::IdentityFrom(info).SameFileAs(*identity)) ||
+        !PosixFile::ReadAllAt(source.Get(), content))
         throw EFileError::CannotOpen(fileName);
     TWritePlan plan;
     plan.Target = backupName;

@@ -15,11 +15,11 @@
 
 #include <QProcess>
 #include <algorithm>
-#include <utility>
 #include <deque>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -788,25 +788,33 @@ TEST_F(FileCommandsTest, ALinkSwappedInAtAQuestionIsNotWrittenThrough) {
              Type("typed");
              DialogAnswers = {{{name}, 1}};
          },
-         [&] { Commands->ItemSaveAsClick(); }, {mrYes}, false},
+         [&] { Commands->ItemSaveAsClick(); },
+         {mrYes},
+         false},
         {"Save over a file changed by another program",
          [&] {
              OpenAndEdit(name, "typed");
              WriteFromAnotherProgram(name, "changed");
          },
-         [&] { Commands->ItemSaveClick(); }, {mrYes}, false},
+         [&] { Commands->ItemSaveClick(); },
+         {mrYes},
+         false},
         {"Save All over a file changed by another program",
          [&] {
              OpenAndEdit(name, "typed");
              WriteFromAnotherProgram(name, "changed");
          },
-         [&] { Commands->ItemSaveAllClick(); }, {mrYes, mrOk}, true},
+         [&] { Commands->ItemSaveAllClick(); },
+         {mrYes, mrOk},
+         true},
         {"Rename / Move onto an existing file",
          [&] {
              OpenAndEdit(WriteFixture("b.txt", "b"), "typed");
              DialogAnswers = {{{name}, 1}};
          },
-         [&] { Commands->ItemMoveFileClick(); }, {mrYes}, false},
+         [&] { Commands->ItemMoveFileClick(); },
+         {mrYes},
+         false},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Why);
@@ -860,8 +868,7 @@ TEST_F(FileCommandsTest, AFailedRestoreSaysWhereTheOldContentIsKept) {
     const std::string name = WriteFixture("linked.txt", "old");
     fs::create_hard_link(name, PathOf("other-name.txt"));
     OpenAndEdit(name, "typed");
-    FileSystem::Testing::InjectWriteFault(
-        FileSystem::Testing::TWriteFault::InPlaceWriteAndRestore);
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::InPlaceWriteAndRestore);
     Run([&] { Commands->ItemSaveClick(); });
     FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::None);
     std::string copy;

@@ -97,8 +97,9 @@ TEST_F(InterruptedSavesTest, YesOpensTheOldContentNoDeletesItAndClosingKeepsIt) 
     }
     ASSERT_EQ(FileSystem::InterruptedSaves().size(), 3u);
     // The register lists them in no particular order: each is answered by its file.
-    const std::map<std::string, TModalResult> answerFor = {
-        {PathOf("kept.txt"), mrYes}, {PathOf("dropped.txt"), mrNo}, {PathOf("later.txt"), mrCancel}};
+    const std::map<std::string, TModalResult> answerFor = {{PathOf("kept.txt"), mrYes},
+                                                           {PathOf("dropped.txt"), mrNo},
+                                                           {PathOf("later.txt"), mrCancel}};
     for (const FileSystem::TInterruptedSave& save : FileSystem::InterruptedSaves())
         Answers.push_back(answerFor.at(save.FileName));
     Set.NewUntitledText();
@@ -106,9 +107,9 @@ TEST_F(InterruptedSavesTest, YesOpensTheOldContentNoDeletesItAndClosingKeepsIt) 
     Offer();
 
     ASSERT_EQ(Asked.size(), 3u);
-    for (const auto& [file, copy] : {std::pair{PathOf("kept.txt"), kept},
-                                     std::pair{PathOf("dropped.txt"), dropped},
-                                     std::pair{PathOf("later.txt"), later}})
+    for (const auto& [file, copy] :
+         {std::pair{PathOf("kept.txt"), kept}, std::pair{PathOf("dropped.txt"), dropped},
+          std::pair{PathOf("later.txt"), later}})
         EXPECT_NE(std::find(Asked.begin(), Asked.end(), Said(file, copy)), Asked.end()) << file;
     // Yes: the old content is an unsaved text under the file's name, and its copy is gone.
     EXPECT_EQ(Recovered, 1);

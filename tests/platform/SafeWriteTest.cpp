@@ -486,12 +486,14 @@ TEST_F(SafeWriteTest, AWriteGoesToTheDecidedFileOrNowhere) {
             EXPECT_EQ(ReadBytes(victim), "victim");
             EXPECT_EQ(ModeOf(victim), 0600u);
             EXPECT_FALSE(fs::exists(victim + ".new"));
-            if (way.HardLinked)
+            if (way.HardLinked) {
                 EXPECT_EQ(ReadBytes(PathOf("a.link")), "old");
+            }
             // What took the name is still there, and no hidden file is left beside it.
             EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
-            if (fs::is_regular_file(fs::symlink_status(name)))
+            if (fs::is_regular_file(fs::symlink_status(name))) {
                 EXPECT_EQ(ReadBytes(name), "other");
+            }
             for (const std::string& entry : EntriesOf(Root))
                 EXPECT_FALSE(entry.starts_with(".a.txt.")) << entry;
         }
