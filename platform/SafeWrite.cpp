@@ -333,7 +333,16 @@ THandle CheckExisting(const TWritePlan& plan) {
         throw EFileError::Replaced(plan.ShownName);
     if (!S_ISREG(plan.Existing->st_mode))
         throw EFileError::CannotCreate(plan.ShownName);
-    return plan.WriteThroughLinks ? OpenExisting(plan) : THandle();
+    if (plan.WriteThroughLinks)
+        return OpenExisting(plan);
+    // A backup is written in place only where it is one file of its own, and only if it may be.
+    if (plan.Existing->st_nlink != 1)
+        return THandle();
+    try {
+        return OpenExisting(plan);
+    } catch (const EFileError&) {
+        return THandle();
+    }
 }
 
 void Execute(const TWritePlan& plan, std::string_view data) {
@@ -349,7 +358,7 @@ void Execute(const TWritePlan& plan, std::string_view data) {
             throw EFileError::UnableToWrite(plan.ShownName);
         throw EFileError::CannotCreate(plan.ShownName);
     }
-    if (!existing.Valid()) // a backup's old file, which is replaced, never written into
+    if (!existing.Valid()) // a backup with other names, which is replaced, never written into
         throw EFileError::CannotCreate(plan.ShownName);
     WriteInPlace(plan, data, existing.Get());
     if (!existing.Close())
