@@ -75,8 +75,8 @@ QStringList MainWindowStrings() {
                                   "If the editor ends unexpectedly, their changes are lost."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
-        QStringLiteral("ErrReplaced=%s is no longer the file that this text belongs to: another "
-                       "file or a link has taken its name. Nothing was written to it."),
+        QStringLiteral("ErrReplaced=%s is no longer the file that was checked for this save: "
+                       "another file or a link has taken its name. Nothing was written to it."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
