@@ -69,6 +69,9 @@ QStringList MainWindowStrings() {
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
+        QStringLiteral("ErrNoOldCopy=%s was not saved: while it is written in place, a copy of "
+                       "its old content is kept in %s, which is not a private folder of this "
+                       "user."),
         QStringLiteral("ErrNotRestored=Saving %s failed and its old content could not be put "
                        "back. The old content is kept in %s"),
         "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
@@ -78,6 +81,8 @@ QStringList MainWindowStrings() {
         QStringLiteral("ErrReplaced=%s is no longer the file that was checked for this save: "
                        "another file or a link has taken its name. Nothing was written to it."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
+        QStringLiteral("ErrSavingFolder=%s is not a private folder of this user: the old "
+                       "contents of files whose saving was cut short are not read from it."),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
             TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),

@@ -137,6 +137,8 @@ void TFileCommands::Explained(const std::function<void()>& write) const {
             throw EQuilletError(ErrorText("ErrReplaced", error.FileName()));
         if (error.Fault() == TFileFault::NotRestored)
             throw EQuilletError(ErrorText("ErrNotRestored", error.FileName(), error.OldCopy()));
+        if (error.Fault() == TFileFault::NoPrivateFolder)
+            throw EQuilletError(ErrorText("ErrNoOldCopy", error.FileName(), error.OldCopy()));
         throw;
     }
 }

@@ -17,9 +17,11 @@ void OfferInterruptedSaves(TDocumentSet& documents, const TSomeStrings& strings,
     std::vector<FileSystem::TInterruptedSave> saves;
     try {
         saves = FileSystem::InterruptedSaves();
-    } catch (const EQuilletError& error) {
+    } catch (const EQuilletError&) {
         if (problem)
-            problem(QString::fromLocal8Bit(error.what()));
+            problem(strings.Lookup(QStringLiteral("ErrSavingFolder"))
+                        .replace(QStringLiteral("%s"),
+                                 DisplayFileName(FileSystem::SavingRegisterFolder())));
         return;
     }
     TVkTab* first = nullptr;

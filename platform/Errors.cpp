@@ -47,6 +47,11 @@ EFileError EFileError::Replaced(std::string_view fileName) {
                       fileName);
 }
 
+EFileError EFileError::NoPrivateFolder(std::string_view fileName, std::string folder) {
+    const std::string text = FormatPercentS("Unable to write to %s", {folder});
+    return EFileError(text, TFileFault::NoPrivateFolder, fileName, std::move(folder));
+}
+
 EFileError EFileError::NotRestored(std::string_view fileName, std::string oldCopy) {
     return EFileError(FormatPercentS("Unable to write to %s", {fileName}), TFileFault::NotRestored,
                       fileName, std::move(oldCopy));

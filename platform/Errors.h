@@ -19,6 +19,9 @@ enum class TFileFault {
     Replaced,
     // An in-place write failed and the old content could not be put back; it is in OldCopy().
     NotRestored,
+    // An in-place write was refused before it began: the folder for the copy of the old content,
+    // in OldCopy(), is not a private folder of the user.
+    NoPrivateFolder,
 };
 
 // A file that cannot be opened, created or written; the text names the file.
@@ -32,6 +35,8 @@ public:
     static EFileError Replaced(std::string_view fileName);
     // "Unable to write to %s", for an in-place write whose old content is only in oldCopy now.
     static EFileError NotRestored(std::string_view fileName, std::string oldCopy);
+    // "Unable to write to %s" (the folder), for an in-place write of fileName that needs it.
+    static EFileError NoPrivateFolder(std::string_view fileName, std::string folder);
 
     TFileFault Fault() const { return Kind; }
     std::string_view FileName() const { return Name; }

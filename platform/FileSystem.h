@@ -147,7 +147,8 @@ struct TInterruptedSave {
 std::string SavingRegisterFolder();
 // In-place writes of processes that are gone whose old-content copy is still there. Notes whose
 // copy has gone are dropped. EFileError "Cannot open file %s" naming the register folder when it
-// is not a private folder of this user (a link, another owner, open to others).
+// is not a private folder of this user (a link, another owner, open to others); in-place writes
+// then fail with TFileFault::NoPrivateFolder.
 std::vector<TInterruptedSave> InterruptedSaves();
 // Whether a handled interrupted save keeps its old-content copy.
 enum class TOldCopyFate { Delete, Keep };

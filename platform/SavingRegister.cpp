@@ -29,23 +29,24 @@ std::string BootId() {
     }
 }
 
-// Opens the register folder after checking it is a folder of this user that nobody else may use;
-// raises `refusal` naming it otherwise. It is made first where `make` says so.
+// Whether the register folder is there and a folder of this user that nobody else may use, as
+// the open folder itself tells (a link in its place is not followed). It is made first where
+// `make` says so.
 enum class TMakeFolder { IfMissing, Never };
-bool OpenPrivateFolder(const std::string& folder, TMakeFolder make) {
+enum class TFolderState { Missing, Private, NotPrivate };
+TFolderState CheckPrivateFolder(const std::string& folder, TMakeFolder make) {
     if (make == TMakeFolder::IfMissing) {
         ::mkdir(PosixFile::FolderOf(folder).c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
     }
     THandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!handle.Valid() && errno == ENOENT && make == TMakeFolder::Never)
-        return false;
+    if (!handle.Valid() && errno == ENOENT)
+        return TFolderState::Missing;
     struct stat info;
     if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        throw make == TMakeFolder::IfMissing ? EFileError::UnableToWrite(folder)
-                                             : EFileError::CannotOpen(folder);
-    return true;
+        return TFolderState::NotPrivate;
+    return TFolderState::Private;
 }
 
 // A new private file of that very name, synced; nothing that holds the name is followed.
@@ -92,7 +93,8 @@ bool IsOwnRegularFile(const std::string& path) {
 TOldContentCopy::TOldContentCopy(const std::string& target, const std::string& shownName,
                                  std::string_view old) {
     const std::string folder = FileSystem::SavingRegisterFolder();
-    OpenPrivateFolder(folder, TMakeFolder::IfMissing);
+    if (CheckPrivateFolder(folder, TMakeFolder::IfMissing) != TFolderState::Private)
+        throw EFileError::NoPrivateFolder(shownName, folder);
     const std::string unique = PosixFile::UniqueSuffix();
     Note = folder + "/" + unique + std::string(NoteExtension);
     const std::string besideFile = PosixFile::FolderOf(target) + "/." +
@@ -133,8 +135,11 @@ std::string SavingRegisterFolder() {
 
 std::vector<TInterruptedSave> InterruptedSaves() {
     const std::string folder = SavingRegisterFolder();
-    if (!OpenPrivateFolder(folder, TMakeFolder::Never))
+    const TFolderState state = CheckPrivateFolder(folder, TMakeFolder::Never);
+    if (state == TFolderState::Missing)
         return {};
+    if (state == TFolderState::NotPrivate)
+        throw EFileError::CannotOpen(folder);
     const std::string boot = BootId();
     std::vector<TInterruptedSave> saves;
     for (const std::string& name :

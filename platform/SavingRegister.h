@@ -11,8 +11,8 @@
 // either nothing, a note without a copy (dropped at the next start) or a note and a whole copy.
 class TOldContentCopy {
 public:
-    // Raises EFileError "Unable to write to %s" (shownName) when no copy can be kept, or naming
-    // the register folder when it is not private to the user.
+    // Raises EFileError "Unable to write to %s" (shownName) when no copy can be kept, and
+    // EFileError::NoPrivateFolder when the register folder is not private to the user.
     TOldContentCopy(const std::string& target, const std::string& shownName, std::string_view old);
     // Deletes the copy, then its note, unless Keep ran.
     ~TOldContentCopy();

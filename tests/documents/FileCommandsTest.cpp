@@ -883,6 +883,21 @@ TEST_F(FileCommandsTest, AFailedRestoreSaysWhereTheOldContentIsKept) {
     EXPECT_EQ(Memo.Text(), "typed");
 }
 
+TEST_F(FileCommandsTest, AnInPlaceSaveWithoutAPrivateFolderForItsCopyWritesNothing) {
+    const std::string name = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(name, PathOf("other-name.txt"));
+    const std::string folder = FileSystem::SavingRegisterFolder();
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0755);
+    OpenAndEdit(name, "typed");
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Reports, std::vector<std::string>{FormatPercentS(
+                           Strings.Lookup("ErrNoOldCopy").toStdString(), {name, folder})});
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(Set->ActiveTextModified());
+}
+
 TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
     const std::string name = WriteFixture("kept.txt", "on disk");
     Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered")->Index());

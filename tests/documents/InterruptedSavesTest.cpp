@@ -133,7 +133,9 @@ TEST_F(InterruptedSavesTest, ARegisterThatIsNotPrivateIsNamedAndNotRead) {
     ::chmod(folder.c_str(), 0755);
     Offer();
     EXPECT_TRUE(Asked.empty());
-    EXPECT_EQ(Problems, std::vector<QString>{QString::fromStdString("Cannot open file " + folder)});
+    EXPECT_EQ(Problems,
+              std::vector<QString>{
+                  Strings.Lookup("ErrSavingFolder").replace("%s", QString::fromStdString(folder))});
     // A link in its place is refused alike.
     fs::rename(folder, folder + ".real");
     ::chmod((folder + ".real").c_str(), 0700);
