@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <string>
 #include <vector>
 
 void OfferInterruptedSaves(TDocumentSet& documents, const TSomeStrings& strings,
@@ -32,9 +33,17 @@ void OfferInterruptedSaves(TDocumentSet& documents, const TSomeStrings& strings,
         if (answer == mrNo) {
             FileSystem::ForgetInterruptedSave(save, FileSystem::TOldCopyFate::Delete);
         } else if (answer == mrYes) {
-            documents.DiscardEmptyText();
-            TVkTab* tab =
-                documents.AddRecoveredText(save.FileName, FileSystem::ReadWholeFile(save.OldCopy));
+            TVkTab* tab = nullptr;
+            try {
+                // Read first: a copy that is no longer a plain file of this user leaves no tab.
+                const std::string old = FileSystem::ReadOldContent(save);
+                documents.DiscardEmptyText();
+                tab = documents.AddRecoveredText(save.FileName, old);
+            } catch (const EQuilletError& error) {
+                if (problem)
+                    problem(QString::fromLocal8Bit(error.what()));
+                continue; // the copy and its note stay as they are
+            }
             // The text is in its tab (and its temporary file) before the copy goes.
             FileSystem::ForgetInterruptedSave(save, FileSystem::TOldCopyFate::Delete);
             if (recovered)

@@ -145,11 +145,14 @@ struct TInterruptedSave {
 };
 // The saving register: the folder "saving" in the config folder, private to the user.
 std::string SavingRegisterFolder();
-// In-place writes of processes that are gone whose old-content copy is still there. Notes whose
-// copy has gone are dropped. EFileError "Cannot open file %s" naming the register folder when it
-// is not a private folder of this user (a link, another owner, open to others); in-place writes
-// then fail with TFileFault::NoPrivateFolder.
+// In-place writes of processes that are gone whose old-content copy (or something in its place)
+// is there. Notes without a copy, of writes cut short before they began, are dropped. EFileError
+// "Cannot open file %s" naming the register folder when it is not a private folder of this user (a
+// link, another owner, open to others); in-place writes then fail with TFileFault::NoPrivateFolder.
 std::vector<TInterruptedSave> InterruptedSaves();
+// The old content of an interrupted save: a regular file of this user only, never followed.
+// EFileError "Cannot open file %s" otherwise.
+std::string ReadOldContent(const TInterruptedSave& save);
 // Whether a handled interrupted save keeps its old-content copy.
 enum class TOldCopyFate { Delete, Keep };
 // Removes the note of an interrupted save, and its copy as fate says.

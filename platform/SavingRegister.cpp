@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using PosixFile::THandle;
 
@@ -81,11 +82,6 @@ std::optional<std::string> ReadOwnFile(const std::string& path) {
         info.st_uid != ::geteuid() || !PosixFile::ReadAllAt(handle.Get(), content))
         return std::nullopt;
     return content;
-}
-
-bool IsOwnRegularFile(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -166,12 +162,22 @@ std::vector<TInterruptedSave> InterruptedSaves() {
         if (writerRuns)
             continue;
         TInterruptedSave save{fields[0], fields[1], note};
-        if (IsOwnRegularFile(save.OldCopy))
+        // Whatever holds the copy's name is offered (and read only if it is a file of this
+        // user); nothing there means the write was cut short before it began.
+        struct stat copy;
+        if (::lstat(save.OldCopy.c_str(), &copy) == 0 || errno != ENOENT)
             saves.push_back(std::move(save));
         else
-            ::unlink(note.c_str()); // cut short before its copy was whole: the file is untouched
+            ::unlink(note.c_str());
     }
     return saves;
+}
+
+std::string ReadOldContent(const TInterruptedSave& save) {
+    std::optional<std::string> content = ReadOwnFile(save.OldCopy);
+    if (!content)
+        throw EFileError::CannotOpen(save.OldCopy);
+    return std::move(*content);
 }
 
 void ForgetInterruptedSave(const TInterruptedSave& save, TOldCopyFate fate) {

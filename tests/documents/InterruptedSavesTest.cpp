@@ -127,6 +127,24 @@ TEST_F(InterruptedSavesTest, YesOpensTheOldContentNoDeletesItAndClosingKeepsIt) 
     EXPECT_TRUE(Problems.empty());
 }
 
+TEST_F(InterruptedSavesTest, ACopyReplacedByALinkIsNotRead) {
+    const std::string copy = SaveCutShort("a.txt", "old");
+    const std::string secret = WriteFixture("secret.txt", "secret");
+    ::chmod(secret.c_str(), 0600);
+    fs::remove(copy);
+    fs::create_symlink(secret, copy);
+    Set.NewUntitledText();
+    Tabs.ChangeTab(0);
+    Answers = {mrYes};
+    Offer();
+    EXPECT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Problems, std::vector<QString>{QString::fromStdString("Cannot open file " + copy)});
+    EXPECT_EQ(Recovered, 0);
+    EXPECT_EQ(Tabs.Count(), 1);
+    EXPECT_TRUE(Set.CurrentDoc()->FileName.empty());
+    EXPECT_EQ(ReadBytes(secret), "secret");
+}
+
 TEST_F(InterruptedSavesTest, ARegisterThatIsNotPrivateIsNamedAndNotRead) {
     SaveCutShort("a.txt", "old");
     const std::string folder = FileSystem::SavingRegisterFolder();
