@@ -651,7 +651,7 @@ TEST_F(SafeWriteTest, AKilledInPlaceWriteLeavesTheOldTextTheNewOneOrTheOldOneInI
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto atRisk = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - copied);
-    ASSERT_EQ(ReadBytes(file), texts[1]);
+    ASSERT_TRUE(FileSystem::ReadWholeFile(file) == texts[1]);
     int now = 1; // which text the file holds
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -666,7 +666,7 @@ TEST_F(SafeWriteTest, AKilledInPlaceWriteLeavesTheOldTextTheNewOneOrTheOldOneInI
         ::kill(writer, SIGKILL);
         ::waitpid(writer, &status, 0);
         cutShort += WIFSIGNALED(status);
-        const std::string content = ReadBytes(file);
+        const std::string content = FileSystem::ReadWholeFile(file);
         const std::vector<FileSystem::TInterruptedSave> left = FileSystem::InterruptedSaves();
         ASSERT_LE(left.size(), 1u);
         const int before = now;
@@ -680,7 +680,8 @@ TEST_F(SafeWriteTest, AKilledInPlaceWriteLeavesTheOldTextTheNewOneOrTheOldOneInI
         }
         if (!left.empty()) {
             EXPECT_EQ(left[0].FileName, file);
-            EXPECT_TRUE(ReadBytes(left[0].OldCopy) == texts[before]) << "the copy is not whole";
+            EXPECT_TRUE(FileSystem::ReadWholeFile(left[0].OldCopy) == texts[before])
+                << "the copy is not whole";
             EXPECT_EQ(ModeOf(left[0].OldCopy), 0600u);
             FileSystem::ForgetInterruptedSave(left[0], FileSystem::TOldCopyFate::Delete);
         }
