@@ -175,10 +175,12 @@ bool SameIgnoringAsciiCase(std::string_view first, std::string_view second) {
            std::ranges::equal(first, second, {}, LowerAscii, LowerAscii);
 }
 
-void AddToHistory(QStringList& history, const QString& text) {
+void AddToHistory(QStringList& history, const QString& text, THistoryMatch match) {
     const auto same = std::ranges::find_if(history, [&](const QString& entry) {
         if (entry.size() != text.size())
             return false;
+        if (match == THistoryMatch::Exact)
+            return entry == text;
         for (qsizetype i = 0; i < entry.size(); ++i) {
             const char16_t a = entry[i].unicode(), b = text[i].unicode();
             const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
