@@ -1,5 +1,5 @@
 // PCRE2 behind the regular-expression mode: the pattern's translation and compilation, the search
-// in slices that the match limits can bound, and the replacement template.
+// within the limits, and the replacement template.
 #include "find/RegexSearch.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -11,10 +11,8 @@
 
 namespace {
 
-// Each call of the matcher may begin matches in this many bytes, and may take this many steps:
-// a pattern that needs more in so small a slice would need far more in the whole text. The
-// other limits bound the memory of one call.
-constexpr PCRE2_SIZE SliceBytes = 1 << 16;
+// The steps a match may take from one place, which stops a runaway pattern within a fraction
+// of a second; the other limits bound its memory.
 constexpr std::uint32_t MatchLimit = 10'000'000;
 constexpr std::uint32_t DepthLimit = 100'000;
 constexpr std::uint32_t HeapLimitKibibytes = 256 * 1024;
@@ -159,7 +157,7 @@ struct TRegex::TImpl {
     }
 
     std::uint32_t Options(const TSearchOptions& options) const {
-        std::uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT | PCRE2_NEVER_BACKSLASH_C;
+        std::uint32_t flags = PCRE2_MULTILINE | PCRE2_NEVER_BACKSLASH_C;
         flags |= Reading == TCharSet::Utf8 ? PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF;
         if (options.Case == TCaseSensitivity::Ignore)
             flags |= PCRE2_CASELESS;
@@ -341,17 +339,10 @@ std::optional<TRegexMatch> TRegex::Find(std::string_view text, TMemoPosition sta
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     auto from = static_cast<PCRE2_SIZE>(start);
     while (from <= at) {
-        // Matches begin in one slice at a time, so that the limits hold for each slice.
-        const PCRE2_SIZE last = std::min<PCRE2_SIZE>(at, from + SliceBytes);
-        pcre2_set_offset_limit(impl.MatchContext, last);
         const int result =
             pcre2_match(code, subject, at, from, options, impl.MatchData, impl.MatchContext);
-        if (result == PCRE2_ERROR_NOMATCH) {
-            if (anchor == TRegexAnchor::WholeRegion)
-                return std::nullopt;
-            from = last + 1;
-            continue;
-        }
+        if (result == PCRE2_ERROR_NOMATCH)
+            return std::nullopt;
         if (result < 0)
             throw ERegexError(TRegexFault::TooComplex, PcreMessage(result));
         const PCRE2_SIZE* found = pcre2_get_ovector_pointer(impl.MatchData);
