@@ -176,7 +176,8 @@ bool SameIgnoringAsciiCase(std::string_view first, std::string_view second) {
 }
 
 void AddToHistory(QStringList& history, const QString& text, THistoryMatch match) {
-    const auto same = std::ranges::find_if(history, [&](const QString& entry) {
+    // Patterns kept apart by case may meet again in a plain search: every equal entry goes.
+    history.removeIf([&](const QString& entry) {
         if (entry.size() != text.size())
             return false;
         if (match == THistoryMatch::Exact)
@@ -189,8 +190,6 @@ void AddToHistory(QStringList& history, const QString& text, THistoryMatch match
         }
         return true;
     });
-    if (same != history.end())
-        history.erase(same);
     history.prepend(text);
     while (history.size() > FindHistoryLimit)
         history.removeLast();

@@ -48,7 +48,7 @@ bool SameIgnoringAsciiCase(std::string_view first, std::string_view second);
 // "\D").
 enum class THistoryMatch { IgnoreAsciiCase, Exact };
 
-// Puts text first in a box history: an entry equal to it (ignoring the case of A-Z unless
-// Exact) goes, and at most FindHistoryLimit entries remain.
+// Puts text first in a box history: the entries equal to it (ignoring the case of A-Z unless
+// Exact) go, and at most FindHistoryLimit entries remain.
 void AddToHistory(QStringList& history, const QString& text,
                   THistoryMatch match = THistoryMatch::IgnoreAsciiCase);
