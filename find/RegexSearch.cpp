@@ -137,8 +137,12 @@ struct TRegex::TImpl {
     TCharSet Reading = TCharSet::Windows1252;
     bool Words = false;
     std::string Separators;
-    TCode Code;       // the pattern with the rules around it
-    TCode ClosedCode; // with whole words: for a region whose end is inside a word
+    // The pattern with the rules around it, for the ways a region can end: by bit, inside a
+    // word (with whole words), between CR and LF. The first is made at once, others when used.
+    std::array<TCode, 4> Codes;
+    std::array<std::string, 3> Parts; // before the pattern, the pattern, the common end
+    std::uint32_t Flags = 0;
+    std::string Edges;
     int Groups = 0;
     TMemoPosition BehindBytes = 0;
     TMemoPosition ReadBehindBytes = 1;
@@ -149,6 +153,26 @@ struct TRegex::TImpl {
     pcre2_match_data* MatchData = nullptr;
     std::string_view Subject; // of the last match
 
+    // Raises nothing for a variant of a pattern that compiled: only the end differs.
+    const pcre2_code* Variant(std::size_t index) {
+        if (!Codes[index]) {
+            int error = 0;
+            PCRE2_SIZE offset = 0;
+            Codes[index] =
+                Compile(Parts[0] + Parts[1] + Parts[2] + Ending(index), Flags, error, offset);
+            if (!Codes[index])
+                throw ERegexError(TRegexFault::Invalid, PcreMessage(error));
+            pcre2_jit_compile(Codes[index].get(), PCRE2_JIT_COMPLETE);
+        }
+        return Codes[index].get();
+    }
+    std::string Ending(std::size_t index) const {
+        std::string ending = index & 2 ? "(?!(?<=\\r)(?:\\n|\\z))" : "(?!(?<=\\r)\\n)";
+        if (Words)
+            ending += index & 1 ? "(?=[" + Edges + "])" : "(?=[" + Edges + "]|\\z)";
+        return ending;
+    }
+
     ~TImpl() {
         pcre2_match_data_free(MatchData);
         pcre2_jit_stack_free(JitStack);
@@ -158,7 +182,10 @@ struct TRegex::TImpl {
 
     std::uint32_t Options(const TSearchOptions& options) const {
         std::uint32_t flags = PCRE2_MULTILINE | PCRE2_NEVER_BACKSLASH_C;
-        flags |= Reading == TCharSet::Utf8 ? PCRE2_MATCH_INVALID_UTF : PCRE2_NEVER_UTF;
+        // A pattern that starts with ".*" is taken to match only at line starts, which bytes of
+        // no character (that a dot does not match either) break: the search begins anywhere.
+        flags |= Reading == TCharSet::Utf8 ? PCRE2_MATCH_INVALID_UTF | PCRE2_NO_DOTSTAR_ANCHOR
+                                           : PCRE2_NEVER_UTF;
         if (options.Case == TCaseSensitivity::Ignore)
             flags |= PCRE2_CASELESS;
         return flags;
@@ -237,7 +264,7 @@ struct TRegex::TImpl {
                        ? std::stoi(std::string(name))
                        : -1;
         const int number = pcre2_substring_number_from_name(
-            Code.get(), reinterpret_cast<PCRE2_SPTR>(std::string(name).c_str()));
+            Codes[0].get(), reinterpret_cast<PCRE2_SPTR>(std::string(name).c_str()));
         return number > 0 ? number : -1;
     }
 };
@@ -290,25 +317,19 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
     // Then with the rules: no match ends between CR and LF; whole words between edges. "\E"
     // ends a quotation the pattern left open.
     const std::size_t verbs = LeadingVerbsLength(translated.Pattern);
-    const std::string lead = translated.Pattern.substr(0, verbs);
-    const std::string body = translated.Pattern.substr(verbs);
-    const std::string edges = impl.SeparatorClass();
-    const std::string start = impl.Words ? "(?:^|(?<=[" + edges + "]))(?:" : "(?:";
-    const std::string end = "\\E)(?!(?<=\\r)\\n)";
-    const auto compileWith = [&](const std::string& wordEnd) {
-        const std::string full = lead + start + body + end + wordEnd;
-        TCode code = impl.Compile(full, flags, error, offset);
-        if (!code) {
-            std::vector<std::size_t> origins(translated.Origins.begin() + static_cast<long>(verbs),
-                                             translated.Origins.end());
-            fail(full, origins, lead.size() + start.size());
-        }
-        pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE); // the interpreter when it fails
-        return code;
-    };
-    impl.Code = compileWith(impl.Words ? "(?=[" + edges + "]|\\z)" : "");
-    if (impl.Words)
-        impl.ClosedCode = compileWith("(?=[" + edges + "])");
+    impl.Edges = impl.SeparatorClass();
+    impl.Flags = flags;
+    impl.Parts = {translated.Pattern.substr(0, verbs) +
+                      (impl.Words ? "(?:^|(?<=[" + impl.Edges + "]))(?:" : "(?:"),
+                  translated.Pattern.substr(verbs), "\\E)"};
+    const std::string full = impl.Parts[0] + impl.Parts[1] + impl.Parts[2] + impl.Ending(0);
+    impl.Codes[0] = impl.Compile(full, flags, error, offset);
+    if (!impl.Codes[0]) {
+        const std::vector<std::size_t> origins(
+            translated.Origins.begin() + static_cast<long>(verbs), translated.Origins.end());
+        fail(full, origins, impl.Parts[0].size());
+    }
+    pcre2_jit_compile(impl.Codes[0].get(), PCRE2_JIT_COMPLETE); // the interpreter when it fails
 
     impl.MatchContext = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(impl.MatchContext, MatchLimit);
@@ -316,7 +337,7 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
     pcre2_set_heap_limit(impl.MatchContext, HeapLimitKibibytes);
     impl.JitStack = pcre2_jit_stack_create(JitStackStart, JitStackMost, nullptr);
     pcre2_jit_stack_assign(impl.MatchContext, nullptr, impl.JitStack);
-    impl.MatchData = pcre2_match_data_create_from_pattern(impl.Code.get(), nullptr);
+    impl.MatchData = pcre2_match_data_create_from_pattern(impl.Codes[0].get(), nullptr);
     impl.ParseReplacement(replacement);
 }
 
@@ -335,7 +356,7 @@ std::optional<TRegexMatch> TRegex::Find(std::string_view text, TMemoPosition sta
     if (anchor == TRegexAnchor::WholeRegion)
         options |= PCRE2_ANCHORED | PCRE2_ENDANCHORED;
     const bool closed = impl.Words && at < text.size() && !EndsWord(text[at]);
-    const pcre2_code* code = closed ? impl.ClosedCode.get() : impl.Code.get();
+    const pcre2_code* code = impl.Variant((closed ? 1 : 0) | (BetweenCrAndLf(text, at) ? 2 : 0));
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     auto from = static_cast<PCRE2_SIZE>(start);
     while (from <= at) {
@@ -346,7 +367,11 @@ std::optional<TRegexMatch> TRegex::Find(std::string_view text, TMemoPosition sta
         if (result < 0)
             throw ERegexError(TRegexFault::TooComplex, PcreMessage(result));
         const PCRE2_SIZE* found = pcre2_get_ovector_pointer(impl.MatchData);
-        if (BetweenCrAndLf(text, found[0])) {
+        // Nor at a byte of no character, which PCRE2 allows for an empty match in some of its
+        // ways of searching only.
+        if (BetweenCrAndLf(text, found[0]) ||
+            (impl.Reading == TCharSet::Utf8 && found[0] < text.size() &&
+             Utf8::SequenceLength(text, found[0]) == 0)) {
             if (anchor == TRegexAnchor::WholeRegion)
                 return std::nullopt;
             from = found[0] + 1;

@@ -36,8 +36,9 @@ enum class TRegexAnchor { Search, WholeRegion };
 // and never stop a match) and on bytes in a Windows-1252 text. "\n" in the pattern and "\R" are
 // a line break (CR LF, or a lone CR or LF); "^" and "$" are line starts and ends; "." never
 // matches a line break; a match never begins or ends between the CR and the LF of a line
-// break. Without case matching letters match either case. With whole words the match must
-// stand between separators or line ends, as the plain search's whole words do.
+// break, nor begins at a byte of no character. Without case matching letters match either case.
+// With whole words the match must stand between separators or line ends, as the plain search's
+// whole words do.
 //
 // The replacement: "$0" and "$&" the whole match, "$1".."$99" and "${name}" its groups (a
 // group that took part in no match gives nothing), "$$" a dollar sign; the rest as the boxes

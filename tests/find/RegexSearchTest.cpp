@@ -174,6 +174,13 @@ TEST(RegexSearch, TheSamePatternInBothReadings) {
          "a.b",
          "a\xFF"
          "b"},
+        {TCharSet::Utf8, "\xC3\xA9\xBD\xC3\xA9.\xC3\xA9", ".*\xC3\xA9",
+         "[\xC3\xA9]\xBD[\xC3\xA9.\xC3\xA9]"},
+        // An empty match never stands at such a byte.
+        {TCharSet::Utf8,
+         "a\xFF"
+         "b",
+         "x*", "[]a\xFF[]b[]"},
         // In Windows-1252 every byte is a character.
         {TCharSet::Windows1252,
          "a\xFF"
