@@ -4,7 +4,7 @@ set -euo pipefail
 # Debian names; README lists the Fedora and Arch ones. The desktop and metainfo validators,
 # xprop, file, the accessibility bus with its Python bindings and dbus-run-session serve the tests;
 # clang and libFuzzer build the fuzz targets.
-packages=(build-essential cmake qt6-base-dev libqscintilla2-qt6-dev fonts-liberation
+packages=(build-essential cmake qt6-base-dev libqscintilla2-qt6-dev libpcre2-dev fonts-liberation
           libgtest-dev xvfb xauth xdotool poppler-utils clang libfuzzer-14-dev
           desktop-file-utils appstream x11-utils file at-spi2-core python3-pyatspi dbus-daemon)
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then

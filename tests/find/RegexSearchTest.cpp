@@ -95,6 +95,9 @@ TEST(RegexSearch, GroupsAndDollarEscapes) {
         {",", "\\\\n", "a,b", "a\\nb"}, // the boxes' notation for a backslash before n
         {",", "\\d", "a,b", "a\\db"},   // other backslashes are literal
         {"(\\d+)-(\\d+)", "$2-$1", "10-200", "200-10"},
+        // The examples of the Read Me.
+        {"(\\d+)-(\\d+)-(\\d+)", "$3.$2.$1", "on 2024-12-31.", "on 31.12.2024."},
+        {"^[ \\t]+", "", "  a\r\n\r\n\t b ", "a\r\n\r\nb "},
     });
 }
 
