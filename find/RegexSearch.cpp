@@ -259,10 +259,11 @@ struct TRegex::TImpl {
     }
 
     int GroupNamed(std::string_view name) const {
-        if (!name.empty() && std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; }))
-            return name.size() <= 2 && std::stoi(std::string(name)) <= Groups
-                       ? std::stoi(std::string(name))
-                       : -1;
+        if (!name.empty() &&
+            std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) {
+            const int number = name.size() <= 2 ? std::stoi(std::string(name)) : Groups + 1;
+            return number <= Groups ? number : -1;
+        }
         const int number = pcre2_substring_number_from_name(
             Codes[0].get(), reinterpret_cast<PCRE2_SPTR>(std::string(name).c_str()));
         return number > 0 ? number : -1;

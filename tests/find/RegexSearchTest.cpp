@@ -76,7 +76,13 @@ TEST(RegexSearch, LineBreaks) {
         {"a.b", "X", "a\r\nb", "a\r\nb"},                   // a dot never matches a line break
         {"b\\nc", "-", "ab\r\ncd", "a-d"},                  // a match may span lines
         {"\\s+$", "", "ab  \r\ncd \r\nx", "ab\r\ncd\r\nx"}, // never ends between CR and LF
-        {"\\s", "_", "a b", "a_b"},
+        // A line break is one piece: what matches a single CR or LF never takes half of it.
+        {"\\s", "_", "a b\r\nc", "a_b\r\nc"},
+        {"[\\n]", "-", "a\r\nb", "a\r\nb"},
+        {"[\\n]+", "-", "a\r\n\r\nb", "a-b"},
+        // A line break only where "\n" is not quoted or its backslash escaped.
+        {"\\\\n", "X", "a\\nb\r\n", "aXb\r\n"},
+        {"\\Q\\n\\E", "X", "a\\nb\r\n", "aXb\r\n"},
     });
 }
 
@@ -137,6 +143,12 @@ TEST(RegexSearch, CaseFolding) {
     EXPECT_EQ(ReplaceAllIn("Abc ABC abc", RegexTexts("abc", "x", TCaseSensitivity::Match)),
               "Abc ABC x");
     EXPECT_EQ(ReplaceAllIn("a-A", RegexTexts("[a-z]", "x", TCaseSensitivity::Ignore)), "x-x");
+    // Beyond A-Z: a Windows-1252 text folds no other letters, as the plain search; a UTF-8 text
+    // folds every letter that has a case.
+    EXPECT_EQ(ReplaceAllIn("\xE9\xC9", RegexTexts("\xE9", "x", TCaseSensitivity::Ignore)), "x\xC9");
+    EXPECT_EQ(ReplaceAllIn("\xC3\xA9\xC3\x89", RegexTexts("\xC3\xA9", "x", TCaseSensitivity::Ignore,
+                                                          TWholeWords::Off, TCharSet::Utf8)),
+              "xx");
 }
 
 TEST(RegexSearch, WholeWordsStandBetweenSeparatorsAndLineEnds) {
