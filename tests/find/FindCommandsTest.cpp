@@ -472,6 +472,19 @@ TEST_F(FindCommandsTest, RegexFindNextAndReplaceCurrentUseTheGroups) {
     EXPECT_EQ(Memo.Text(), "mail home at joe and work at ann");
 }
 
+TEST_F(FindCommandsTest, AbortStopsARegexReplaceAll) {
+    OpenTexts({"a1 a2 a3 a4"});
+    TFindForm& form = RegexMode(OpenDialog("a(\\d)", "b$1"));
+    int steps = 0;
+    Commands->ProcessMessages = [&] {
+        if (++steps == 2)
+            Commands->MsgReplaceAll.ClickButton(1);
+    };
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "b1 b2 a3 a4");
+    EXPECT_TRUE(Set->DisplayReady());
+}
+
 TEST_F(FindCommandsTest, AnInvalidPatternSaysWhyAndChangesNothing) {
     OpenTexts({"(ab) ab"});
     const auto answers = AnswerWith();
