@@ -280,7 +280,7 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
     impl.CompileContext = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(impl.CompileContext, PCRE2_NEWLINE_ANYCRLF);
     pcre2_set_bsr(impl.CompileContext, PCRE2_BSR_ANYCRLF);
-    const std::uint32_t flags = impl.Options(options);
+    std::uint32_t flags = impl.Options(options);
 
     // The pattern alone first: its errors and positions are the ones the user typed.
     const TTranslated translated = Translate(pattern);
@@ -299,6 +299,10 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
         throw ERegexError(TRegexFault::Invalid,
                           PcreMessage(error) + " at character " + std::to_string(characters + 1));
     };
+    // PCRE2 10.42 takes "\R*" before "\s" as never giving back (so that "\R*\s+" finds no lone
+    // line break): such patterns go without that shortcut.
+    if (translated.Pattern.find("\\R") != std::string::npos)
+        flags |= PCRE2_NO_AUTO_POSSESS;
     const TCode alone = impl.Compile(translated.Pattern, flags, error, offset);
     if (!alone)
         fail(translated.Pattern, translated.Origins, 0);

@@ -78,6 +78,8 @@ TEST(RegexSearch, LineBreaks) {
         {"\\s+$", "", "ab  \r\ncd \r\nx", "ab\r\ncd\r\nx"}, // never ends between CR and LF
         // A line break is one piece: what matches a single CR or LF never takes half of it.
         {"\\s", "_", "a b\r\nc", "a_b\r\nc"},
+        {"\\R*\\s+", "-", "a\nb a\r\nb", "a-b-a-b"},
+        {"\\n*\\s", "-", "a\nb", "a-b"},
         {"[\\n]", "-", "a\r\nb", "a\r\nb"},
         {"[\\n]+", "-", "a\r\n\r\nb", "a-b"},
         // A line break only where "\n" is not quoted or its backslash escaped.

@@ -251,8 +251,8 @@ public:
         const bool lineEnd = end == text.size() || IsLineBreak(text[end]);
         const int result = pcre2_match(Code, reinterpret_cast<PCRE2_SPTR>(text.data()), end, start,
                                        lineEnd ? 0 : PCRE2_NOTEOL, Data, Context);
-        if (result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT ||
-            result == PCRE2_ERROR_HEAPLIMIT)
+        // Any failure but "no match" is a limit (the machine code's stack among them).
+        if (result < 0 && result != PCRE2_ERROR_NOMATCH)
             RanIntoLimit = true;
         if (result < 0)
             return std::nullopt;
