@@ -153,7 +153,7 @@ struct TRegex::TImpl {
     pcre2_match_data* MatchData = nullptr;
     std::string_view Subject; // of the last match
 
-    // Raises nothing for a variant of a pattern that compiled: only the end differs.
+    // A variant differs from the first only in its end, so it compiles as the first did.
     const pcre2_code* Variant(std::size_t index) {
         if (!Codes[index]) {
             int error = 0;
