@@ -47,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -307,6 +308,16 @@ void TQuillet16Form::SaveSettings() {
     // that its unknown lines and the reopen entries the other one added are kept.
     const std::string path = ConfigFilePath(TConfigFile::Settings);
     const TFileLock lock(path, SettingsLockTimeout);
+    if (lock.Refused()) {
+        // Saved all the same, without the lock; nothing waits for a person at a signal.
+        const QString message =
+            SomeStrings.Lookup(QStringLiteral("ErrSettingsLock"))
+                .replace(QStringLiteral("%s"), DisplayFileName(lock.LockName()));
+        if (EndedBySignal)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        else
+            MsgError->ExecuteMsg(message);
+    }
     TIniFile ini(path);
     Reopen->MergeFromIni(ini, "Reopen");
     StoreSettings(ini, Settings, state);

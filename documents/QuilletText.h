@@ -34,6 +34,8 @@ public:
     bool ChangedOnDisk() const;
     // A change on disk that the user has not been told of yet; it is then taken as told.
     bool TakeUnnoticedChange();
+    // The file as the text last loaded or saved it.
+    const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file

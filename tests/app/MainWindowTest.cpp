@@ -33,6 +33,9 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -656,6 +659,38 @@ TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) 
     EXPECT_EQ(ini.ReadString("Reopen", "Item0", "", TValueLength::Whole), "&0 " + first);
     EXPECT_EQ(ini.ReadString("Reopen", "Item1", "", TValueLength::Whole), "&1 " + second);
     EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, ASettingsLockThatIsALinkOrAnotherUsersIsNamedNotOpenedThrough) {
+    const std::string path = ConfigDir + "/Quilet16.ini";
+    const std::string lockName = path + ".lock";
+    TQuillet16Form& form = Start();
+    const std::string target = PathOf("made-through-the-link");
+    const auto plantLink = [&] { fs::create_symlink(target, lockName); };
+    const auto plantTheirs = [&] {
+        WriteFixture("config/Quilet16.ini.lock", "");
+        return ::chown(lockName.c_str(), 4321, 4321) == 0;
+    };
+    for (const bool link : {true, false}) {
+        fs::remove(lockName);
+        if (link)
+            plantLink();
+        else if (!plantTheirs())
+            continue; // another owner needs root
+        std::vector<QString> messages;
+        TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
+            messages.push_back(question.Lines.join(" "));
+            return TMessengerAnswer{mrOk, std::nullopt};
+        });
+        form.SaveSettings();
+        ASSERT_EQ(messages.size(), 1u) << link;
+        EXPECT_EQ(messages[0].toStdString(),
+                  lockName + " is a link or not a file of yours: it was not used to lock the "
+                             "settings.\rThe settings were saved without it.");
+        EXPECT_FALSE(fs::exists(target)) << "the link was followed";
+        EXPECT_NE(ReadBytes(path).find("[Prefs]"), std::string::npos) << "saved all the same";
+        fs::remove(lockName); // the window saves again when it closes
+    }
 }
 
 TEST_F(MainWindowTest, ASaveWaitsForTheLockAndThenGoesOnWithoutIt) {
