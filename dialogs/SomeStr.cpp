@@ -131,6 +131,8 @@ QStringList MainWindowStrings() {
 
 QStringList FindDialogStrings() {
     return {
+        QStringLiteral("RegexInvalid=Invalid regular expression: %s"),
+        QStringLiteral("RegexTooComplex=The regular expression is too complex for this text"),
         QStringLiteral("ReplaceAll=Replacing all occurrences of \"%s\" with \"%s\"..."),
         QStringLiteral("ReplacePrompt=Replace this occurrence of \"%s\" ?"),
     };
