@@ -7,6 +7,7 @@
 #include "dialogs/DialogCommands.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
+#include "documents/InterruptedSaves.h"
 #include "documents/ReOpen.h"
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
@@ -223,6 +224,11 @@ void TQuillet16Form::FormCreate() {
         ErrorReport::Run([this] {
             Keeper->Open();
             Keeper->OfferLeftTexts(*MsgRecover);
+        });
+        ErrorReport::Run([this] {
+            OfferInterruptedSaves(*DocumentSet, SomeStrings, *MsgRecover, Keeper->OnProblem,
+                                  Keeper->OnTextRecovered);
+            Keeper->Refresh();
         });
     });
 }

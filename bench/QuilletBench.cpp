@@ -282,6 +282,35 @@ void ReplaceAllFigures(const std::string& large) {
     }
 }
 
+// Replace All by regular expression, each "line <n>" to "L<n>" with the number taken from its
+// group, against sed -E doing the same to the same file; the two results must be alike.
+void RegexReplaceAllFigures(const std::string& folder, const std::string& large) {
+    const QStringList sedArguments = {"-E", "s/line ([0-9]+)/L\\1/g",
+                                      QString::fromStdString(large)};
+    const double sed = BestOfCommand("sed", sedArguments);
+    QProcess reference;
+    reference.setStandardOutputFile(QString::fromStdString(folder + "/sed.txt"));
+    reference.start("sed", sedArguments);
+    reference.waitForFinished(-1);
+    TEditor editor;
+    editor.Documents.OpenFile(large);
+    editor.Find.ItemFindReplaceClick();
+    TFindForm& form = *editor.Find.Form();
+    if (!form.RegularExpressions())
+        form.ItemRegexClick();
+    const TTimedRun run =
+        ReplaceAll(editor, "line ([0-9]+)", "L$1", TSearchScope::CurrentDoc, TimeLimit);
+    form.ItemRegexClick();
+    const char* what = "regex Replace All 1,000,000 in 50 MB";
+    if (!run.Finished) {
+        ReportStopped(what, run.Seconds, sed, "sed -E", 3, "Abort");
+        return;
+    }
+    Report(what, run.Seconds, sed, "sed -E", 3);
+    if (editor.Memo.TextView() != FileSystem::ReadWholeFile(folder + "/sed.txt"))
+        std::printf("%-40s the result differs from sed's\n", what);
+}
+
 void TabsToSpacesFigures(const std::string& folder) {
     const std::string tabbed = GenerateFile(folder + "/tabbed.txt", 1000000, TLineShape::Tabbed);
     const double expand = BestOf([&] {
@@ -547,8 +576,8 @@ int main(int argc, char** argv) {
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
-    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many,
-    // utf8).
+    // A second argument picks one group of figures (keeping, typing, replace, regex, tabs, find,
+    // many, utf8).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -557,6 +586,8 @@ int main(int argc, char** argv) {
         TypingFigures(folder, large);
     if (wanted("replace"))
         ReplaceAllFigures(large);
+    if (wanted("regex"))
+        RegexReplaceAllFigures(folder, large);
     if (wanted("tabs"))
         TabsToSpacesFigures(folder);
     if (wanted("find"))

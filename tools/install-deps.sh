@@ -8,8 +8,9 @@ case "$part" in
 build)
     # qt6-wayland: a native window on a Wayland session; libxcb1-dev: the X11 activation of the
     # window for a start that hands its names over.
+    # libpcre2-dev: the search by regular expression.
     packages=(build-essential cmake qt6-base-dev qt6-wayland libqscintilla2-qt6-dev libxcb1-dev
-              fonts-liberation) ;;
+              libpcre2-dev fonts-liberation) ;;
 check)
     # The validators of the desktop entry, the metainfo and the manual page, xprop, file, the
     # accessibility bus with its Python bindings and dbus-run-session, and a headless Wayland
