@@ -18,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/TopMostPause.h"
 #include "printing/PrintCommands.h"
 #include "printing/PrintTypes.h"
@@ -404,9 +405,11 @@ void TQuillet16Form::PlusMemoChange() {
     UpdateModifiedState(DocumentSet->ActiveTextModified());
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
-    const bool utf8 = PlusMemo->CharSet() == TCharSet::Utf8;
-    Menu.ItemUtf8->setChecked(utf8);
-    StatusBar->LabelCharSet->setText(utf8 ? QStringLiteral("UTF-8") : QString());
+    const TCharSet charSet = PlusMemo->CharSet();
+    Menu.ItemUtf8->setChecked(charSet.Unicode());
+    // The item switches between the two byte readings; a UTF-16 text has its own bytes.
+    Menu.ItemUtf8->setEnabled(!charSet.Utf16());
+    StatusBar->LabelCharSet->setText(QString::fromLatin1(Readings::StatusName(charSet)));
     StatusBar->Refit();
 }
 
@@ -515,8 +518,9 @@ void TQuillet16Form::ItemPrefsClick() {
 
 // The action has already toggled its check mark: it says which reading the text gets now.
 void TQuillet16Form::ItemUtf8Click() {
-    DocumentSet->SetCurrentCharSet(Menu.ItemUtf8->isChecked() ? TCharSet::Utf8
-                                                              : TCharSet::Windows1252);
+    // A mark stays, so that the file keeps its bytes.
+    const TCharSet reading = Menu.ItemUtf8->isChecked() ? TCharSet::Utf8 : TCharSet::Windows1252;
+    DocumentSet->SetCurrentCharSet(reading.WithMark(PlusMemo->CharSet().Mark));
     PlusMemoChange();
     PlusMemoSelectionChange();
 }

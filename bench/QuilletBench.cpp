@@ -468,7 +468,7 @@ TLoadFigures MeasureLoad(const std::string& file) {
 void Utf8Figures(const std::string& folder, const std::string& large, const TLoadFigures& ansi) {
     const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
     const TLoadFigures unicode = MeasureLoad(utf8);
-    if (unicode.CharSet != TCharSet::Utf8)
+    if (!unicode.CharSet.Unicode())
         std::printf("the UTF-8 text was not read as UTF-8\n");
     const auto compare = [](const char* what, double utf8Figure, double ansiFigure,
                             const char* unit) {

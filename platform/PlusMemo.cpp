@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 #include "platform/PlusMemoAccessible.h"
+#include "platform/Readings.h"
 
 #include <QAccessible>
 #include <QDragEnterEvent>
@@ -54,7 +55,7 @@ protected:
         QMimeData* mime = QsciScintillaBase::toMimeData(text, rectangular);
         const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
         mime->setText(Utf8::UnicodeFromBytes(bytes, CharSet));
-        if (CharSet == TCharSet::Utf8)
+        if (CharSet.Unicode())
             mime->setData(Utf8BytesFormat, text);
         return mime;
     }
@@ -64,14 +65,14 @@ protected:
         if (!source->hasText())
             return bytes;
         // Our own bytes, as long as the clipboard still holds the text they were copied with.
-        if (CharSet == TCharSet::Utf8 && source->hasFormat(Utf8BytesFormat)) {
+        if (CharSet.Unicode() && source->hasFormat(Utf8BytesFormat)) {
             const QByteArray own = source->data(Utf8BytesFormat);
             const std::string_view ownBytes(own.data(), static_cast<std::size_t>(own.size()));
             if (Utf8::UnicodeFromBytes(ownBytes, TCharSet::Utf8) == source->text())
                 return own;
         }
         // Only a Windows-1252 text loses the characters it has no byte for.
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(source->text()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(source->text()))
             ReportLoss();
         const std::string mapped = Utf8::BytesFromUnicode(source->text(), CharSet);
         return QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
@@ -109,8 +110,7 @@ protected:
         const QString text = event->text();
         const bool typed =
             !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typed && CharSet == TCharSet::Windows1252 && text.size() == 1 &&
-            text.at(0).unicode() >= 0x100) {
+        if (typed && !CharSet.Unicode() && text.size() == 1 && text.at(0).unicode() >= 0x100) {
             const std::string byte = CharTables::BytesFromUnicode(text);
             if (byte != "?") {
                 SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
@@ -119,18 +119,18 @@ protected:
         }
         // A character beyond the first 65536 (an emoji) comes as two halves, which the base
         // class takes for unprintable.
-        if (typed && CharSet == TCharSet::Utf8 && text.at(0).isHighSurrogate()) {
+        if (typed && CharSet.Unicode() && text.at(0).isHighSurrogate()) {
             SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
             return;
         }
-        if (typed && CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(text))
+        if (typed && !CharSet.Unicode() && !CharTables::FitsCharset(text))
             ReportLoss();
         QsciScintillaBase::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
         const TInputScope input(*this);
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(event->commitString()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(event->commitString()))
             ReportLoss();
         QsciScintillaBase::inputMethodEvent(event);
     }
@@ -414,6 +414,16 @@ void TPlusMemo::ApplyBoldToggles() {
 }
 
 TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
+    return Load(path, TLoadedForm::File);
+}
+
+void TPlusMemo::LoadCopy(const std::string& path, std::optional<TCharSet> charSet) {
+    Load(path, TLoadedForm::OwnCopy);
+    if (charSet)
+        ApplyReading(*charSet);
+}
+
+TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
@@ -421,24 +431,53 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
     Utf8::TCharSetDetector detector;
+    // A file's head may settle the reading (a mark, UTF-16); the text's own copy holds the
+    // edit control's bytes, whose reading its owner knows.
+    std::optional<TCharSet> settled;
+    std::optional<Readings::TUtf16Decoder> decoder;
+    bool head = form == TLoadedForm::File;
     std::string block;
+    std::string decoded;
+    auto add = [&](std::string_view bytes) {
+        const std::string_view normal = normalizer.Normalize(bytes, block);
+        loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+    };
     try {
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            detector.Feed(std::string_view(data, length));
-            const std::string_view normal =
-                normalizer.Normalize(std::string_view(data, length), block);
-            loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+            std::string_view bytes(data, length);
+            if (head) {
+                head = false;
+                settled = Readings::ReadingOfHead(bytes);
+                if (settled) {
+                    bytes.remove_prefix(Readings::MarkOf(*settled).size());
+                    if (settled->Utf16())
+                        decoder.emplace(settled->Encoding);
+                }
+            }
+            if (decoder) {
+                decoded.clear();
+                decoder->Feed(bytes, decoded);
+                bytes = decoded;
+            } else if (!settled) {
+                detector.Feed(bytes);
+            }
+            add(bytes);
         });
     } catch (...) {
         loader->Release();
         Clear();
         throw;
     }
+    if (decoder) {
+        decoded.clear();
+        decoder->Finish(decoded);
+        add(decoded);
+    }
     block.clear();
     normalizer.Finish(block);
     if (!block.empty())
         loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
-    CurrentCharSet = detector.Result();
+    CurrentCharSet = settled.value_or(detector.Result());
     View->CharSet = CurrentCharSet;
     ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
     return normalizer.Style();
@@ -447,18 +486,31 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
 void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
+    std::string lines;
     if (lineEnds != TLineEndStyle::CrLf)
-        FileSystem::WriteWholeFile(path, WithLineEnds(text, lineEnds), options);
+        lines = WithLineEnds(text, lineEnds);
     else if (HasLoneLineBreak(text))
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), options);
+        lines = NormalizeLineEnds(text);
+    const std::string_view written = lines.empty() ? text : std::string_view(lines);
+    // Only a mark or UTF-16 costs a copy of the text.
+    if (CurrentCharSet.HasMark() || CurrentCharSet.Utf16())
+        FileSystem::WriteWholeFile(path, Readings::FileBytes(written, CurrentCharSet), options);
     else
-        FileSystem::WriteWholeFile(path, text, options);
+        FileSystem::WriteWholeFile(path, written, options);
 }
 
 void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
     TWriteOptions options;
     options.Durability = durability;
     SaveToFile(path, options);
+}
+
+void TPlusMemo::SaveCopy(const std::string& path) const {
+    const std::string_view text = TextView();
+    if (HasLoneLineBreak(text))
+        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), PrivateCopy);
+    else
+        FileSystem::WriteWholeFile(path, text, PrivateCopy);
 }
 
 std::string_view TPlusMemo::TextView() const {
@@ -529,6 +581,10 @@ void TPlusMemo::ReplaceRange(TMemoPosition start, TMemoPosition end, std::string
 }
 
 void TPlusMemo::SetCharSet(TCharSet charSet) {
+    ApplyReading(charSet);
+}
+
+void TPlusMemo::ApplyReading(TCharSet charSet) {
     if (charSet == CurrentCharSet)
         return;
     CurrentCharSet = charSet;
@@ -538,12 +594,12 @@ void TPlusMemo::SetCharSet(TCharSet charSet) {
 
 void TPlusMemo::ApplyCodePage() {
     Send(QsciScintillaBase::SCI_SETCODEPAGE,
-         CurrentCharSet == TCharSet::Utf8 ? QsciScintillaBase::SC_CP_UTF8 : 0);
+         CurrentCharSet.Unicode() ? QsciScintillaBase::SC_CP_UTF8 : 0);
 }
 
 int TPlusMemo::ColumnFrom(TMemoPosition start) const {
     const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    if (CurrentCharSet == TCharSet::Windows1252)
+    if (!CurrentCharSet.Unicode())
         return static_cast<int>(caret - start);
     // Only the bytes before the caret on its line are counted, never the whole text.
     return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));

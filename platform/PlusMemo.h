@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,13 +47,19 @@ public:
     ~TPlusMemo() override;
 
     // Whole text. LoadFromFile replaces the text, the undo history and the modified flag, reads
-    // the bytes as their content suggests (see Utf8::TCharSetDetector) and tells the line ends
-    // the file had (the text itself always has CR LF); it raises EFileError "Cannot open file
-    // %s" and then leaves the control empty. SaveToFile writes the lines with the given ends.
+    // the bytes as their content suggests (a byte-order mark or the NUL pattern of UTF-16, see
+    // Readings::ReadingOfHead, else Utf8::TCharSetDetector; the mark is taken off) and tells the
+    // line ends the file had (the text itself always has CR LF); it raises EFileError "Cannot
+    // open file %s" and then leaves the control empty. SaveToFile writes the lines with the
+    // given ends in the file's form: the mark first, UTF-16 where the text was read so.
     TLineEndStyle LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
+    // The text's own private copy: the control's bytes as they are, without a mark, and back.
+    // A copy loaded without a reading gets the one its bytes suggest.
+    void SaveCopy(const std::string& path) const;
+    void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
     void Clear();
     std::string Text() const;
     void SetText(std::string_view text);
@@ -63,8 +70,8 @@ public:
     // text, without comparing it.
     std::uint64_t ChangeCount() const { return Changes; }
 
-    // How the bytes are read. Switching keeps every byte, the selection and the undo history;
-    // the clipboard, typed characters and the caret column follow the reading.
+    // How the bytes are read. Switching keeps every byte, the mark, the selection and the undo
+    // history; the clipboard, typed characters and the caret column follow the reading.
     TCharSet CharSet() const { return CurrentCharSet; }
     void SetCharSet(TCharSet charSet);
 
@@ -183,6 +190,9 @@ public:
 
 private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
+    enum class TLoadedForm { File, OwnCopy };
+    TLineEndStyle Load(const std::string& path, TLoadedForm form);
+    void ApplyReading(TCharSet charSet);
     // Start and end (before the line break) of a line; EListError outside the lines.
     std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
     // Characters from start to the caret, as the column shows them.

@@ -135,7 +135,7 @@ void TConversionCommands::ConvertCharSet(void (*map)(std::string& text),
                                          CharTables::TCodePage page) {
     if (Parts.Memo.CharCount() == 0)
         return;
-    if (Parts.Documents.CurrentCharSet() == TCharSet::Utf8) {
+    if (Parts.Documents.CurrentCharSet().Unicode()) {
         ConvertUtf8Text(page);
         return;
     }

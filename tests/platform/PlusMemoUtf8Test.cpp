@@ -55,10 +55,6 @@ TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
         {"utf8.txt", Sample, TCharSet::Utf8},
         {"ansi.txt", "Caf\xE9 \x80 \xFF\r\n", TCharSet::Windows1252},
         {"ascii.txt", "plain\r\n", TCharSet::Windows1252},
-        {"bom.txt",
-         "\xEF\xBB\xBF"
-         "a\xE9",
-         TCharSet::Utf8},
         {"cut.txt", Sample + "\xE6\x97", TCharSet::Utf8},
         {"overlong.txt", Sample + "\xC0\xAF", TCharSet::Windows1252},
         // A sequence across the boundary of the blocks the file is read in.
@@ -87,8 +83,8 @@ TEST_F(PlusMemoUtf8Test, MalformedBytesStayThroughEditsAroundThem) {
                               "a\xE9"
                               "b\r\n\xC3\xA9\xE6\x97";
     Memo.LoadFromFile(WriteFixture("bad.txt", bytes));
-    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
-    Memo.SetSelStart(6); // after "b"
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    Memo.SetSelStart(3); // after "b"; the mark is no part of the text
     Type(QStringLiteral("c"));
     Press(Qt::Key_Left);
     Press(Qt::Key_Left);
