@@ -394,7 +394,8 @@ void TQuillet16Form::PlusMemoChange() {
     if (!DocumentSet || !DocumentSet->DisplayReady() || !Tabs->ActiveTab())
         return;
     const TMemoPosition length = PlusMemo->CharCount();
-    StatusBar->LabelSize->setText(QStringLiteral("%1 - %2").arg(length).arg(Tabs->Count()));
+    StatusBar->LabelSize->setText(
+        QStringLiteral("%1 - %2").arg(PlusMemo->CharactersBefore(length)).arg(Tabs->Count()));
     ShowLineEnds();
     const bool hasText = length != 0;
     for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,

@@ -296,7 +296,7 @@ TPlusMemo::TPlusMemo(QWidget* parent)
               (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)))
             return;
         if (QAccessible::isActive())
-            AnnounceCaret(*View, SelStart() + SelLength());
+            AnnounceCaret(*View, CharactersBefore(SelStart() + SelLength()));
         if (OnSelMove)
             OnSelMove();
     });
@@ -323,7 +323,9 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     const int tabWidth = TabStops();
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
-    // End-of-line mode, code page, tab width and read-only state belong to the document.
+    // End-of-line mode, code page, character index, tab width and read-only state belong to
+    // the document.
+    CharacterIndexed = false;
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -593,8 +595,42 @@ void TPlusMemo::ApplyReading(TCharSet charSet) {
 }
 
 void TPlusMemo::ApplyCodePage() {
-    Send(QsciScintillaBase::SCI_SETCODEPAGE,
-         CurrentCharSet.Unicode() ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    const bool unicode = CurrentCharSet.Unicode();
+    Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    // The document counts the characters before every line only while it reads UTF-8.
+    if (unicode != CharacterIndexed) {
+        Send(unicode ? QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX
+                     : QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+        CharacterIndexed = unicode;
+    }
+}
+
+TMemoPosition TPlusMemo::CharactersBefore(TMemoPosition position) const {
+    position = std::clamp<TMemoPosition>(position, 0, CharCount());
+    if (!CurrentCharSet.Unicode())
+        return position;
+    const int line = LineAt(position);
+    const TMemoPosition lineStart = LineStart(line);
+    return Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32) +
+           Utf8::CountCharacters(TextRange(lineStart, position));
+}
+
+TMemoPosition TPlusMemo::PositionOfCharacter(TMemoPosition index) const {
+    if (!CurrentCharSet.Unicode())
+        return std::clamp<TMemoPosition>(index, 0, CharCount());
+    index = std::max<TMemoPosition>(index, 0);
+    const auto line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION,
+                                            static_cast<unsigned long>(index),
+                                            QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32));
+    const TMemoPosition lineStart = LineStart(line);
+    const TMemoPosition next = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
+    const TMemoPosition inLine =
+        index - Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                     QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    return lineStart +
+           static_cast<TMemoPosition>(Utf8::OffsetOfCharacter(TextRange(lineStart, next), inLine));
 }
 
 int TPlusMemo::ColumnFrom(TMemoPosition start) const {

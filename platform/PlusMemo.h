@@ -66,6 +66,10 @@ public:
     // The text without a copy; valid until the next change of the text.
     std::string_view TextView() const;
     TMemoPosition CharCount() const;
+    // Positions as characters (a UTF-8 sequence one, every other byte one, a line break two)
+    // and back, at the cost of a line rather than of the text.
+    TMemoPosition CharactersBefore(TMemoPosition position) const;
+    TMemoPosition PositionOfCharacter(TMemoPosition index) const;
     // Grows with every change of the text (edits and loads alike): equal counts mean the same
     // text, without comparing it.
     std::uint64_t ChangeCount() const { return Changes; }
@@ -235,8 +239,9 @@ private:
     bool ChangePending = false; // a change was announced and not yet reported
     std::uint64_t Changes = 0;
     bool FlushQueued = false;
-    bool ScrollPending = false; // the caret moved during a bulk change
-    bool LargeDocument = false; // the document counts positions in 64 bits
+    bool ScrollPending = false;    // the caret moved during a bulk change
+    bool LargeDocument = false;    // the document counts positions in 64 bits
+    bool CharacterIndexed = false; // the document keeps the characters before each line
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
 };

@@ -1275,7 +1275,8 @@ TEST_F(FileCommandsTest, EverySavePathWritesTheMarkAndTheTextsOwnForm) {
     Set->OpenFile(b);
     Type("1");
     Run([&] { Commands->ItemSaveClick(); });
-    const std::string saved = "\xFF\xFEo\0n\0e\0\n\0" "1\0"s; // its own line ends
+    const std::string saved = "\xFF\xFEo\0n\0e\0\n\0"
+                              "1\0"s; // its own line ends
     EXPECT_EQ(ReadBytes(b), saved);
     DialogAnswers = {{{PathOf("moved.txt")}, 1}};
     Run([&] { Commands->ItemMoveFileClick(); });
