@@ -110,12 +110,13 @@ protected:
         const QString text = event->text();
         const bool typed =
             !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typed && !CharSet.Unicode() && text.size() == 1 && text.at(0).unicode() >= 0x100) {
-            const std::string byte = CharTables::BytesFromUnicode(text);
-            if (byte != "?") {
-                SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
-                return;
-            }
+        if (typed && !CharSet.Unicode() &&
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x100; })) {
+            // The base class would make one "?" of each half of an emoji.
+            if (!CharTables::FitsCharset(text))
+                ReportLoss();
+            SendScintilla(SCI_REPLACESEL, 0UL, CharTables::BytesFromUnicode(text).c_str());
+            return;
         }
         // A character beyond the first 65536 (an emoji) comes as two halves, which the base
         // class takes for unprintable.

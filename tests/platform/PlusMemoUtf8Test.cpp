@@ -102,6 +102,10 @@ TEST_F(PlusMemoUtf8Test, TypedCharactersFollowTheReading) {
     Type(typed);
     EXPECT_EQ(Memo.Text(), "\xE9\x80?"); // a Windows-1252 text, as always
     EXPECT_EQ(losses, 1);
+    Type(QString::fromUtf8("\xF0\x9F\x98\x80")); // one key, two halves, one "?"
+    EXPECT_EQ(Memo.Text(), "\xE9\x80??");
+    EXPECT_EQ(losses, 2);
+    losses = 1;
     Memo.SetText("");
     Memo.SetCharSet(TCharSet::Utf8);
     Type(typed);
@@ -127,7 +131,7 @@ TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(losses, 1);
     EXPECT_EQ(Memo.Text(), "Gr\xFC\xDF"
-                           "e ?? ??"); // as before: one "?" per UTF-16 unit
+                           "e ?? ?"); // one "?" per character, the emoji too
 }
 
 TEST_F(PlusMemoUtf8Test, CopyingGivesOtherProgramsUnicodeAndTheEditorItsBytes) {
