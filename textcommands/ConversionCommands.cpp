@@ -92,24 +92,31 @@ void ConvertLines(TPlusMemo& memo, TConvert&& convert, TGroupDone&& groupDone) {
 // takes no input, so that nothing else changes the text or its lines under the conversion.
 class TBusyWindow {
 public:
-    TBusyWindow(TMessenger& busy, QWidget* mainWindow, bool& running)
-        : Busy(busy), MainWindow(mainWindow), WasEnabled(mainWindow->isEnabled()),
+    TBusyWindow(TMessenger& busy, TPlusMemo& memo, bool& running)
+        : Busy(busy), Memo(&memo), MainWindow(memo.window()), WasEnabled(MainWindow->isEnabled()),
           Running(running) {
         Running = true;
         MainWindow->setEnabled(false);
         Busy.Show();
     }
     ~TBusyWindow() {
-        Busy.Hide();
+        // Enabled before the busy window goes, so that a window manager that hands the focus
+        // back to the window active before it finds one that takes it; the text gets it back.
         if (MainWindow)
             MainWindow->setEnabled(WasEnabled);
+        Busy.Hide();
         Running = false;
+        if (MainWindow && Memo && WasEnabled) {
+            MainWindow->activateWindow();
+            Memo->FocusText();
+        }
     }
     TBusyWindow(const TBusyWindow&) = delete;
     TBusyWindow& operator=(const TBusyWindow&) = delete;
 
 private:
     TMessenger& Busy;
+    QPointer<TPlusMemo> Memo;
     QPointer<QWidget> MainWindow;
     bool WasEnabled;
     bool& Running;
@@ -208,7 +215,7 @@ void TConversionCommands::ConvertTabs(const char* messageKey, const char* busyKe
     busy.Gauge().SetProgress(0);
     busy.SetMsg(Text(Parts.Strings, busyKey));
     {
-        TBusyWindow shown(busy, Parts.Memo.window(), Running);
+        TBusyWindow shown(busy, Parts.Memo, Running);
         QCoreApplication::processEvents();
         TLineReplacement replacement(Parts.Memo);
         ConvertLines(
