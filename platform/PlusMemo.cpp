@@ -11,11 +11,13 @@
 #include "platform/Readings.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintillabase.h>
@@ -1019,6 +1021,12 @@ TMemoPosition TPlusMemo::PositionAt(const QPoint& point) const {
 void TPlusMemo::SetHint(const QString& hint) {
     CurrentHint = hint;
     View->setStatusTip(hint);
+    // The status line shows a hint when the mouse moves; where it rests on the text already,
+    // the new one is shown now.
+    if (View->underMouse()) {
+        QStatusTipEvent tip(hint);
+        QApplication::sendEvent(View.get(), &tip);
+    }
 }
 
 void TPlusMemo::FocusText() {

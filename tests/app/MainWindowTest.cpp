@@ -5,10 +5,12 @@
 #include "app/QL16Main.h"
 #include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
+#include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
 #include "find/FindCommands.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
@@ -380,6 +382,27 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+// The mouse rests on the text while Save As gives it a new name: the status line shows that name
+// without waiting for the mouse to move.
+TEST_F(MainWindowTest, SaveAsShowsTheNewNameWhereTheMouseRestsOnTheText) {
+    const std::string old = WriteFixture("old.txt", "text");
+    TQuillet16Form& form = Start({old});
+    form.show();
+    QApplication::processEvents();
+    QWidget& surface = *form.PlusMemo->focusProxy();
+    surface.setAttribute(Qt::WA_UnderMouse, true);
+    QStatusTipEvent resting(form.PlusMemo->Hint());
+    QApplication::sendEvent(&surface, &resting);
+    ASSERT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + old);
+    const std::string renamed = PathOf("new.txt");
+    TFileDialogAnswererScope answers([&](const TFileDialog&) {
+        return TFileDialogAnswer{{renamed}, 1};
+    });
+    form.FileCommands().ItemSaveAsClick();
+    EXPECT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + renamed);
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, FontSizeStepsStartFromTheMagnitudeOfANegativeSize) {
