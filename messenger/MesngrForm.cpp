@@ -126,11 +126,23 @@ TMessengerForm::TMessengerForm()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
       EditBox(new QLineEdit(this)), ProgressGauge(new QProgressBar(this)),
-      PictureImage(new TAnimatedImage(this)) {
+      PictureImage(new TAnimatedImage(this)), Parking(std::make_unique<QWidget>()) {
     setSizeGripEnabled(false);
-    EditBox->hide();
-    ProgressGauge->hide();
+    ParkPart(EditBox);
+    ParkPart(ProgressGauge);
     PictureImage->hide();
+}
+
+void TMessengerForm::ShowPart(QWidget* part, const QRect& place) {
+    if (part->parentWidget() != this)
+        part->setParent(this);
+    part->setGeometry(place);
+    part->show();
+}
+
+void TMessengerForm::ParkPart(QWidget* part) {
+    part->hide();
+    part->setParent(Parking.get());
 }
 
 void TMessengerForm::DestroyButtons() {
