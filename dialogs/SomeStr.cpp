@@ -69,7 +69,7 @@ QStringList MainWindowStrings() {
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
-        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
+        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s.",
                                   "If the editor ends unexpectedly, their changes are lost."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),

@@ -294,7 +294,7 @@ TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].toStdString(),
               "Cannot keep copies of the unsaved texts in " + ConfigDir +
-                  "/recovery\rIf the editor ends unexpectedly, their changes are lost.");
+                  "/recovery.\rIf the editor ends unexpectedly, their changes are lost.");
     Type("still typing");
     EXPECT_EQ(form->PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
