@@ -3,10 +3,12 @@
 
 #include "messenger/MesngrLayout.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -131,6 +133,13 @@ TMessengerForm::TMessengerForm()
     ParkPart(EditBox);
     ParkPart(ProgressGauge);
     PictureImage->hide();
+    // A window manager may hand the focus to this window after it went away (its answer to
+    // the showing crossed the hiding). The toolkit would send every key to the hidden window
+    // then; without its native window it lets them go where the window system sends them.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused && focused == windowHandle() && !isVisible())
+            focused->destroy();
+    });
 }
 
 void TMessengerForm::ShowPart(QWidget* part, const QRect& place) {

@@ -9,7 +9,9 @@
 #include "textcommands/CommandSteps.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -90,6 +92,9 @@ void ConvertLines(TPlusMemo& memo, TConvert&& convert, TGroupDone&& groupDone) {
 
 // While a tab conversion lets window messages through for its Abort button, the main window
 // takes no input, so that nothing else changes the text or its lines under the conversion.
+// How long a window manager may take to hand the focus around after the busy window went.
+constexpr int FocusSettleTime = 200; // ms
+
 class TBusyWindow {
 public:
     TBusyWindow(TMessenger& busy, TPlusMemo& memo, bool& running)
@@ -109,6 +114,15 @@ public:
         if (MainWindow && Memo && WasEnabled) {
             MainWindow->activateWindow();
             Memo->FocusText();
+            // The window manager's answer to the busy window may come after this; once it is
+            // in, the main window asks for the focus again if it went elsewhere.
+            QTimer::singleShot(FocusSettleTime, MainWindow, [main = MainWindow, memo = Memo] {
+                if (main && memo && main->isEnabled() &&
+                    QGuiApplication::focusWindow() != main->windowHandle()) {
+                    main->activateWindow();
+                    memo->FocusText();
+                }
+            });
         }
     }
     TBusyWindow(const TBusyWindow&) = delete;
