@@ -395,7 +395,7 @@ void TQuillet16Form::PlusMemoChange() {
         return;
     const TMemoPosition length = PlusMemo->CharCount();
     StatusBar->LabelSize->setText(
-        QStringLiteral("%1 - %2").arg(PlusMemo->CharactersBefore(length)).arg(Tabs->Count()));
+        QStringLiteral("%1 - %2").arg(PlusMemo->CharacterCount()).arg(Tabs->Count()));
     ShowLineEnds();
     const bool hasText = length != 0;
     for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,

@@ -289,10 +289,12 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         --InputDepth;
         FlushChange();
     };
-    QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
-                     [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                         HandleModified(type);
-                     });
+    QObject::connect(
+        View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            CountChange(type, position, length);
+            HandleModified(type);
+        });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         // Typing reports only a content update, though the caret moved with it.
         if (!(updated &
@@ -329,6 +331,8 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     // End-of-line mode, code page, character index, tab width and read-only state belong to
     // the document.
     CharacterIndexed = false;
+    KnownCharacters = -1;
+    CountedTo = -1;
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -600,19 +604,69 @@ void TPlusMemo::ApplyReading(TCharSet charSet) {
 void TPlusMemo::ApplyCodePage() {
     const bool unicode = CurrentCharSet.Unicode();
     Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
-    // The document counts the characters before every line only while it reads UTF-8.
-    if (unicode != CharacterIndexed) {
-        Send(unicode ? QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX
-                     : QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+    KnownCharacters = -1;
+    if (!unicode && CharacterIndexed) {
+        Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
              QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
-        CharacterIndexed = unicode;
+        CharacterIndexed = false;
     }
+}
+
+void TPlusMemo::IndexCharacters() const {
+    // Kept up by the document from then on; only a reader of positions in characters (a screen
+    // reader) pays for it.
+    if (CharacterIndexed)
+        return;
+    Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    CharacterIndexed = true;
+}
+
+TMemoPosition TPlusMemo::CharacterCount() const {
+    if (!CurrentCharSet.Unicode())
+        return CharCount();
+    SettleCount();
+    if (KnownCharacters < 0 || UpdateDepth > 0)
+        KnownCharacters = Utf8::CountCharacters(TextView());
+    return KnownCharacters;
+}
+
+TMemoPosition TPlusMemo::LinesCharacters(TMemoPosition from, TMemoPosition to) const {
+    const TMemoPosition start = LineStart(LineAt(from));
+    const int last = LineAt(to);
+    const TMemoPosition end = last + 1 < LineCount() ? LineStart(last + 1) : CharCount();
+    return Utf8::CountCharacters(TextRange(start, end));
+}
+
+void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoPosition length) {
+    if (!(modificationType & ReportedChanges))
+        return;
+    SettleCount();
+    if (KnownCharacters < 0 || !CurrentCharSet.Unicode())
+        return;
+    // Whole lines around the change are counted before it and, once it is made, after it: a
+    // line starts after a line break, where the reading of sequences starts afresh, and a change
+    // may join or part the bytes of a sequence at its edges. (Only the notices before a change
+    // are asked for: the edit engine's own answer to the others costs the whole text.)
+    const bool insert = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    CountedBefore = LinesCharacters(position, insert ? position : position + length);
+    CountedFrom = LineStart(LineAt(position));
+    CountedTo = insert ? position + length : position;
+}
+
+void TPlusMemo::SettleCount() const {
+    if (CountedTo < 0)
+        return;
+    if (KnownCharacters >= 0)
+        KnownCharacters += LinesCharacters(CountedFrom, CountedTo) - CountedBefore;
+    CountedTo = -1;
 }
 
 TMemoPosition TPlusMemo::CharactersBefore(TMemoPosition position) const {
     position = std::clamp<TMemoPosition>(position, 0, CharCount());
     if (!CurrentCharSet.Unicode())
         return position;
+    IndexCharacters();
     const int line = LineAt(position);
     const TMemoPosition lineStart = LineStart(line);
     return Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
@@ -624,6 +678,7 @@ TMemoPosition TPlusMemo::PositionOfCharacter(TMemoPosition index) const {
     if (!CurrentCharSet.Unicode())
         return std::clamp<TMemoPosition>(index, 0, CharCount());
     index = std::max<TMemoPosition>(index, 0);
+    IndexCharacters();
     const auto line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION,
                                             static_cast<unsigned long>(index),
                                             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32));
@@ -971,6 +1026,8 @@ void TPlusMemo::BeginUpdate() {
     View->setUpdatesEnabled(false);
     // A bulk change goes unreported and OnChange fires once at its end instead.
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    SettleCount();
+    KnownCharacters = -1; // counted again when asked for after the bulk change
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;

@@ -66,8 +66,10 @@ public:
     // The text without a copy; valid until the next change of the text.
     std::string_view TextView() const;
     TMemoPosition CharCount() const;
-    // Positions as characters (a UTF-8 sequence one, every other byte one, a line break two)
-    // and back, at the cost of a line rather than of the text.
+    // The text's length in characters (a UTF-8 sequence one, every other byte one, a line
+    // break two), kept up with every change at the cost of the lines it touches.
+    TMemoPosition CharacterCount() const;
+    // Positions as characters and back, at the cost of a line rather than of the text.
     TMemoPosition CharactersBefore(TMemoPosition position) const;
     TMemoPosition PositionOfCharacter(TMemoPosition index) const;
     // Grows with every change of the text (edits and loads alike): equal counts mean the same
@@ -216,6 +218,12 @@ private:
     void ApplyBoldToggles();
     void ReplaceWithDocument(void* document, int options);
     void HandleModified(int modificationType);
+    void CountChange(int modificationType, TMemoPosition position, TMemoPosition length);
+    // Characters of the whole lines from the one holding `from` to the one holding `to`.
+    TMemoPosition LinesCharacters(TMemoPosition from, TMemoPosition to) const;
+    void IndexCharacters() const;
+    // Adds what the last change did to the count, once it is made.
+    void SettleCount() const;
     void HandleCharAdded(int character);
     // Runs a change of the text and reports it by OnChange when it is done.
     template <typename TChange> void Changing(TChange&& change);
@@ -239,9 +247,15 @@ private:
     bool ChangePending = false; // a change was announced and not yet reported
     std::uint64_t Changes = 0;
     bool FlushQueued = false;
-    bool ScrollPending = false;    // the caret moved during a bulk change
-    bool LargeDocument = false;    // the document counts positions in 64 bits
-    bool CharacterIndexed = false; // the document keeps the characters before each line
+    bool ScrollPending = false;                 // the caret moved during a bulk change
+    bool LargeDocument = false;                 // the document counts positions in 64 bits
+    mutable bool CharacterIndexed = false;      // the document keeps the characters before lines
+    mutable TMemoPosition KnownCharacters = -1; // the text's characters; -1 until counted
+    // A change under way: the characters of the lines it touches, counted before it, and where
+    // those lines lie once it is made (CountedTo -1: none).
+    mutable TMemoPosition CountedBefore = 0;
+    mutable TMemoPosition CountedFrom = 0;
+    mutable TMemoPosition CountedTo = -1;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
 };

@@ -104,7 +104,7 @@ QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
     if (!Memo ||
         (boundaryType != QAccessible::LineBoundary && boundaryType != QAccessible::CharBoundary))
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    const TMemoPosition characters = Memo->CharactersBefore(Memo->CharCount());
+    const TMemoPosition characters = Memo->CharacterCount();
     TMemoPosition start = std::clamp<TMemoPosition>(offset, 0, characters);
     TMemoPosition end = std::min(start + 1, characters);
     if (boundaryType == QAccessible::LineBoundary) {
@@ -119,7 +119,7 @@ QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
 }
 
 int TPlusMemoAccessible::characterCount() const {
-    return Memo ? Offset(Memo->CharactersBefore(Memo->CharCount())) : 0;
+    return Memo ? Offset(Memo->CharacterCount()) : 0;
 }
 
 QRect TPlusMemoAccessible::characterRect(int offset) const {
