@@ -19,6 +19,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/TopMostPause.h"
 #include "platform/WindowActivation.h"
 #include "printing/PrintCommands.h"
@@ -414,7 +415,8 @@ void TQuillet16Form::PlusMemoChange() {
     if (!DocumentSet || !DocumentSet->DisplayReady() || !Tabs->ActiveTab())
         return;
     const TMemoPosition length = PlusMemo->CharCount();
-    StatusBar->LabelSize->setText(QStringLiteral("%1 - %2").arg(length).arg(Tabs->Count()));
+    StatusBar->LabelSize->setText(
+        QStringLiteral("%1 - %2").arg(PlusMemo->CharacterCount()).arg(Tabs->Count()));
     ShowLineEnds();
     const bool hasText = length != 0;
     for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,
@@ -425,9 +427,11 @@ void TQuillet16Form::PlusMemoChange() {
     UpdateModifiedState(DocumentSet->ActiveTextModified());
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
-    const bool utf8 = PlusMemo->CharSet() == TCharSet::Utf8;
-    Menu.ItemUtf8->setChecked(utf8);
-    StatusBar->LabelCharSet->setText(utf8 ? QStringLiteral("UTF-8") : QString());
+    const TCharSet charSet = PlusMemo->CharSet();
+    Menu.ItemUtf8->setChecked(charSet.Unicode());
+    // The item switches between the two byte readings; a UTF-16 text has its own bytes.
+    Menu.ItemUtf8->setEnabled(!charSet.Utf16());
+    StatusBar->LabelCharSet->setText(QString::fromLatin1(Readings::StatusName(charSet)));
     StatusBar->Refit();
 }
 
@@ -536,8 +540,9 @@ void TQuillet16Form::ItemPrefsClick() {
 
 // The action has already toggled its check mark: it says which reading the text gets now.
 void TQuillet16Form::ItemUtf8Click() {
-    DocumentSet->SetCurrentCharSet(Menu.ItemUtf8->isChecked() ? TCharSet::Utf8
-                                                              : TCharSet::Windows1252);
+    // A mark stays, so that the file keeps its bytes.
+    const TCharSet reading = Menu.ItemUtf8->isChecked() ? TCharSet::Utf8 : TCharSet::Windows1252;
+    DocumentSet->SetCurrentCharSet(reading.WithMark(PlusMemo->CharSet().Mark));
     PlusMemoChange();
     PlusMemoSelectionChange();
 }

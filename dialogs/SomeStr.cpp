@@ -74,7 +74,7 @@ QStringList MainWindowStrings() {
                        "user."),
         QStringLiteral("ErrNotRestored=Saving %s failed and its old content could not be put "
                        "back. The old content is kept in %s"),
-        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
+        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s.",
                                   "If the editor ends unexpectedly, their changes are lost."),
         "ErrRecoveryEntryRefused=" +
             TwoLines("%s is a link or not a private file of yours: it was not read.",

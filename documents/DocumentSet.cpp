@@ -192,7 +192,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         return;
     if (Memo.Modified()) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            Memo.SaveCopy(Current->TempFileName);
             Current->InTemp = true;
             Current->Modified = true;
         } catch (const EQuilletError&) {
@@ -205,7 +205,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     } else if (!Current->InTemp &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            Memo.SaveCopy(Current->TempFileName);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.
@@ -239,7 +239,7 @@ void TDocumentSet::EnterActiveText() {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
         } else {
-            Memo.LoadFromFile(Current->TempFileName);
+            Memo.LoadCopy(Current->TempFileName, Current->CharSet);
         }
         // The reading the bytes suggested at the first load; the text's own from then on.
         if (Current->CharSet)

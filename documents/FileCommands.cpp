@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/TempFiles.h"
 #include "platform/TopMostPause.h"
 #include "tabstrip/VkTab.h"
@@ -54,7 +55,7 @@ void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string&
     memo.SaveToFile(target, options, lineEnds);
     document.FileLineEnds = lineEnds;
     if (document.InTemp)
-        memo.SaveToFile(document.TempFileName, PrivateCopy);
+        memo.SaveCopy(document.TempFileName);
 }
 
 bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep,
@@ -62,12 +63,16 @@ bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineE
     const TLineEndStyle lineEnds = SavedLineEnds(document, keep);
     TWriteOptions options;
     options.Decided = decision;
-    if (lineEnds != TLineEndStyle::CrLf) {
-        // The temporary copy has CR LF: the file is written from it instead, and the copy stays
-        // the text's own.
+    const TCharSet charSet = document.CharSet.value_or(TCharSet::Windows1252);
+    if (lineEnds != TLineEndStyle::CrLf || charSet.HasMark() || charSet.Utf16()) {
+        // The temporary copy has CR LF, no mark and UTF-8 for UTF-16: the file is written from
+        // it instead, and the copy stays the text's own.
         try {
             FileSystem::WriteWholeFile(
-                target, WithLineEnds(FileSystem::ReadWholeFile(document.TempFileName), lineEnds),
+                target,
+                Readings::FileBytes(
+                    WithLineEnds(FileSystem::ReadWholeFile(document.TempFileName), lineEnds),
+                    charSet),
                 options);
         } catch (const EFileError& error) {
             if (error.Fault() != TFileFault::General)

@@ -131,7 +131,7 @@ void TFindCommands::ItemFindReplaceClick() {
     const TMemoPosition bytes = std::abs(Parts.Memo.SelLength());
     if (bytes >= 1 && bytes <= 4 * 32) {
         const std::string selected = Parts.Memo.SelText();
-        const std::int64_t characters = Parts.Memo.CharSet() == TCharSet::Utf8
+        const std::int64_t characters = Parts.Memo.CharSet().Unicode()
                                             ? Utf8::CountCharacters(selected)
                                             : static_cast<std::int64_t>(selected.size());
         if (characters <= 32)

@@ -184,8 +184,8 @@ struct TRegex::TImpl {
         std::uint32_t flags = PCRE2_MULTILINE | PCRE2_NEVER_BACKSLASH_C;
         // A pattern that starts with ".*" is taken to match only at line starts, which bytes of
         // no character (that a dot does not match either) break: the search begins anywhere.
-        flags |= Reading == TCharSet::Utf8 ? PCRE2_MATCH_INVALID_UTF | PCRE2_NO_DOTSTAR_ANCHOR
-                                           : PCRE2_NEVER_UTF;
+        flags |=
+            Reading.Unicode() ? PCRE2_MATCH_INVALID_UTF | PCRE2_NO_DOTSTAR_ANCHOR : PCRE2_NEVER_UTF;
         if (options.Case == TCaseSensitivity::Ignore)
             flags |= PCRE2_CASELESS;
         return flags;
@@ -202,7 +202,7 @@ struct TRegex::TImpl {
         std::string body = "\\r\\n";
         for (const char c : Separators) {
             const auto byte = static_cast<unsigned char>(c);
-            if (Reading == TCharSet::Utf8 && byte >= 0x80)
+            if (Reading.Unicode() && byte >= 0x80)
                 continue;
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x{%02x}", byte);
@@ -293,7 +293,7 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
         if (inCompiled >= shift && inCompiled - shift < origins.size())
             typedOffset = origins[inCompiled - shift];
         const std::string_view before = pattern.substr(0, typedOffset);
-        const std::int64_t characters = reading == TCharSet::Utf8
+        const std::int64_t characters = reading.Unicode()
                                             ? Utf8::CountCharacters(before)
                                             : static_cast<std::int64_t>(before.size());
         throw ERegexError(TRegexFault::Invalid,
@@ -314,7 +314,7 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
     const std::size_t lookbehinds =
         Occurrences(translated.Pattern, "(?<=") + Occurrences(translated.Pattern, "(?<!") +
         Occurrences(translated.Pattern, "lb:") + Occurrences(translated.Pattern, "lookbehind:");
-    const TMemoPosition unit = reading == TCharSet::Utf8 ? 4 : 1;
+    const TMemoPosition unit = reading.Unicode() ? 4 : 1;
     impl.BehindBytes =
         static_cast<TMemoPosition>(behind) * std::max<TMemoPosition>(1, lookbehinds) * unit;
     impl.ReadBehindBytes = std::max<TMemoPosition>(impl.BehindBytes, unit) + 1;
@@ -374,9 +374,8 @@ std::optional<TRegexMatch> TRegex::Find(std::string_view text, TMemoPosition sta
         const PCRE2_SIZE* found = pcre2_get_ovector_pointer(impl.MatchData);
         // Nor at a byte of no character, which PCRE2 allows for an empty match in some of its
         // ways of searching only.
-        if (BetweenCrAndLf(text, found[0]) ||
-            (impl.Reading == TCharSet::Utf8 && found[0] < text.size() &&
-             Utf8::SequenceLength(text, found[0]) == 0)) {
+        if (BetweenCrAndLf(text, found[0]) || (impl.Reading.Unicode() && found[0] < text.size() &&
+                                               Utf8::SequenceLength(text, found[0]) == 0)) {
             if (anchor == TRegexAnchor::WholeRegion)
                 return std::nullopt;
             from = found[0] + 1;
@@ -425,7 +424,7 @@ bool TRegex::WholeWords() const {
 
 bool TRegex::EndsWord(char character) const {
     const auto byte = static_cast<unsigned char>(character);
-    return IsLineBreak(character) || ((Impl->Reading != TCharSet::Utf8 || byte < 0x80) &&
+    return IsLineBreak(character) || ((!Impl->Reading.Unicode() || byte < 0x80) &&
                                       Impl->Separators.find(character) != std::string::npos);
 }
 
@@ -435,6 +434,6 @@ TMemoPosition TRegex::AfterEmptyMatch(std::string_view text, TMemoPosition at) c
         return at + 1;
     if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n')
         return at + 2;
-    const int length = Impl->Reading == TCharSet::Utf8 ? Utf8::SequenceLength(text, position) : 1;
+    const int length = Impl->Reading.Unicode() ? Utf8::SequenceLength(text, position) : 1;
     return at + std::max(length, 1);
 }

@@ -13,10 +13,11 @@ build)
               libpcre2-dev fonts-liberation) ;;
 check)
     # The validators of the desktop entry, the metainfo and the manual page, xprop, file, the
-    # accessibility bus with its Python bindings and dbus-run-session, and a headless Wayland
-    # compositor with a key sender for the Wayland run.
+    # accessibility bus with its Python bindings and dbus-run-session, a headless Wayland
+    # compositor with a key sender for the Wayland run, and a window manager (openbox) for the
+    # focus a window manager hands back.
     packages=(libgtest-dev xvfb xauth xdotool poppler-utils desktop-file-utils appstream x11-utils
-              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype) ;;
+              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype openbox) ;;
 fuzz)
     packages=(clang) ;;
 *)

@@ -1433,3 +1433,53 @@ TEST_F(FileCommandsTest, ADroppedTextNeedsNoTemporaryCopy) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace std::literals;
+
+// A byte-order mark and UTF-16 reach the file on every way a text is saved: Save All of texts
+// not shown (stored from their private copy), with and without the file's own line ends, Save
+// of the shown one, Rename / Move and the close query.
+TEST_F(FileCommandsTest, EverySavePathWritesTheMarkAndTheTextsOwnForm) {
+    const std::string marked = "\xEF\xBB\xBF"
+                               "one\r\n";
+    const std::string le = "\xFF\xFEo\0n\0e\0\n\0"s;
+    const std::string be = "\0o\0n\0e\0\r\0\n"s;
+    for (const bool keepLineEnds : {false, true}) {
+        Set->Settings.KeepLineEnds = keepLineEnds;
+        const std::string a = WriteFixture("a.txt", marked);
+        const std::string b = WriteFixture("b.txt", le);
+        const std::string c = WriteFixture("c.txt", be);
+        for (const std::string& name : {a, b, c}) {
+            Set->OpenFile(name);
+            Type("x\xC3\xA9");
+        }
+        Run([&] { Commands->ItemSaveAllClick(); });
+        EXPECT_EQ(ReadBytes(a), marked + "x\xC3\xA9");
+        EXPECT_EQ(ReadBytes(b), keepLineEnds ? "\xFF\xFEo\0n\0e\0\n\0x\0\xE9\0"s
+                                             : "\xFF\xFEo\0n\0e\0\r\0\n\0x\0\xE9\0"s);
+        EXPECT_EQ(ReadBytes(c), "\0o\0n\0e\0\r\0\n\0x\0\xE9"s);
+        Run([&] { Commands->ItemCloseAllClick(); });
+    }
+
+    // The shown text: Save, then Rename / Move, then the close query.
+    const std::string b = WriteFixture("b.txt", le);
+    Set->OpenFile(b);
+    Type("1");
+    Run([&] { Commands->ItemSaveClick(); });
+    const std::string saved = "\xFF\xFEo\0n\0e\0\n\0"
+                              "1\0"s; // its own line ends
+    EXPECT_EQ(ReadBytes(b), saved);
+    DialogAnswers = {{{PathOf("moved.txt")}, 1}};
+    Run([&] { Commands->ItemMoveFileClick(); });
+    EXPECT_EQ(ReadBytes(PathOf("moved.txt")), saved);
+    Type("2");
+    Answers = {mrYes};
+    bool canClose = false;
+    Run([&] { Commands->FormCloseQuery(canClose); });
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(ReadBytes(PathOf("moved.txt")), saved + "2\0"s);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
@@ -334,6 +335,36 @@ TEST_F(FindCommandsTest, FormDestroyWritesTheDialogsFile) {
 }
 
 // --- UTF-8 texts ------------------------------------------------------------------------------
+
+// A UTF-16 text is searched and replaced in as the characters it shows, and saved as UTF-16.
+TEST_F(FindCommandsTest, TypedTextsAreSearchedInAUtf16TextAsItsCharacters) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e aus \xE6\x97\xA5\xE6\x9C\xAC: \xC3\xBC, \xC3\x9C";
+    for (const TCharSet reading : {TCharSet::Utf16Le.WithMark(TByteOrderMark::Present),
+                                   TCharSet::Utf16Be.WithMark(TByteOrderMark::Present)}) {
+        const std::string name = WriteFixture("utf16.txt", Readings::FileBytes(text, reading));
+        Set->OpenFile(name);
+        ASSERT_EQ(Memo.CharSet(), reading);
+        const auto answers = AnswerWith();
+        Commands->ItemFindReplaceClick();
+        TFindForm& form = *Commands->Form();
+        form.ComboFind->setEditText(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));
+        form.BtnFind->click();
+        EXPECT_EQ(Memo.SelText(), "\xE6\x97\xA5\xE6\x9C\xAC");
+        form.ComboFind->setEditText(QString::fromUtf8("\xC3\xBC"));
+        form.ComboReplace->setEditText(QStringLiteral("ue"));
+        form.BtnReplaceAll->click();
+        form.close();
+        const std::string replaced = "Grue\xC3\x9F"
+                                     "e aus \xE6\x97\xA5\xE6\x9C\xAC: ue, \xC3\x9C";
+        EXPECT_EQ(Memo.Text(), replaced);
+        Memo.SaveToFile(name, TDurability::NoFlush);
+        EXPECT_EQ(ReadBytes(name), Readings::FileBytes(replaced, reading));
+        Set->FreeAll();
+        Set->NewUntitledText();
+        Tabs.ChangeTab(0);
+    }
+}
 
 TEST_F(FindCommandsTest, TypedTextsAreSearchedAsUtf8InAUtf8Text) {
     // "Grüße aus 日本: ü, Ü, 日本"

@@ -178,6 +178,16 @@ TEST(RegexSearch, TheSamePatternInBothReadings) {
     } cases[] = {
         {TCharSet::Utf8, "caf\xC3\xA9!\r\nno", "^.{5}$", "[caf\xC3\xA9!]\r\nno"},
         {TCharSet::Windows1252, "caf\xE9!\r\nno", "^.{5}$", "[caf\xE9!]\r\nno"},
+        // A marked UTF-8 text and a UTF-16 one are UTF-8 in the edit control.
+        {TCharSet::Utf8.WithMark(TByteOrderMark::Present), "caf\xC3\xA9!\r\nno", "^.{5}$",
+         "[caf\xC3\xA9!]\r\nno"},
+        {TCharSet::Utf16Le, "caf\xC3\xA9!\r\nno", "^.{5}$", "[caf\xC3\xA9!]\r\nno"},
+        {TCharSet::Utf16Be.WithMark(TByteOrderMark::Present),
+         "a\xFF"
+         "b",
+         "a.b",
+         "a\xFF"
+         "b"},
         {TCharSet::Utf8, "caf\xC3\xA9 caf\xC3\xA9", "f\xC3\xA9", "ca[f\xC3\xA9] ca[f\xC3\xA9]"},
         {TCharSet::Windows1252, "caf\xE9 caf\xE9", "f\xE9", "ca[f\xE9] ca[f\xE9]"},
         // Bytes of no UTF-8 character are never matched by a dot and break no match.

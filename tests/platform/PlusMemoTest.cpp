@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QTest>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -365,6 +366,22 @@ TEST_F(PlusMemoTest, LoadsAndSwitchesTellNoEdits) {
     EXPECT_EQ(edits, 1);
 }
 
+TEST_F(PlusMemoTest, TellingEditsCostsWhatTheEditCosts) {
+    std::string big;
+    for (int line = 0; line < 2'000'000; ++line)
+        big += "some line of text here with words\r\n";
+    Memo.SetText(big);
+    Memo.ReplaceRange(0, 0, "x"); // the first edit moves the document's gap
+    TEditFollower follower(Memo);
+    const auto start = std::chrono::steady_clock::now();
+    for (int key = 0; key < 10; ++key)
+        Memo.ReplaceRange(Memo.CharCount() - 10, Memo.CharCount() - 10, "x");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(follower.Edits, 10);
+    // Each edit near the end of 70 MB: microseconds, not a walk through the text.
+    EXPECT_LT(took, std::chrono::milliseconds(300));
+}
+
 TEST_F(PlusMemoTest, ABulkChangeIsOneUndoStepAndWrapsOnceAtItsEnd) {
     Memo.SetText("one two three");
     Memo.SetModified(false);
@@ -426,6 +443,11 @@ TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
     Memo.SetSelection(0, 0);
     Memo.PasteFromClipboard();
     EXPECT_EQ(Memo.Text().substr(0, 5), "\x93q\x94\r\n");
+    // One "?" for each character the set lacks, also beyond the first 65536.
+    Memo.SetText("");
+    QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80\xD0\xB6|"));
+    Memo.PasteFromClipboard();
+    EXPECT_EQ(Memo.Text(), "??|");
 }
 
 TEST_F(PlusMemoTest, SettingsSurviveAnotherLoad) {
