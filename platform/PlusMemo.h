@@ -193,8 +193,14 @@ private:
     void ApplyStyle();
     // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them. A text
     // above 1 GiB gets 64-bit line positions.
-    int DocumentOptions(TMemoPosition textLength) const;
-    void* CreateLoader(TMemoPosition textLength) const;
+    enum class TStyleBytes { None, Runs };
+    int DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    void* CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    // Styles the text up to the position the control is about to lay out.
+    void HandleStyleNeeded(TMemoPosition position);
+    // A text just read with a line above LongLine bytes moves into a document whose style bytes
+    // cut its lines into short runs; the measure cache is sized for the longest line.
+    void UseStyledRuns(std::size_t longestLine);
     // Moves the text into a document with 64-bit positions before a change makes it too long
     // for its own; the undo history starts afresh then.
     void MakeRoomFor(TMemoPosition textLength);
@@ -227,6 +233,7 @@ private:
     bool FlushQueued = false;
     bool ScrollPending = false; // the caret moved during a bulk change
     bool LargeDocument = false; // the document counts positions in 64 bits
+    bool StyledRuns = false;    // the document has style bytes in short runs (StyleRuns)
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
 };

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -200,6 +202,51 @@ TEST_F(PlusMemoUtf8Test, LongUtf8Lines) {
     Memo.SetSelText("\xC3\xBC");
     EXPECT_EQ(Memo.CaretColumn(), 20000 * 7 + 1);
     EXPECT_EQ(Saved(), line + "\xC3\xBC");
+}
+
+// A line of megabytes is laid out in short pieces: opening it in a shown control, going to its
+// end and typing there take a fraction of a second each (a whole unbroken layout takes seconds),
+// and edits anywhere in it keep every byte.
+TEST_F(PlusMemoUtf8Test, AMegabyteLineIsShownTypedAndSavedQuickly) {
+    const std::string words[] = {"caf\xC3\xA9 ", "\xE6\x97\xA5\xE6\x9C\xAC ", "editor ", "line ",
+                                 "na\xC3\xAFve "};
+    std::string line;
+    for (std::size_t index = 0; line.size() < (5u << 20); ++index)
+        line += words[index * 7 % 5];
+    const std::string file = WriteFixture("one-line.txt", line);
+    const auto seconds = [](const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    EXPECT_LT(seconds([&] {
+                  Memo.LoadFromFile(file);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "opening";
+    EXPECT_LT(seconds([&] {
+                  Press(Qt::Key_End);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "End";
+    EXPECT_EQ(Memo.SelStart(), Memo.CharCount());
+    EXPECT_LT(seconds([&] {
+                  Type("x");
+                  Memo.repaint();
+              }),
+              1.5)
+        << "a key at the end";
+    Press(Qt::Key_Home);
+    Type(QString::fromUtf8("\xC3\xBC"));
+    std::string expected = "\xC3\xBC" + line + "x";
+    const std::size_t middle = expected.find(' ', expected.size() / 2) + 1;
+    Memo.SetSelStart(static_cast<TMemoPosition>(middle));
+    Type("mid ");
+    expected.insert(middle, "mid ");
+    EXPECT_EQ(Saved(), expected);
 }
 
 } // namespace
