@@ -9,7 +9,10 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
     : Tabs(tabs), Memo(memo), Strings(strings) {
@@ -88,12 +91,51 @@ int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
     return -1;
 }
 
+// The open files by name and by identity, looked up once for a batch of names: opening N
+// names then costs N look-ups, not N times the open texts.
+struct TDocumentSet::TOpenFiles {
+    std::unordered_map<std::string, TVkTab*> Names;
+    std::map<FileSystem::TFileIdentity, TVkTab*> Identities;
+
+    void Add(const std::string& name, const std::optional<FileSystem::TFileIdentity>& identity,
+             TVkTab* tab) {
+        Names.emplace(name, tab);
+        if (identity)
+            Identities.emplace(*identity, tab);
+    }
+    int IndexOf(const std::string& name,
+                const std::optional<FileSystem::TFileIdentity>& identity) const {
+        if (const auto found = Names.find(name); found != Names.end())
+            return found->second->Index();
+        if (const auto found = identity ? Identities.find(*identity) : Identities.end();
+            found != Identities.end())
+            return found->second->Index();
+        return -1;
+    }
+};
+
+void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
+    TOpenFiles open;
+    for (int index = 0; index < Tabs.Count(); ++index)
+        if (const std::string& name = DocumentOf(index)->FileName; !name.empty())
+            open.Add(name, FileSystem::IdentityOf(name), Tabs.Items(index));
+    const TVkTabUpdateScope batch(Tabs);
+    for (const std::string& name : names)
+        ErrorReport::Run([this, &name, &open] { OpenFile(name, &open); });
+}
+
 void TDocumentSet::OpenFile(const std::string& name) {
+    OpenFile(name, nullptr);
+}
+
+void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     // A folder is no text: it gets no tab that could only ever show an error.
     if (FileSystem::IsFolder(name))
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
-    int index = exists ? IndexOfOpenFile(name) : -1;
+    const std::optional<FileSystem::TFileIdentity> identity =
+        exists && open ? FileSystem::IdentityOf(name) : std::nullopt;
+    int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);
         document->FileName = name;
@@ -101,6 +143,8 @@ void TDocumentSet::OpenFile(const std::string& name) {
         TVkTab* tab = AddTab(document, QString(), QString());
         ShowFileNameOnTab(*tab, name);
         index = tab->Index();
+        if (open)
+            open->Add(name, identity, tab);
     }
     SwitchRefused = false;
     Tabs.ChangeTab(index);
@@ -113,8 +157,7 @@ void TDocumentSet::OpenFile(const std::string& name) {
 
 void TDocumentSet::OpenInPlaceOfEmptyText(const std::vector<std::string>& names) {
     DiscardEmptyText();
-    for (const std::string& name : names)
-        ErrorReport::Run([this, &name] { OpenFile(name); });
+    OpenFiles(names);
     // When none of them could be opened, an empty text takes the discarded one's place.
     if (!Tabs.ActiveTab())
         Tabs.ChangeTab(NewUntitledText()->Index());
@@ -173,6 +216,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
 }
 
 void TDocumentSet::FreeAll() {
+    const TVkTabUpdateScope batch(Tabs);
     while (Tabs.Count() > 0)
         FreeTab(Tabs.Items(0));
 }
@@ -196,7 +240,9 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     } else if (!Current->InTemp &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            // Nothing reads the copy before it is complete (InTemp is set after the write), so
+            // it is written in place: thousands of texts opened at once cost no new file each.
+            Memo.SaveToScratchFile(Current->TempFileName);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.

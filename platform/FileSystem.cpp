@@ -92,12 +92,29 @@ std::optional<std::string> FindFirst(const std::string& path) {
     return *std::min_element(matches.begin(), matches.end());
 }
 
+void WriteScratchFile(const std::string& path, std::string_view data) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw EFileError::UnableToWrite(path);
+    const bool written = PosixFile::WriteAll(descriptor, data);
+    if (::close(descriptor) != 0 || !written)
+        throw EFileError::UnableToWrite(path);
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
     if (first == second)
         return true;
-    struct stat a, b;
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<TFileIdentity> a = IdentityOf(first);
+    return a && a == IdentityOf(second);
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino)};
 }
 
 bool DeleteFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Whether a write waits until the data is on the disk (texts) or not (private scratch copies).
 enum class TDurability { FlushToDisk, NoFlush };
@@ -63,6 +64,12 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName)
 // cut back to its old length.
 void AppendToFile(const std::string& path, std::string_view data);
 
+// Writes a private scratch file in place (created 0600 when missing, links not followed): for a
+// copy that nothing relies on until the write has succeeded, so that a failure may leave it cut
+// short. Thousands of such copies then cost no new file each. EFileError "Unable to write to %s"
+// when it fails.
+void WriteScratchFile(const std::string& path, std::string_view data);
+
 // True when an entry of that name exists (file, folder or anything else).
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);
@@ -71,6 +78,9 @@ bool IsFolder(const std::string& path);
 std::optional<std::string> FindFirst(const std::string& path);
 // True when both names lead to the same existing file.
 bool SameFile(const std::string& first, const std::string& second);
+// What SameFile compares: the device and inode of the existing file a name leads to.
+using TFileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
 
 // Deletes a file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);

@@ -506,15 +506,30 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     return normalizer.Style();
 }
 
+namespace {
+
+// Hands the text with CR LF line ends to the writer, copied only when a lone break needs it.
+template <typename TWrite> void WithCrLf(std::string_view text, TWrite&& write) {
+    if (HasLoneLineBreak(text))
+        write(NormalizeLineEnds(text));
+    else
+        write(text);
+}
+
+} // namespace
+
 void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
     if (lineEnds != TLineEndStyle::CrLf)
         FileSystem::WriteWholeFile(path, WithLineEnds(text, lineEnds), options);
-    else if (HasLoneLineBreak(text))
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), options);
     else
-        FileSystem::WriteWholeFile(path, text, options);
+        WithCrLf(text,
+                 [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, options); });
+}
+
+void TPlusMemo::SaveToScratchFile(const std::string& path) const {
+    WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
 }
 
 void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {

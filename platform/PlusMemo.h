@@ -53,6 +53,8 @@ public:
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
+    // Writes the text in place into a scratch file (see FileSystem::WriteScratchFile).
+    void SaveToScratchFile(const std::string& path) const;
     void Clear();
     std::string Text() const;
     void SetText(std::string_view text);

@@ -143,7 +143,11 @@ bool GiveOwnerAndMode(int descriptor, const TWritePlan& plan) {
 TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
                              TNewFileKind kind = TNewFileKind::UnnamedWherePossible) {
     const std::string folder = PosixFile::FolderOf(plan.Target);
-    RemoveStaleSiblings(plan.Target);
+    // Scratch copies live in the temporary folder beside thousands of others when as many texts
+    // are open: listing it for every copy would make switching cost as much as the texts open.
+    // What a killed editor left there goes with its own temporary files.
+    if (plan.Durability == TDurability::FlushToDisk)
+        RemoveStaleSiblings(plan.Target);
     std::string sibling;
     THandle handle(CreateNewFile(folder, plan.Target, kind, sibling));
     if (!handle.Valid()) {
