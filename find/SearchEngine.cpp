@@ -184,7 +184,12 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
                 Call(hooks.BeginQuiet);
                 quiet.emplace(hooks.EndQuiet);
                 ReplaceRest(
-                    target, texts, [] { return true; }, result);
+                    target, texts,
+                    [&] {
+                        Call(hooks.PaintMessages);
+                        return true;
+                    },
+                    result);
                 // As each replacement after a prompt leaves it: the last inserted text selected.
                 const TMemoPosition inserted = LengthOf(texts.Replacement);
                 target.SetSelection(target.SelStart() - inserted, inserted);
