@@ -573,6 +573,34 @@ void LongLineFigures(const std::string& folder) {
                 rest[0] < 0.02 ? "ok" : "OVER");
 }
 
+// Saving a 50 MB text read from an LF-only file with its line ends kept, against saving the same
+// text with CR LF: CPU time of each, best of a few.
+void SaveFigures(const std::string& folder, const std::string& large) {
+    const std::string unix = folder + "/unix.txt";
+    {
+        std::string bytes = FileSystem::ReadWholeFile(large);
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        std::ofstream(unix, std::ios::binary) << bytes;
+    }
+    TPlusMemo memo;
+    const TLineEndStyle ends = memo.LoadFromFile(unix);
+    const auto cpu = [&](TLineEndStyle style) {
+        double best = 1e9;
+        for (int round = 0; round < Rounds; ++round) {
+            const double start = CpuSeconds();
+            memo.SaveToFile(folder + "/saved.txt", TWriteOptions{}, style);
+            best = std::min(best, CpuSeconds() - start);
+        }
+        return best;
+    };
+    const double crlf = cpu(TLineEndStyle::CrLf);
+    const double kept = cpu(ends);
+    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.2f  (target <= 1.2) %s%s\n",
+                "save 50 MB LF-only, line ends kept (CPU)", kept, "CR LF", crlf, kept / crlf,
+                kept / crlf <= 1.2 ? "ok" : "OVER",
+                ends == TLineEndStyle::Lf ? "" : "  (NOT READ AS LF-ONLY)");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -610,7 +638,7 @@ int main(int argc, char** argv) {
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
     // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many,
-    // utf8, longline).
+    // utf8, longline, save).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -629,5 +657,7 @@ int main(int argc, char** argv) {
         Utf8Figures(folder, large, load);
     if (wanted("longline"))
         LongLineFigures(folder);
+    if (wanted("save"))
+        SaveFigures(folder, large);
     return 0;
 }

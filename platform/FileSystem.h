@@ -57,6 +57,15 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 // or the name is not a regular file.
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options);
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
+// The same for content made while it is written: Size bytes that ForEachBlock hands over in
+// order, as often as the write needs them (a retry starts again from the first block).
+struct TBlockSource {
+    std::uint64_t Size = 0;
+    // Calls `block` with each block; stops and returns false as soon as `block` returns false.
+    std::function<bool(const std::function<bool(std::string_view)>& block)> ForEachBlock;
+};
+void WriteWholeFile(const std::string& path, const TBlockSource& content,
+                    const TWriteOptions& options);
 // Copies a file to its backup name with the file's mode, owner and group. Whatever holds the
 // backup name (a link, a hard link) is replaced, never written through.
 void WriteBackupCopy(const std::string& fileName, const std::string& backupName);

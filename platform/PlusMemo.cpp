@@ -522,7 +522,15 @@ void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
     if (lineEnds != TLineEndStyle::CrLf)
-        FileSystem::WriteWholeFile(path, WithLineEnds(text, lineEnds), options);
+        // Converted while it is written, a block at a time: no copy of the whole text.
+        FileSystem::WriteWholeFile(
+            path,
+            FileSystem::TBlockSource{
+                SizeWithLineEnds(text, lineEnds),
+                [text, lineEnds](const std::function<bool(std::string_view)>& block) {
+                    return ForEachBlockWithLineEnds(text, lineEnds, block);
+                }},
+            options);
     else
         WithCrLf(text,
                  [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, options); });

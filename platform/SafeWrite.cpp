@@ -140,7 +140,19 @@ bool GiveOwnerAndMode(int descriptor, const TWritePlan& plan) {
     return ::fchmod(descriptor, plan.Mode) == 0;
 }
 
-TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
+// Content that is all there already, as one block.
+FileSystem::TBlockSource WholeBlock(std::string_view data) {
+    return {data.size(),
+            [data](const std::function<bool(std::string_view)>& block) { return block(data); }};
+}
+
+// Writes all blocks of the content at the descriptor's position; false with errno on failure.
+bool WriteBlocks(int descriptor, const FileSystem::TBlockSource& data) {
+    return data.ForEachBlock(
+        [descriptor](std::string_view block) { return PosixFile::WriteAll(descriptor, block); });
+}
+
+TNewFileOutcome WriteNewFile(const TWritePlan& plan, const FileSystem::TBlockSource& data,
                              TNewFileKind kind = TNewFileKind::UnnamedWherePossible) {
     const std::string folder = PosixFile::FolderOf(plan.Target);
     // Scratch copies live in the temporary folder beside thousands of others when as many texts
@@ -159,7 +171,7 @@ TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
         if (!sibling.empty())
             ::unlink(sibling.c_str());
     };
-    if (!PosixFile::WriteAll(handle.Get(), data) ||
+    if (!WriteBlocks(handle.Get(), data) ||
         (plan.Durability == TDurability::FlushToDisk && ::fsync(handle.Get()) != 0)) {
         const int error = errno;
         handle.Reset();
@@ -202,7 +214,7 @@ void RestoreInPlace(int descriptor, const std::string& old) {
 
 // Writes into the existing file itself. Nothing is cut before the new content is there: room for
 // a longer text is reserved first, and the old bytes go back when the write fails half-way.
-void WriteInPlace(const TWritePlan& plan, std::string_view data) {
+void WriteInPlace(const TWritePlan& plan, const FileSystem::TBlockSource& data) {
     const int noFollow = plan.WriteThroughLinks ? 0 : O_NOFOLLOW;
     THandle handle(::open(plan.Target.c_str(), O_RDWR | O_CLOEXEC | noFollow));
     struct stat info;
@@ -211,13 +223,16 @@ void WriteInPlace(const TWritePlan& plan, std::string_view data) {
     std::string old;
     if (!PosixFile::ReadAllAt(handle.Get(), old))
         throw EFileError::UnableToWrite(plan.ShownName);
-    if (data.size() > old.size() &&
-        ::fallocate(handle.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size())) != 0 &&
+    const auto size = static_cast<off_t>(data.Size);
+    if (data.Size > old.size() && ::fallocate(handle.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP)
         throw EFileError::UnableToWrite(plan.ShownName);
-    const bool written = PosixFile::WriteAllAt(handle.Get(), data, 0) &&
-                         (data.size() >= old.size() ||
-                          ::ftruncate(handle.Get(), static_cast<off_t>(data.size())) == 0) &&
+    off_t offset = 0;
+    const bool written = data.ForEachBlock([&](std::string_view block) {
+        const bool done = PosixFile::WriteAllAt(handle.Get(), block, offset);
+        offset += static_cast<off_t>(block.size());
+        return done;
+    }) && (data.Size >= old.size() || ::ftruncate(handle.Get(), size) == 0) &&
                          (plan.Durability == TDurability::NoFlush || ::fsync(handle.Get()) == 0);
     if (!written) {
         RestoreInPlace(handle.Get(), old);
@@ -232,7 +247,7 @@ bool MayWrite(const std::string& path, const struct stat& info) {
     return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-void Execute(const TWritePlan& plan, std::string_view data) {
+void Execute(const TWritePlan& plan, const FileSystem::TBlockSource& data) {
     if (plan.Existing) {
         if (!S_ISREG(plan.Existing->st_mode))
             throw EFileError::CannotCreate(plan.ShownName);
@@ -295,7 +310,12 @@ void PrepareProcess() {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options) {
-    Execute(PlanFor(path, options), data);
+    Execute(PlanFor(path, options), WholeBlock(data));
+}
+
+void WriteWholeFile(const std::string& path, const TBlockSource& content,
+                    const TWriteOptions& options) {
+    Execute(PlanFor(path, options), content);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability) {
@@ -327,7 +347,7 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName)
         if (S_ISREG(existing.st_mode))
             plan.Existing = existing;
     }
-    Execute(plan, content);
+    Execute(plan, WholeBlock(content));
 }
 
 void AppendToFile(const std::string& path, std::string_view data) {
@@ -369,7 +389,8 @@ void MoveFileReplacing(const std::string& from, const std::string& to,
         if (error != EXDEV)
             throw EFileError::CannotCreate(to);
     }
-    Execute(plan, ReadWholeFile(from));
+    const std::string content = ReadWholeFile(from);
+    Execute(plan, WholeBlock(content));
     ::unlink(from.c_str());
 }
 
