@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/TopMostPause.h"
+#include "platform/WindowActivation.h"
 #include "printing/PrintCommands.h"
 #include "printing/PrintTypes.h"
 #include "printing/TxtPrint.h"
@@ -46,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -256,6 +258,8 @@ void TQuillet16Form::LoadAndApplySettings() {
     PlusMemo->SetWordWrap(Settings.WordWrap);
     Menu.ItemShowMainBar->setChecked(Settings.ShowMainBar);
     MainBar->setVisible(Settings.ShowMainBar);
+    Menu.ItemLineNumbers->setChecked(Settings.LineNumbers);
+    ItemLineNumbersClick();
 }
 
 // Colours of the edit control and what the documents take from the settings; also run after
@@ -289,6 +293,7 @@ void TQuillet16Form::SaveSettings() {
     Settings.WordWrap = Menu.ItemWordWrap->isChecked();
     Settings.StayOnTop = Menu.ItemStayOnTop->isChecked();
     Settings.ShowMainBar = Menu.ItemShowMainBar->isChecked();
+    Settings.LineNumbers = Menu.ItemLineNumbers->isChecked();
     // A maximized window stores its maximized bounds, as the window has them now.
     const QRect bounds = geometry();
     TWindowState state{static_cast<std::int16_t>(bounds.x()),
@@ -303,6 +308,16 @@ void TQuillet16Form::SaveSettings() {
     // that its unknown lines and the reopen entries the other one added are kept.
     const std::string path = ConfigFilePath(TConfigFile::Settings);
     const TFileLock lock(path, SettingsLockTimeout);
+    if (lock.Refused()) {
+        // Saved all the same, without the lock; nothing waits for a person at a signal.
+        const QString message =
+            SomeStrings.Lookup(QStringLiteral("ErrSettingsLock"))
+                .replace(QStringLiteral("%s"), DisplayFileName(lock.LockName()));
+        if (EndedBySignal)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        else
+            MsgError->ExecuteMsg(message);
+    }
     TIniFile ini(path);
     Reopen->MergeFromIni(ini, "Reopen");
     StoreSettings(ini, Settings, state);
@@ -520,6 +535,10 @@ void TQuillet16Form::ItemUtf8Click() {
     PlusMemoSelectionChange();
 }
 
+void TQuillet16Form::ItemLineNumbersClick() {
+    PlusMemo->SetLineNumbers(Menu.ItemLineNumbers->isChecked());
+}
+
 void TQuillet16Form::ItemStayOnTopClick() {
     TopMostAllowed = true;
 }
@@ -623,4 +642,18 @@ void TQuillet16Form::OpenDroppedFiles(const std::vector<std::string>& names) {
         return;
     ErrorReport::Run([this, &names] { DocumentSet->OpenInPlaceOfEmptyText(names); });
     activateWindow();
+}
+
+void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
+    if (handOver.Names.empty())
+        ErrorReport::Run([this] { DocumentSet->ItemNewClick(); });
+    else
+        OpenDroppedFiles(handOver.Names);
+    RefreshStatus();
+    ActivateForStart(*this, handOver.ActivationToken);
+}
+
+bool TQuillet16Form::ReadyForHandOver() const {
+    return Initialised && !Destroyed && !EndedBySignal && !QApplication::activeModalWidget() &&
+           !Conversions->Converting() && DocumentSet->DisplayReady();
 }

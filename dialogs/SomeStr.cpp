@@ -71,9 +71,18 @@ QStringList MainWindowStrings() {
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
         "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
                                   "If the editor ends unexpectedly, their changes are lost."),
+        "ErrRecoveryEntryRefused=" +
+            TwoLines("%s is a link or not a private file of yours: it was not read.",
+                     "It has been left as it is."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
+        "ErrRecoveryFolderRefused=" +
+            TwoLines("%s is a link or not a private folder of yours: nothing is kept in it.",
+                     "The unsaved texts are kept in a new private folder beside it."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
+        "ErrSettingsLock=" +
+            TwoLines("%s is a link or not a file of yours: it was not used to lock the settings.",
+                     "The settings were saved without it."),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
             TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
@@ -88,6 +97,9 @@ QStringList MainWindowStrings() {
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
+        QStringLiteral("MsgRecoverChanged=%s has been changed by another program since; "
+                       "saving its text will ask first."),
+        QStringLiteral("MsgRecoverVanished=%s no longer exists; saving its text makes it again."),
         QStringLiteral(
             "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
             "what tab size you would like to use:"),

@@ -2,6 +2,7 @@
 #include "documents/DocumentSet.h"
 
 #include "dialogs/SomeStr.h"
+#include "documents/RecoveryRules.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -173,7 +174,8 @@ void TDocumentSet::DiscardEmptyText() {
         FreeTab(active);
 }
 
-TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text) {
+TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text,
+                                       const TFileFacts& facts) {
     const int open = fileName.empty() ? -1 : IndexOfOpenFile(fileName);
     TVkTab* tab = open >= 0 ? Tabs.Items(open) : nullptr;
     if (tab) {
@@ -182,9 +184,6 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
         // No tab until the text is in its temporary file: a failure leaves no empty text behind.
         auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = fileName;
-        // The recovered text's changes were made to the file as it is now, as far as anyone
-        // can tell: only a change from here on is another program's.
-        document->RememberStamp();
         FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
         tab = AddTab(document.release(), untitled, untitled);
@@ -192,6 +191,16 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
             ShowFileNameOnTab(*tab, fileName);
     }
     auto* document = static_cast<TQuilletText*>(tab->Data());
+    // The recovered text's changes were made to the file as the lost text last loaded or saved
+    // it: a change since then is another program's, and Save asks before it replaces it. A
+    // copy that did not keep the stamp can only be measured against the file as it is now.
+    if (facts.StampKnown)
+        document->RememberStamp(facts.Stamp);
+    else
+        document->RememberStamp();
+    document->TakeUnnoticedChange(); // told in the recovery question
+    document->FileLineEnds = facts.LineEnds;
+    document->CharSet = facts.CharSet;
     document->InTemp = true;
     document->Modified = true;
     document->SelStart = 0;

@@ -17,6 +17,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +34,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -182,11 +188,11 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     TQuillet16Form& form = Start({ansi, utf8});
     QAction* item = form.Menu.ItemUtf8;
     ASSERT_TRUE(item->isCheckable());
-    // The last item of the Options menu, behind a separator.
+    // Behind the Options menu's last separator, before Line numbers.
     const QList<QAction*> options = form.Menu.MenuOptions->actions();
-    ASSERT_GE(options.size(), 2);
-    EXPECT_EQ(options.back(), item);
-    EXPECT_TRUE(options[options.size() - 2]->isSeparator());
+    ASSERT_GE(options.size(), 3);
+    EXPECT_EQ(options[options.size() - 2], item);
+    EXPECT_TRUE(options[options.size() - 3]->isSeparator());
     EXPECT_EQ(item->text(), "&UTF-8");
 
     EXPECT_FALSE(item->isChecked()); // the first text, Windows-1252
@@ -391,6 +397,58 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+TEST_F(MainWindowTest, LineNumbersAreAnOptionBesideUtf8StoredInPrefs) {
+    TQuillet16Form& form = Start();
+    QAction* item = form.Menu.ItemLineNumbers;
+    EXPECT_EQ(form.Menu.MenuOptions->actions().back(), item);
+    EXPECT_EQ(item->text(), "Line &numbers");
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked()) << "off by default";
+    EXPECT_FALSE(form.PlusMemo->LineNumbers());
+    item->trigger();
+    EXPECT_TRUE(form.PlusMemo->LineNumbers());
+    Form.reset(); // the window's end stores the settings
+    const TIniFile stored(PathOf("config/Quilet16.ini"));
+    EXPECT_EQ(stored.ReadString("Prefs", "LineNumbers", ""), "1");
+    TQuillet16Form& again = Start();
+    EXPECT_TRUE(again.Menu.ItemLineNumbers->isChecked());
+    EXPECT_TRUE(again.PlusMemo->LineNumbers());
+    again.Menu.ItemLineNumbers->trigger();
+    EXPECT_FALSE(again.PlusMemo->LineNumbers());
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, CtrlWheelStepsTheFontAsTheFontSizeCommandsDo) {
+    struct TCase {
+        int Angle;
+        QAction* TMainMenu::*Command;
+    };
+    for (const TCase& c :
+         {TCase{120, &TMainMenu::ItemFontBigger}, TCase{-120, &TMainMenu::ItemSmallerFont}}) {
+        std::filesystem::remove(PathOf("config/Quilet16.ini"));
+        TQuillet16Form& byCommand = Start();
+        (byCommand.Menu.*c.Command)->trigger();
+        const TFontRecord expected = byCommand.Settings.Fonts[0];
+        Form.reset();
+        std::filesystem::remove(PathOf("config/Quilet16.ini"));
+        TQuillet16Form& form = Start();
+        ASSERT_NE(form.Settings.Fonts[0], expected);
+        auto* area = form.PlusMemo->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.Angle),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        EXPECT_EQ(form.Settings.Fonts[0], expected) << c.Angle;
+        EXPECT_EQ(form.PlusMemo->Font().pointSize(), expected.Size) << c.Angle;
+        Form.reset();
+        EXPECT_EQ(TIniFile(PathOf("config/Quilet16.ini")).ReadInteger("Font0", "Size", 0),
+                  expected.Size)
+            << "stored the same way";
+    }
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, FontSizeStepsStartFromTheMagnitudeOfANegativeSize) {
@@ -651,6 +709,38 @@ TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) 
     EXPECT_EQ(ini.ReadString("Reopen", "Item0", "", TValueLength::Whole), "&0 " + first);
     EXPECT_EQ(ini.ReadString("Reopen", "Item1", "", TValueLength::Whole), "&1 " + second);
     EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, ASettingsLockThatIsALinkOrAnotherUsersIsNamedNotOpenedThrough) {
+    const std::string path = ConfigDir + "/Quilet16.ini";
+    const std::string lockName = path + ".lock";
+    TQuillet16Form& form = Start();
+    const std::string target = PathOf("made-through-the-link");
+    const auto plantLink = [&] { fs::create_symlink(target, lockName); };
+    const auto plantTheirs = [&] {
+        WriteFixture("config/Quilet16.ini.lock", "");
+        return ::chown(lockName.c_str(), 4321, 4321) == 0;
+    };
+    for (const bool link : {true, false}) {
+        fs::remove(lockName);
+        if (link)
+            plantLink();
+        else if (!plantTheirs())
+            continue; // another owner needs root
+        std::vector<QString> messages;
+        TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
+            messages.push_back(question.Lines.join(" "));
+            return TMessengerAnswer{mrOk, std::nullopt};
+        });
+        form.SaveSettings();
+        ASSERT_EQ(messages.size(), 1u) << link;
+        EXPECT_EQ(messages[0].toStdString(),
+                  lockName + " is a link or not a file of yours: it was not used to lock the "
+                             "settings.\rThe settings were saved without it.");
+        EXPECT_FALSE(fs::exists(target)) << "the link was followed";
+        EXPECT_NE(ReadBytes(path).find("[Prefs]"), std::string::npos) << "saved all the same";
+        fs::remove(lockName); // the window saves again when it closes
+    }
 }
 
 TEST_F(MainWindowTest, ASaveWaitsForTheLockAndThenGoesOnWithoutIt) {

@@ -3,6 +3,7 @@
 #include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
 #include "documents/ReOpen.h"
+#include "documents/RecoveryRules.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
@@ -636,6 +637,21 @@ TEST_F(FileCommandsTest, ChangesOnDiskThatAskBeforeASave) {
         {"same size, new content and time",
          [](const std::string& name) { WriteFromAnotherProgram(name, "DISK"); }, true},
         {"only the time", [](const std::string& name) { TouchFromAnotherProgram(name); }, true},
+        {"same size, new content, the old time set back",
+         [](const std::string& name) {
+             const auto loaded = fs::last_write_time(name);
+             WriteFromAnotherProgram(name, "DISK");
+             fs::last_write_time(name, loaded);
+         },
+         true},
+        {"another file put in its place",
+         [](const std::string& name) {
+             const auto loaded = fs::last_write_time(name);
+             WriteFromAnotherProgram(name + ".new", "disk");
+             fs::last_write_time(name + ".new", loaded);
+             fs::rename(name + ".new", name);
+         },
+         true},
         {"deleted: nothing to lose", [](const std::string& name) { fs::remove(name); }, false},
     };
     for (const TCase& test : cases) {
@@ -744,9 +760,9 @@ TEST_F(FileCommandsTest, AFileChangedWhileASaveDialogIsOpenIsAskedAbout) {
     EXPECT_TRUE(Set->ActiveTextModified());
 }
 
-TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
+TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsTheLostTextKnewIt) {
     const std::string name = WriteFixture("kept.txt", "on disk");
-    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered")->Index());
+    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered", TFileFacts{StampOf(name)})->Index());
     EXPECT_EQ(Memo.Text(), "recovered");
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_TRUE(Asked.empty());
@@ -756,6 +772,44 @@ TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
     EXPECT_EQ(ReadBytes(name), "changed later");
+}
+
+TEST_F(FileCommandsTest, ARecoveredTextAsksBeforeReplacingAFileChangedWhileTheEditorWasDown) {
+    // The lost text had loaded the file as it was then; another program rewrote it since.
+    const std::string name = WriteFixture("kept.txt", "as loaded");
+    const std::optional<TFileStamp> loaded = StampOf(name);
+    WriteFromAnotherProgram(name, "OTHER");
+    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered", TFileFacts{loaded})->Index());
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
+    EXPECT_EQ(ReadBytes(name), "OTHER");
+    EXPECT_TRUE(Set->ActiveTextModified());
+}
+
+TEST_F(FileCommandsTest, ARecoveredTextKeepsItsFilesLineEndsAndReading) {
+    Set->Settings.KeepLineEnds = true;
+    // The bytes read as UTF-8 by themselves; the lost text had been switched to Windows-1252.
+    const struct {
+        TLineEndStyle LineEnds;
+        std::string Saved;
+    } cases[] = {
+        {TLineEndStyle::Cr, "one\rtwo\xc3\xa9"},
+        {TLineEndStyle::Lf, "one\ntwo\xc3\xa9"},
+        {TLineEndStyle::CrLf, "one\r\ntwo\xc3\xa9"},
+    };
+    for (const auto& each : cases) {
+        const std::string name = WriteFixture("ends.txt", each.Saved);
+        const TFileFacts facts{StampOf(name), true, each.LineEnds, TCharSet::Windows1252};
+        Tabs.ChangeTab(Set->AddRecoveredText(name, "one\r\ntwo\xc3\xa9", facts)->Index());
+        EXPECT_EQ(Set->CurrentDoc()->FileLineEnds, each.LineEnds);
+        EXPECT_EQ(Set->CurrentCharSet(), TCharSet::Windows1252);
+        Run([&] { Commands->ItemSaveClick(); });
+        EXPECT_TRUE(Asked.empty());
+        EXPECT_EQ(ReadBytes(name), each.Saved);
+        Run([&] { Commands->ItemCloseClick(); });
+    }
 }
 
 TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
