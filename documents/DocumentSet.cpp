@@ -95,17 +95,22 @@ int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
 // The open files by name and by identity, looked up once for a batch of names: opening N
 // names then costs N look-ups, not N times the open texts.
 struct TDocumentSet::TOpenFiles {
-    std::unordered_map<std::string, TVkTab*> Names;
-    std::map<FileSystem::TFileIdentity, TVkTab*> Identities;
+    // The device and inode: what makes two names one file.
+    using TKey = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+    static TKey KeyOf(const std::string& name) {
+        const std::optional<TFileIdentity> identity = FileSystem::IdentityOf(name);
+        return identity ? TKey(std::pair(identity->Device, identity->Inode)) : std::nullopt;
+    }
 
-    void Add(const std::string& name, const std::optional<FileSystem::TFileIdentity>& identity,
-             TVkTab* tab) {
+    std::unordered_map<std::string, TVkTab*> Names;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, TVkTab*> Identities;
+
+    void Add(const std::string& name, const TKey& identity, TVkTab* tab) {
         Names.emplace(name, tab);
         if (identity)
             Identities.emplace(*identity, tab);
     }
-    int IndexOf(const std::string& name,
-                const std::optional<FileSystem::TFileIdentity>& identity) const {
+    int IndexOf(const std::string& name, const TKey& identity) const {
         if (const auto found = Names.find(name); found != Names.end())
             return found->second->Index();
         if (const auto found = identity ? Identities.find(*identity) : Identities.end();
@@ -119,7 +124,7 @@ void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
     TOpenFiles open;
     for (int index = 0; index < Tabs.Count(); ++index)
         if (const std::string& name = DocumentOf(index)->FileName; !name.empty())
-            open.Add(name, FileSystem::IdentityOf(name), Tabs.Items(index));
+            open.Add(name, TOpenFiles::KeyOf(name), Tabs.Items(index));
     const TVkTabUpdateScope batch(Tabs);
     for (const std::string& name : names)
         ErrorReport::Run([this, &name, &open] { OpenFile(name, &open); });
@@ -134,8 +139,7 @@ void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     if (FileSystem::IsFolder(name))
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
-    const std::optional<FileSystem::TFileIdentity> identity =
-        exists && open ? FileSystem::IdentityOf(name) : std::nullopt;
+    const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
     int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);

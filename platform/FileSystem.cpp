@@ -105,16 +105,9 @@ void WriteScratchFile(const std::string& path, std::string_view data) {
 bool SameFile(const std::string& first, const std::string& second) {
     if (first == second)
         return true;
-    const std::optional<TFileIdentity> a = IdentityOf(first);
-    return a && a == IdentityOf(second);
-}
-
-std::optional<TFileIdentity> IdentityOf(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                         static_cast<std::uint64_t>(info.st_ino)};
+    struct stat a, b;
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool DeleteFile(const std::string& path) {

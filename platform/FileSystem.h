@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 // Whether a write waits until the data is on the disk (texts) or not (private scratch copies).
 enum class TDurability { FlushToDisk, NoFlush };
@@ -98,9 +97,6 @@ bool IsFolder(const std::string& path);
 std::optional<std::string> FindFirst(const std::string& path);
 // True when both names lead to the same existing file.
 bool SameFile(const std::string& first, const std::string& second);
-// What SameFile compares: the device and inode of the existing file a name leads to.
-using TFileIdentity = std::pair<std::uint64_t, std::uint64_t>;
-std::optional<TFileIdentity> IdentityOf(const std::string& path);
 
 // Deletes a file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);
