@@ -1,4 +1,5 @@
-// TPlusMemo: the editor's one editing surface, an 8-bit, CR LF text control.
+// TPlusMemo: the editor's one editing surface, a CR LF text control over a text's bytes, shown in
+// the text's reading.
 #pragma once
 
 #include "platform/FileSystem.h"
