@@ -20,8 +20,9 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-now() { date +%s.%N; }
-seconds_since() { echo "$(now) - $1" | bc; }
+now() { date +%s%N; }
+seconds_since() { awk -v start="$1" -v end="$(now)" 'BEGIN { printf "%.3f", (end - start) / 1e9 }'; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 # report WHAT SECONDS REFERENCE-NAME REFERENCE-SECONDS TARGET-RATIO
 report() {
     awk -v what="$1" -v s="$2" -v name="$3" -v r="$4" -v target="$5" 'BEGIN {
@@ -41,7 +42,7 @@ best_of() {
         start=$(now)
         "$@" >/dev/null
         elapsed=$(seconds_since "$start")
-        best=$(echo "if ($elapsed < $best) $elapsed else $best" | bc)
+        best=$(smaller "$elapsed" "$best")
     done
     echo "$best"
 }
@@ -91,7 +92,7 @@ for _ in 1 2 3; do
     wait_for_window "^Replace action in progress"
     wait_for_window "^Replace action in progress" gone
     elapsed=$(seconds_since "$start")
-    best=$(echo "if ($elapsed < $best) $elapsed else $best" | bc)
+    best=$(smaller "$elapsed" "$best")
     stop_editor
 done
 report "Replace All 1,000,000 in 50 MB, window" "$best" sed "$sed_time" 1.5
