@@ -8,6 +8,7 @@
 #include "messenger/StandardMessengers.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
 #include "textcommands/ConversionCommands.h"
@@ -283,6 +284,35 @@ void ReplaceAllFigures(const std::string& large) {
     }
 }
 
+// Replace All by regular expression, each "line <n>" to "L<n>" with the number taken from its
+// group, against sed -E doing the same to the same file; the two results must be alike.
+void RegexReplaceAllFigures(const std::string& folder, const std::string& large) {
+    const QStringList sedArguments = {"-E", "s/line ([0-9]+)/L\\1/g",
+                                      QString::fromStdString(large)};
+    const double sed = BestOfCommand("sed", sedArguments);
+    QProcess reference;
+    reference.setStandardOutputFile(QString::fromStdString(folder + "/sed.txt"));
+    reference.start("sed", sedArguments);
+    reference.waitForFinished(-1);
+    TEditor editor;
+    editor.Documents.OpenFile(large);
+    editor.Find.ItemFindReplaceClick();
+    TFindForm& form = *editor.Find.Form();
+    if (!form.RegularExpressions())
+        form.ItemRegexClick();
+    const TTimedRun run =
+        ReplaceAll(editor, "line ([0-9]+)", "L$1", TSearchScope::CurrentDoc, TimeLimit);
+    form.ItemRegexClick();
+    const char* what = "regex Replace All 1,000,000 in 50 MB";
+    if (!run.Finished) {
+        ReportStopped(what, run.Seconds, sed, "sed -E", 3, "Abort");
+        return;
+    }
+    Report(what, run.Seconds, sed, "sed -E", 3);
+    if (editor.Memo.TextView() != FileSystem::ReadWholeFile(folder + "/sed.txt"))
+        std::printf("%-40s the result differs from sed's\n", what);
+}
+
 void TabsToSpacesFigures(const std::string& folder) {
     const std::string tabbed = GenerateFile(folder + "/tabbed.txt", 1000000, TLineShape::Tabbed);
     const double expand = BestOf([&] {
@@ -469,7 +499,7 @@ TLoadFigures MeasureLoad(const std::string& file) {
 void Utf8Figures(const std::string& folder, const std::string& large, const TLoadFigures& ansi) {
     const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
     const TLoadFigures unicode = MeasureLoad(utf8);
-    if (unicode.CharSet != TCharSet::Utf8)
+    if (!unicode.CharSet.Unicode())
         std::printf("the UTF-8 text was not read as UTF-8\n");
     const auto compare = [](const char* what, double utf8Figure, double ansiFigure,
                             const char* unit) {
@@ -601,6 +631,30 @@ void SaveFigures(const std::string& folder, const std::string& large) {
                 ends == TLineEndStyle::Lf ? "" : "  (NOT READ AS LF-ONLY)");
 }
 
+// The load of a UTF-16 LE text (with its mark) beside the load of the same text in UTF-8.
+void Utf16Figures(const std::string& folder) {
+    const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
+    const std::string utf16 = folder + "/utf16.txt";
+    FileSystem::WriteWholeFile(
+        utf16,
+        Readings::FileBytes(FileSystem::ReadWholeFile(utf8),
+                            TCharSet::Utf16Le.WithMark(TByteOrderMark::Present)),
+        TDurability::NoFlush);
+    const TLoadFigures wide = MeasureLoad(utf16);
+    const TLoadFigures narrow = MeasureLoad(utf8);
+    if (wide.CharSet != TCharSet::Utf16Le.WithMark(TByteOrderMark::Present))
+        std::printf("the UTF-16 text was not read as UTF-16 LE\n");
+    const double megabytes =
+        static_cast<double>(FileSystem::FileSize(utf16).value_or(0)) / (1024.0 * 1024.0);
+    std::printf(
+        "%-40s %8.3f s  UTF-8 %8.3f s  ratio %6.2f  (target <= 2) %s\n",
+        ("load " + std::to_string(static_cast<int>(megabytes)) + " MB of UTF-16 LE").c_str(),
+        wide.Seconds, narrow.Seconds, wide.Seconds / narrow.Seconds,
+        wide.Seconds / narrow.Seconds <= 2 ? "ok" : "OVER");
+    std::printf("%-40s %8.1f MB  UTF-8 %8.1f MB\n", "peak memory of that load",
+                wide.AboveEmptyMegabytes, narrow.AboveEmptyMegabytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -637,8 +691,8 @@ int main(int argc, char** argv) {
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
-    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many,
-    // utf8, longline, save).
+    // A second argument picks one group of figures (keeping, typing, replace, regex, tabs, find,
+    // many, utf8, utf16, longline, save).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -647,6 +701,8 @@ int main(int argc, char** argv) {
         TypingFigures(folder, large);
     if (wanted("replace"))
         ReplaceAllFigures(large);
+    if (wanted("regex"))
+        RegexReplaceAllFigures(folder, large);
     if (wanted("tabs"))
         TabsToSpacesFigures(folder);
     if (wanted("find"))
@@ -659,5 +715,7 @@ int main(int argc, char** argv) {
         LongLineFigures(folder);
     if (wanted("save"))
         SaveFigures(folder, large);
+    if (wanted("utf16"))
+        Utf16Figures(folder);
     return 0;
 }

@@ -240,7 +240,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         return;
     if (Memo.Modified()) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            Memo.SaveCopy(Current->TempFileName);
             Current->InTemp = true;
             Current->Modified = true;
         } catch (const EQuilletError&) {
@@ -255,7 +255,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         try {
             // Nothing reads the copy before it is complete (InTemp is set after the write), so
             // it is written in place: thousands of texts opened at once cost no new file each.
-            Memo.SaveToScratchFile(Current->TempFileName);
+            Memo.SaveCopyInPlace(Current->TempFileName);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.
@@ -289,7 +289,7 @@ void TDocumentSet::EnterActiveText() {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
         } else {
-            Memo.LoadFromFile(Current->TempFileName);
+            Memo.LoadCopy(Current->TempFileName, Current->CharSet);
         }
         // The reading the bytes suggested at the first load; the text's own from then on.
         if (Current->CharSet)

@@ -61,17 +61,27 @@ template <typename TStamp, typename TVisit> bool ForEachStampField(TStamp& stamp
 constexpr std::pair<TLineEndStyle, std::string_view> LineEndNames[] = {
     {TLineEndStyle::CrLf, "crlf"}, {TLineEndStyle::Lf, "lf"}, {TLineEndStyle::Cr, "cr"}};
 
-std::string_view CharSetName(TCharSet charSet) {
-    switch (charSet) {
-    case TCharSet::Windows1252:
-        return "windows-1252";
-    case TCharSet::Utf8:
-        return "utf-8";
-    }
-    return "";
+constexpr TCharSet Marked(TCharSet charSet) {
+    return charSet.WithMark(TByteOrderMark::Present);
 }
 
-constexpr TCharSet EveryCharSet[] = {TCharSet::Windows1252, TCharSet::Utf8};
+// Every reading with its byte-order mark, so that a recovered text is saved with its mark.
+constexpr std::pair<TCharSet, std::string_view> CharSetNames[] = {
+    {TCharSet::Windows1252, "windows-1252"},
+    {Marked(TCharSet::Windows1252), "windows-1252 marked"},
+    {TCharSet::Utf8, "utf-8"},
+    {Marked(TCharSet::Utf8), "utf-8 marked"},
+    {TCharSet::Utf16Le, "utf-16le"},
+    {Marked(TCharSet::Utf16Le), "utf-16le marked"},
+    {TCharSet::Utf16Be, "utf-16be"},
+    {Marked(TCharSet::Utf16Be), "utf-16be marked"}};
+
+std::string_view CharSetName(TCharSet charSet) {
+    for (const auto& [each, name] : CharSetNames)
+        if (each == charSet)
+            return name;
+    return "";
+}
 
 // "stamp <fields>\n" or "stamp none\n", "ends <name>\n", "reading <name>\n" or "reading none\n".
 std::string EncodeFacts(const TFileFacts& facts) {
@@ -119,12 +129,12 @@ std::optional<TFileFacts> DecodeFacts(std::string_view rest) {
     facts.LineEnds = style->first;
     if (!TakeWord(rest, "none\n")) {
         const auto charSet =
-            std::find_if(std::begin(EveryCharSet), std::end(EveryCharSet), [&](TCharSet each) {
-                return TakeWord(rest, std::string(CharSetName(each)) + "\n");
+            std::find_if(std::begin(CharSetNames), std::end(CharSetNames), [&](const auto& entry) {
+                return TakeWord(rest, std::string(entry.second) + "\n");
             });
-        if (charSet == std::end(EveryCharSet))
+        if (charSet == std::end(CharSetNames))
             return std::nullopt;
-        facts.CharSet = *charSet;
+        facts.CharSet = charSet->first;
     }
     if (!rest.empty())
         return std::nullopt;

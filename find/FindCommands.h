@@ -4,6 +4,7 @@
 
 #include "dialogs/SomeStr.h"
 #include "find/FindForm.h"
+#include "find/RegexSearch.h"
 #include "messenger/Mesngr.h"
 
 #include <QPointer>
@@ -51,6 +52,7 @@ public:
     TMessenger MsgReplaceAll;
     TMessenger MsgPrompt;
     TMessenger MsgNotFound;
+    TMessenger MsgRegexFault;
 
     // The main window's change handler (PlusMemoChange), run once after a bulk run.
     std::function<void()> OnStatusChange;
@@ -67,6 +69,10 @@ private:
     void FindOrReplaceNext(TFindButton sender, const TSearchTexts& texts, bool prompt);
     void ReplaceAll(const TSearchTexts& texts, bool prompt);
     void NotFound();
+    // The two texts of a click in the shown text's reading; raises ERegexError for a pattern
+    // that does not compile.
+    TSearchTexts SearchTexts(const QString& shownFind, const QString& shownReplace) const;
+    void ShowRegexFault(const ERegexError& error);
     TPromptAnswer AskAboutOccurrence(const std::string& pattern);
     QString FindString(const char* key, std::initializer_list<std::string_view> args) const;
 

@@ -8,14 +8,17 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 #include "platform/PlusMemoAccessible.h"
+#include "platform/Readings.h"
 #include "platform/StyleRuns.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -59,7 +62,7 @@ protected:
         QMimeData* mime = QsciScintillaBase::toMimeData(text, rectangular);
         const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
         mime->setText(Utf8::UnicodeFromBytes(bytes, CharSet));
-        if (CharSet == TCharSet::Utf8)
+        if (CharSet.Unicode())
             mime->setData(Utf8BytesFormat, text);
         return mime;
     }
@@ -69,14 +72,14 @@ protected:
         if (!source->hasText())
             return bytes;
         // Our own bytes, as long as the clipboard still holds the text they were copied with.
-        if (CharSet == TCharSet::Utf8 && source->hasFormat(Utf8BytesFormat)) {
+        if (CharSet.Unicode() && source->hasFormat(Utf8BytesFormat)) {
             const QByteArray own = source->data(Utf8BytesFormat);
             const std::string_view ownBytes(own.data(), static_cast<std::size_t>(own.size()));
             if (Utf8::UnicodeFromBytes(ownBytes, TCharSet::Utf8) == source->text())
                 return own;
         }
         // Only a Windows-1252 text loses the characters it has no byte for.
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(source->text()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(source->text()))
             ReportLoss();
         const std::string mapped = Utf8::BytesFromUnicode(source->text(), CharSet);
         return QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
@@ -114,28 +117,28 @@ protected:
         const QString text = event->text();
         const bool typed =
             !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typed && CharSet == TCharSet::Windows1252 && text.size() == 1 &&
-            text.at(0).unicode() >= 0x100) {
-            const std::string byte = CharTables::BytesFromUnicode(text);
-            if (byte != "?") {
-                SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
-                return;
-            }
+        if (typed && !CharSet.Unicode() &&
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x100; })) {
+            // The base class would make one "?" of each half of an emoji.
+            if (!CharTables::FitsCharset(text))
+                ReportLoss();
+            SendScintilla(SCI_REPLACESEL, 0UL, CharTables::BytesFromUnicode(text).c_str());
+            return;
         }
         // A character beyond the first 65536 (an emoji) comes as two halves, which the base
         // class takes for unprintable.
-        if (typed && CharSet == TCharSet::Utf8 && text.at(0).isHighSurrogate()) {
+        if (typed && CharSet.Unicode() && text.at(0).isHighSurrogate()) {
             SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
             return;
         }
-        if (typed && CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(text))
+        if (typed && !CharSet.Unicode() && !CharTables::FitsCharset(text))
             ReportLoss();
         QsciScintillaBase::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
         const TInputScope input(*this);
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(event->commitString()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(event->commitString()))
             ReportLoss();
         QsciScintillaBase::inputMethodEvent(event);
     }
@@ -326,17 +329,19 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         --InputDepth;
         FlushChange();
     };
-    QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
-                     [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                         HandleModified(type);
-                     });
+    QObject::connect(
+        View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            CountChange(type, position, length);
+            HandleModified(type);
+        });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         // Typing reports only a content update, though the caret moved with it.
         if (!(updated &
               (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)))
             return;
         if (QAccessible::isActive())
-            AnnounceCaret(*View, SelStart() + SelLength());
+            AnnounceCaret(*View, CharactersBefore(SelStart() + SelLength()));
         if (OnSelMove)
             OnSelMove();
     });
@@ -367,7 +372,11 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     const int tabWidth = TabStops();
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
-    // End-of-line mode, code page, tab width and read-only state belong to the document.
+    // End-of-line mode, code page, character index, tab width and read-only state belong to
+    // the document.
+    CharacterIndexed = false;
+    KnownCharacters = -1;
+    CountedTo = -1;
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -499,6 +508,16 @@ void TPlusMemo::ApplyBoldToggles() {
 }
 
 TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
+    return Load(path, TLoadedForm::File);
+}
+
+void TPlusMemo::LoadCopy(const std::string& path, std::optional<TCharSet> charSet) {
+    Load(path, TLoadedForm::OwnCopy);
+    if (charSet)
+        ApplyReading(*charSet);
+}
+
+TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
@@ -507,25 +526,54 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     TLineEndNormalizer normalizer;
     StyleRuns::TLineLengthMeter lines;
     Utf8::TCharSetDetector detector;
+    // A file's head may settle the reading (a mark, UTF-16); the text's own copy holds the
+    // edit control's bytes, whose reading its owner knows.
+    std::optional<TCharSet> settled;
+    std::optional<Readings::TUtf16Decoder> decoder;
+    bool head = form == TLoadedForm::File;
     std::string block;
+    std::string decoded;
+    auto add = [&](std::string_view bytes) {
+        const std::string_view normal = normalizer.Normalize(bytes, block);
+        lines.Feed(normal);
+        loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+    };
     try {
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            detector.Feed(std::string_view(data, length));
-            const std::string_view normal =
-                normalizer.Normalize(std::string_view(data, length), block);
-            lines.Feed(normal);
-            loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+            std::string_view bytes(data, length);
+            if (head) {
+                head = false;
+                settled = Readings::ReadingOfHead(bytes);
+                if (settled) {
+                    bytes.remove_prefix(Readings::MarkOf(*settled).size());
+                    if (settled->Utf16())
+                        decoder.emplace(settled->Encoding);
+                }
+            }
+            if (decoder) {
+                decoded.clear();
+                decoder->Feed(bytes, decoded);
+                bytes = decoded;
+            } else if (!settled) {
+                detector.Feed(bytes);
+            }
+            add(bytes);
         });
     } catch (...) {
         loader->Release();
         Clear();
         throw;
     }
+    if (decoder) {
+        decoded.clear();
+        decoder->Finish(decoded);
+        add(decoded);
+    }
     block.clear();
     normalizer.Finish(block);
     if (!block.empty())
         loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
-    CurrentCharSet = detector.Result();
+    CurrentCharSet = settled.value_or(detector.Result());
     View->CharSet = CurrentCharSet;
     ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
     UseStyledRuns(lines.Longest());
@@ -547,7 +595,13 @@ template <typename TWrite> void WithCrLf(std::string_view text, TWrite&& write) 
 void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
-    if (lineEnds != TLineEndStyle::CrLf)
+    // Only a mark or UTF-16 costs a copy of the text.
+    if (CurrentCharSet.HasMark() || CurrentCharSet.Utf16()) {
+        const std::string lines = lineEnds != TLineEndStyle::CrLf ? WithLineEnds(text, lineEnds)
+                                  : HasLoneLineBreak(text)        ? NormalizeLineEnds(text)
+                                                                  : std::string(text);
+        FileSystem::WriteWholeFile(path, Readings::FileBytes(lines, CurrentCharSet), options);
+    } else if (lineEnds != TLineEndStyle::CrLf) {
         // Converted while it is written, a block at a time: no copy of the whole text.
         FileSystem::WriteWholeFile(
             path,
@@ -557,19 +611,25 @@ void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options
                     return ForEachBlockWithLineEnds(text, lineEnds, block);
                 }},
             options);
-    else
+    } else {
         WithCrLf(text,
                  [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, options); });
-}
-
-void TPlusMemo::SaveToScratchFile(const std::string& path) const {
-    WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
+    }
 }
 
 void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
     TWriteOptions options;
     options.Durability = durability;
     SaveToFile(path, options);
+}
+
+void TPlusMemo::SaveCopy(const std::string& path) const {
+    WithCrLf(TextView(),
+             [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, PrivateCopy); });
+}
+
+void TPlusMemo::SaveCopyInPlace(const std::string& path) const {
+    WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
 }
 
 std::string_view TPlusMemo::TextView() const {
@@ -640,6 +700,10 @@ void TPlusMemo::ReplaceRange(TMemoPosition start, TMemoPosition end, std::string
 }
 
 void TPlusMemo::SetCharSet(TCharSet charSet) {
+    ApplyReading(charSet);
+}
+
+void TPlusMemo::ApplyReading(TCharSet charSet) {
     if (charSet == CurrentCharSet)
         return;
     CurrentCharSet = charSet;
@@ -648,13 +712,98 @@ void TPlusMemo::SetCharSet(TCharSet charSet) {
 }
 
 void TPlusMemo::ApplyCodePage() {
-    Send(QsciScintillaBase::SCI_SETCODEPAGE,
-         CurrentCharSet == TCharSet::Utf8 ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    const bool unicode = CurrentCharSet.Unicode();
+    Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    KnownCharacters = -1;
+    if (!unicode && CharacterIndexed) {
+        Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+        CharacterIndexed = false;
+    }
+}
+
+void TPlusMemo::IndexCharacters() const {
+    // Kept up by the document from then on; only a reader of positions in characters (a screen
+    // reader) pays for it.
+    if (CharacterIndexed)
+        return;
+    Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    CharacterIndexed = true;
+}
+
+TMemoPosition TPlusMemo::CharacterCount() const {
+    if (!CurrentCharSet.Unicode())
+        return CharCount();
+    SettleCount();
+    if (KnownCharacters < 0 || UpdateDepth > 0)
+        KnownCharacters = Utf8::CountCharacters(TextView());
+    return KnownCharacters;
+}
+
+TMemoPosition TPlusMemo::LinesCharacters(TMemoPosition from, TMemoPosition to) const {
+    const TMemoPosition start = LineStart(LineAt(from));
+    const int last = LineAt(to);
+    const TMemoPosition end = last + 1 < LineCount() ? LineStart(last + 1) : CharCount();
+    return Utf8::CountCharacters(TextRange(start, end));
+}
+
+void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoPosition length) {
+    if (!(modificationType & ReportedChanges))
+        return;
+    SettleCount();
+    if (KnownCharacters < 0 || !CurrentCharSet.Unicode())
+        return;
+    // Whole lines around the change are counted before it and, once it is made, after it: a
+    // line starts after a line break, where the reading of sequences starts afresh, and a change
+    // may join or part the bytes of a sequence at its edges. (Only the notices before a change
+    // are asked for: the edit engine's own answer to the others costs the whole text.)
+    const bool insert = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    CountedBefore = LinesCharacters(position, insert ? position : position + length);
+    CountedFrom = LineStart(LineAt(position));
+    CountedTo = insert ? position + length : position;
+}
+
+void TPlusMemo::SettleCount() const {
+    if (CountedTo < 0)
+        return;
+    if (KnownCharacters >= 0)
+        KnownCharacters += LinesCharacters(CountedFrom, CountedTo) - CountedBefore;
+    CountedTo = -1;
+}
+
+TMemoPosition TPlusMemo::CharactersBefore(TMemoPosition position) const {
+    position = std::clamp<TMemoPosition>(position, 0, CharCount());
+    if (!CurrentCharSet.Unicode())
+        return position;
+    IndexCharacters();
+    const int line = LineAt(position);
+    const TMemoPosition lineStart = LineStart(line);
+    return Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32) +
+           Utf8::CountCharacters(TextRange(lineStart, position));
+}
+
+TMemoPosition TPlusMemo::PositionOfCharacter(TMemoPosition index) const {
+    if (!CurrentCharSet.Unicode())
+        return std::clamp<TMemoPosition>(index, 0, CharCount());
+    index = std::max<TMemoPosition>(index, 0);
+    IndexCharacters();
+    const auto line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION,
+                                            static_cast<unsigned long>(index),
+                                            QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32));
+    const TMemoPosition lineStart = LineStart(line);
+    const TMemoPosition next = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
+    const TMemoPosition inLine =
+        index - Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                     QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    return lineStart +
+           static_cast<TMemoPosition>(Utf8::OffsetOfCharacter(TextRange(lineStart, next), inLine));
 }
 
 int TPlusMemo::ColumnFrom(TMemoPosition start) const {
     const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    if (CurrentCharSet == TCharSet::Windows1252)
+    if (!CurrentCharSet.Unicode())
         return static_cast<int>(caret - start);
     // Only the bytes before the caret on its line are counted, never the whole text.
     return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));
@@ -1019,6 +1168,8 @@ void TPlusMemo::BeginUpdate() {
     View->setUpdatesEnabled(false);
     // A bulk change goes unreported and OnChange fires once at its end instead.
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    SettleCount();
+    KnownCharacters = -1; // counted again when asked for after the bulk change
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;
@@ -1070,6 +1221,12 @@ TMemoPosition TPlusMemo::PositionAt(const QPoint& point) const {
 void TPlusMemo::SetHint(const QString& hint) {
     CurrentHint = hint;
     View->setStatusTip(hint);
+    // The status line shows a hint when the mouse moves; where it rests on the text already,
+    // the new one is shown now.
+    if (View->underMouse()) {
+        QStatusTipEvent tip(hint);
+        QApplication::sendEvent(View.get(), &tip);
+    }
 }
 
 void TPlusMemo::FocusText() {

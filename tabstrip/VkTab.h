@@ -197,6 +197,8 @@ private:
     TVkTabPosition BandPosition = tpTop;
     int BandHeight = 17;
     int HotPosition = -1;
+    static constexpr int NotHinted = -2; // no place's hint is set since the mouse came in
+    int HintedPosition = NotHinted;
     int PressedButton = shNothing;
     int ShownPressed = shNothing;
     int LastPaintWidth = 0;

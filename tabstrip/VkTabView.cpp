@@ -324,10 +324,15 @@ void TVkTabControl::ShowHintFor(int hit) {
 
 void TVkTabControl::mouseMoveEvent(QMouseEvent* event) {
     const int hit = HitTest(event->position().toPoint());
+    // The hint follows the place, also where the mouse comes back in over the same hot index
+    // (none) after it showed a tab's hint before it left.
+    if (hit != HintedPosition) {
+        QToolTip::hideText();
+        ShowHintFor(hit);
+        HintedPosition = hit;
+    }
     if (hit == HotPosition)
         return;
-    QToolTip::hideText();
-    ShowHintFor(hit);
     bool drawn = false;
     if (PressedButton != shNothing) {
         const int shown = hit == PressedButton ? hit : shNothing;
@@ -386,6 +391,7 @@ void TVkTabControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TVkTabControl::leaveEvent(QEvent*) {
+    HintedPosition = NotHinted;
     if (HotPosition < 0)
         return;
     const int previous = HotPosition;

@@ -5,11 +5,13 @@
 #include "app/QL16Main.h"
 #include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
+#include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
 #include "find/FindCommands.h"
 #include "find/FindForm.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
@@ -217,6 +219,45 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// 60 characters on 4 lines: the size counts them (and each line break as two), not their bytes.
+TEST_F(MainWindowTest, TheStatusLineNamesEveryReadingAndCountsCharacters) {
+    const std::string lines = "K\xC3\xA4se \xE2\x82\xAC 123\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"
+                              "smile \xF0\x9F\x98\x80 and a longer line of plain text\r\nend";
+    std::string le = "\xFF\xFE";
+    for (const char16_t unit : QString::fromUtf8(lines).toStdU16String()) {
+        le += static_cast<char>(unit & 0xFF);
+        le += static_cast<char>(unit >> 8);
+    }
+    const std::string names[] = {WriteFixture("marked.txt", "\xEF\xBB\xBF" + lines),
+                                 WriteFixture("le.txt", le),
+                                 WriteFixture("be.txt", std::string("\0a\0b\0c\0d", 8))};
+    TQuillet16Form& form = Start({names[0], names[1], names[2]});
+    QAction* item = form.Menu.ItemUtf8;
+    const struct {
+        const char* Reading;
+        const char* Size;
+        bool Switchable;
+    } expected[] = {
+        {"UTF-8", "60 - 3", true}, {"UTF-16 LE", "60 - 3", false}, {"UTF-16 BE", "4 - 3", false}};
+    for (const auto& text : expected) {
+        EXPECT_EQ(Label(form.StatusBar->LabelCharSet), text.Reading);
+        EXPECT_EQ(Label(form.StatusBar->LabelSize), text.Size) << text.Reading;
+        EXPECT_TRUE(item->isChecked()) << text.Reading;
+        EXPECT_EQ(item->isEnabled(), text.Switchable) << text.Reading;
+        form.Documents().ItemNextClick();
+    }
+
+    // The marked UTF-8 text read as Windows-1252 and back keeps its mark and its bytes.
+    ASSERT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    item->trigger();
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Windows1252.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "70 - 3");
+    item->trigger();
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(form.PlusMemo->Text(), lines);
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(MainWindowTest, ActivationReloadsATextWhoseFileAnotherProgramChanged) {
     const std::string name = WriteFixture("live.txt", "first\r\nsecond\r\nthird");
     TQuillet16Form& form = Start({name});
@@ -397,6 +438,27 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+// The mouse rests on the text while Save As gives it a new name: the status line shows that name
+// without waiting for the mouse to move.
+TEST_F(MainWindowTest, SaveAsShowsTheNewNameWhereTheMouseRestsOnTheText) {
+    const std::string old = WriteFixture("old.txt", "text");
+    TQuillet16Form& form = Start({old});
+    form.show();
+    QApplication::processEvents();
+    QWidget& surface = *form.PlusMemo->focusProxy();
+    surface.setAttribute(Qt::WA_UnderMouse, true);
+    QStatusTipEvent resting(form.PlusMemo->Hint());
+    QApplication::sendEvent(&surface, &resting);
+    ASSERT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + old);
+    const std::string renamed = PathOf("new.txt");
+    TFileDialogAnswererScope answers([&](const TFileDialog&) {
+        return TFileDialogAnswer{{renamed}, 1};
+    });
+    form.FileCommands().ItemSaveAsClick();
+    EXPECT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + renamed);
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, LineNumbersAreAnOptionBesideUtf8StoredInPrefs) {

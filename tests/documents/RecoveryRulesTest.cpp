@@ -14,6 +14,12 @@ TEST(RecoveryRecordTest, AnyNameTextAndFactsComeBackExact) {
         {stamp, true, TLineEndStyle::Cr, TCharSet::Utf8},
         {std::nullopt, true, TLineEndStyle::Lf, TCharSet::Windows1252},
         {TFileIdentity{}, true, TLineEndStyle::CrLf, std::nullopt},
+        // Each UTF-16 order and a byte-order mark come back, so that the text is saved so.
+        {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf16Le},
+        {stamp, true, TLineEndStyle::Lf, TCharSet::Utf16Be.WithMark(TByteOrderMark::Present)},
+        {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf8.WithMark(TByteOrderMark::Present)},
+        {stamp, true, TLineEndStyle::CrLf,
+         TCharSet::Windows1252.WithMark(TByteOrderMark::Present)},
     };
     const TRecoveredText cases[] = {
         {"/home/u/notes.txt", "one\r\ntwo\r\n"},

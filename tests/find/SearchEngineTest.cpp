@@ -13,7 +13,7 @@ namespace {
 TSearchTexts Texts(std::string pattern, std::string replacement = "",
                    TWholeWords words = TWholeWords::Off) {
     return {std::move(pattern), std::move(replacement),
-            TSearchOptions{TCaseSensitivity::Ignore, words, " ,.:;"}};
+            TSearchOptions{TCaseSensitivity::Ignore, words, " ,.:;"}, nullptr};
 }
 
 // Finds every occurrence from the start as Find, then Find Next, would; gives their positions.
@@ -322,8 +322,7 @@ TEST(SearchEngine, AQuietRunEndsLoudAlsoWhenAReplacementFails) {
     struct TFailing : TFakeTarget {
         using TFakeTarget::TFakeTarget;
         void SetSelText(std::string_view) override { throw EQuilletError("read-only"); }
-        void ReplaceOccurrences(std::span<const TMemoPosition>, TMemoPosition,
-                                std::string_view) override {
+        void ReplaceEdits(std::span<const TTextEdit>, std::string_view) override {
             throw EQuilletError("read-only");
         }
     } target({"a a"});

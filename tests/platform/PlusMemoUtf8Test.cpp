@@ -1,6 +1,7 @@
 // The edit control with UTF-8 texts: the reading a file gets, byte-exact saving after edits,
 // typing, the clipboard in both directions, and caret columns that count characters.
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -57,10 +58,6 @@ TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
         {"utf8.txt", Sample, TCharSet::Utf8},
         {"ansi.txt", "Caf\xE9 \x80 \xFF\r\n", TCharSet::Windows1252},
         {"ascii.txt", "plain\r\n", TCharSet::Windows1252},
-        {"bom.txt",
-         "\xEF\xBB\xBF"
-         "a\xE9",
-         TCharSet::Utf8},
         {"cut.txt", Sample + "\xE6\x97", TCharSet::Utf8},
         {"overlong.txt", Sample + "\xC0\xAF", TCharSet::Windows1252},
         // A sequence across the boundary of the blocks the file is read in.
@@ -89,8 +86,8 @@ TEST_F(PlusMemoUtf8Test, MalformedBytesStayThroughEditsAroundThem) {
                               "a\xE9"
                               "b\r\n\xC3\xA9\xE6\x97";
     Memo.LoadFromFile(WriteFixture("bad.txt", bytes));
-    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
-    Memo.SetSelStart(6); // after "b"
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    Memo.SetSelStart(3); // after "b"; the mark is no part of the text
     Type(QStringLiteral("c"));
     Press(Qt::Key_Left);
     Press(Qt::Key_Left);
@@ -108,6 +105,10 @@ TEST_F(PlusMemoUtf8Test, TypedCharactersFollowTheReading) {
     Type(typed);
     EXPECT_EQ(Memo.Text(), "\xE9\x80?"); // a Windows-1252 text, as always
     EXPECT_EQ(losses, 1);
+    Type(QString::fromUtf8("\xF0\x9F\x98\x80")); // one key, two halves, one "?"
+    EXPECT_EQ(Memo.Text(), "\xE9\x80??");
+    EXPECT_EQ(losses, 2);
+    losses = 1;
     Memo.SetText("");
     Memo.SetCharSet(TCharSet::Utf8);
     Type(typed);
@@ -133,7 +134,7 @@ TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(losses, 1);
     EXPECT_EQ(Memo.Text(), "Gr\xFC\xDF"
-                           "e ?? ??"); // as before: one "?" per UTF-16 unit
+                           "e ?? ?"); // one "?" per character, the emoji too
 }
 
 TEST_F(PlusMemoUtf8Test, CopyingGivesOtherProgramsUnicodeAndTheEditorItsBytes) {
@@ -247,6 +248,44 @@ TEST_F(PlusMemoUtf8Test, AMegabyteLineIsShownTypedAndSavedQuickly) {
     Type("mid ");
     expected.insert(middle, "mid ");
     EXPECT_EQ(Saved(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// The character count kept up with each change equals a count of the whole text, also where a
+// change joins stray bytes into a sequence or parts one, across lines, by undo and redo.
+TEST_F(PlusMemoUtf8Test, TheCharacterCountFollowsEveryChange) {
+    Memo.LoadFromFile(WriteFixture("count.txt", Sample + "stray \xC3 and \xE6\x97\r\nend"));
+    Memo.SetCharSet(TCharSet::Utf8); // stray bytes make it Windows-1252 by its bytes
+    const auto check = [this](const char* step) {
+        EXPECT_EQ(Memo.CharacterCount(), Utf8::CountCharacters(Memo.Text())) << step;
+    };
+    check("loaded");
+    const TMemoPosition stray = static_cast<TMemoPosition>(Memo.Text().find("\xC3 and"));
+    Memo.ReplaceRange(stray + 1, stray + 1, "\xA9"); // joins the stray lead byte into "é"
+    check("joined");
+    Memo.ReplaceRange(stray + 1, stray + 2, ""); // parts it again
+    check("parted");
+    Memo.ReplaceRange(1, 5, "x\r\ny\r\n\xE2\x82"); // across lines, leaving a cut sequence
+    check("across lines");
+    Memo.Undo();
+    check("undo");
+    Memo.Redo();
+    check("redo");
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Type(QString::fromUtf8("\xC3\xBC\xF0\x9F\x98\x80"));
+    Press(Qt::Key_Backspace);
+    check("typed");
+    Memo.BeginUpdate();
+    Memo.ReplaceRange(0, 3, "\xE6\x97\xA5");
+    check("during a bulk change");
+    Memo.EndUpdate();
+    Memo.ReplaceRange(0, 0, "\xC3");
+    check("after the bulk change");
+    Memo.SetCharSet(TCharSet::Windows1252);
+    EXPECT_EQ(Memo.CharacterCount(), Memo.CharCount());
 }
 
 } // namespace
