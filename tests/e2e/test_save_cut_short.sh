@@ -13,10 +13,15 @@ e2e_run_editor big.txt
 e2e_keys ctrl+Home
 e2e_type "new "
 e2e_keys ctrl+s
-for _ in $(seq 500); do
-    ls -A | grep -q '^\.big\.txt\.quillet-old-' && break
-    sleep 0.01
+# The copy lives only while the file is written: look for it without starting a process per look,
+# so that a busy machine does not miss it.
+shopt -s nullglob dotglob
+deadline=$((SECONDS + 10))
+while [ $SECONDS -lt $deadline ]; do
+    during=(.big.txt.quillet-old-*)
+    [ ${#during[@]} -gt 0 ] && break
 done
+shopt -u nullglob dotglob
 e2e_end_by_signal KILL
 copy=$(ls -A | grep '^\.big\.txt\.quillet-old-' || true)
 [ -n "$copy" ] || e2e_fail "no copy of the old content beside the file during the save"
