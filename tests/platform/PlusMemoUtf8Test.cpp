@@ -2,6 +2,7 @@
 // typing, the clipboard in both directions, and caret columns that count characters.
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
+#include "tests/platform/ShownMemoTest.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -18,35 +19,12 @@ const std::string Sample = "Caf\xC3\xA9 cr\xC3\xA8me\r\n"
                            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n"
                            "smile \xF0\x9F\x98\x80\r\n";
 
-class PlusMemoUtf8Test : public TTestFolder {
+class PlusMemoUtf8Test : public TShownMemoTest {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        Memo.resize(400, 200);
-        Memo.show();
-        QApplication::processEvents();
-        Memo.FocusText();
-    }
-    // Keys as the user types them, into the focused text: one key event per character, with
-    // that character as its text (as a keyboard layout or compose sequence delivers it).
-    static void Type(const QString& text) {
-        for (const char32_t character : text.toUcs4()) {
-            const QString one = QString::fromUcs4(&character, 1);
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, one,
-                                Qt::NoModifier);
-        }
-        QApplication::processEvents();
-    }
-    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QApplication::processEvents();
-    }
     std::string Saved() {
         Memo.SaveToFile(PathOf("saved.txt"), TDurability::NoFlush);
         return ReadBytes(PathOf("saved.txt"));
     }
-
-    TPlusMemo Memo;
 };
 
 TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
