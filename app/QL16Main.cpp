@@ -339,8 +339,7 @@ void TQuillet16Form::ProcessCommandLine() {
         Menu.ItemWordWrap->setChecked(false);
         MainBar->BtnWordWrap->setChecked(false);
     }
-    for (const std::string& name : request.Names)
-        ErrorReport::Run([this, &name] { DocumentSet->OpenFile(name); });
+    DocumentSet->OpenFiles(request.Names);
 }
 
 void TQuillet16Form::FormDestroy() {

@@ -10,7 +10,10 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
     : Tabs(tabs), Memo(memo), Strings(strings) {
@@ -89,12 +92,55 @@ int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
     return -1;
 }
 
+// The open files by name and by identity, looked up once for a batch of names: opening N
+// names then costs N look-ups, not N times the open texts.
+struct TDocumentSet::TOpenFiles {
+    // The device and inode: what makes two names one file.
+    using TKey = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+    static TKey KeyOf(const std::string& name) {
+        const std::optional<TFileIdentity> identity = FileSystem::IdentityOf(name);
+        return identity ? TKey(std::pair(identity->Device, identity->Inode)) : std::nullopt;
+    }
+
+    std::unordered_map<std::string, TVkTab*> Names;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, TVkTab*> Identities;
+
+    void Add(const std::string& name, const TKey& identity, TVkTab* tab) {
+        Names.emplace(name, tab);
+        if (identity)
+            Identities.emplace(*identity, tab);
+    }
+    int IndexOf(const std::string& name, const TKey& identity) const {
+        if (const auto found = Names.find(name); found != Names.end())
+            return found->second->Index();
+        if (const auto found = identity ? Identities.find(*identity) : Identities.end();
+            found != Identities.end())
+            return found->second->Index();
+        return -1;
+    }
+};
+
+void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
+    TOpenFiles open;
+    for (int index = 0; index < Tabs.Count(); ++index)
+        if (const std::string& name = DocumentOf(index)->FileName; !name.empty())
+            open.Add(name, TOpenFiles::KeyOf(name), Tabs.Items(index));
+    const TVkTabUpdateScope batch(Tabs);
+    for (const std::string& name : names)
+        ErrorReport::Run([this, &name, &open] { OpenFile(name, &open); });
+}
+
 void TDocumentSet::OpenFile(const std::string& name) {
+    OpenFile(name, nullptr);
+}
+
+void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     // A folder is no text: it gets no tab that could only ever show an error.
     if (FileSystem::IsFolder(name))
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
-    int index = exists ? IndexOfOpenFile(name) : -1;
+    const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
+    int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);
         document->FileName = name;
@@ -102,6 +148,8 @@ void TDocumentSet::OpenFile(const std::string& name) {
         TVkTab* tab = AddTab(document, QString(), QString());
         ShowFileNameOnTab(*tab, name);
         index = tab->Index();
+        if (open)
+            open->Add(name, identity, tab);
     }
     SwitchRefused = false;
     Tabs.ChangeTab(index);
@@ -114,8 +162,7 @@ void TDocumentSet::OpenFile(const std::string& name) {
 
 void TDocumentSet::OpenInPlaceOfEmptyText(const std::vector<std::string>& names) {
     DiscardEmptyText();
-    for (const std::string& name : names)
-        ErrorReport::Run([this, &name] { OpenFile(name); });
+    OpenFiles(names);
     // When none of them could be opened, an empty text takes the discarded one's place.
     if (!Tabs.ActiveTab())
         Tabs.ChangeTab(NewUntitledText()->Index());
@@ -182,6 +229,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
 }
 
 void TDocumentSet::FreeAll() {
+    const TVkTabUpdateScope batch(Tabs);
     while (Tabs.Count() > 0)
         FreeTab(Tabs.Items(0));
 }
@@ -205,7 +253,9 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     } else if (!Current->InTemp &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
-            Memo.SaveCopy(Current->TempFileName);
+            // Nothing reads the copy before it is complete (InTemp is set after the write), so
+            // it is written in place: thousands of texts opened at once cost no new file each.
+            Memo.SaveCopyInPlace(Current->TempFileName);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.

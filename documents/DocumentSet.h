@@ -56,6 +56,9 @@ public:
 
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
+    // Each name as OpenFile, a failure reported and the next one following; thousands of
+    // names cost each about what one costs.
+    void OpenFiles(const std::vector<std::string>& names);
     void DiscardEmptyText();
     // Dropped or reopened files: the empty active text is discarded, then each name is opened
     // (a failure is reported and the next one follows); if none could be and no text is active,
@@ -99,6 +102,8 @@ private:
     TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);
     void EnterActiveText();
     int IndexOfOpenFile(const std::string& name) const;
+    struct TOpenFiles;
+    void OpenFile(const std::string& name, TOpenFiles* open);
 
     TVkTabControl& Tabs;
     TPlusMemo& Memo;

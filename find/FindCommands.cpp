@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 
 // The engine's view of the editor: the strip's tabs, the shared edit control, and the quiet
@@ -80,6 +81,22 @@ private:
     bool Quiet = false;
 };
 
+namespace {
+
+// Often enough for the Abort button to answer at once and the windows to stay painted; every
+// replacement would be far more often than a click can come, and costs more than the
+// replacement itself.
+std::function<void()> ClockedEvents(QEventLoop::ProcessEventsFlags flags) {
+    return [flags, clock = QElapsedTimer()]() mutable {
+        if (clock.isValid() && !clock.hasExpired(15))
+            return;
+        QCoreApplication::processEvents(flags);
+        clock.start();
+    };
+}
+
+} // namespace
+
 TFindCommands::TFindCommands(const TFindCommandParts& parts)
     : Parts(parts), Target(std::make_unique<TEditorTarget>(Parts)) {
     ConfigureFindMessenger(MsgNotFound, fmNotFound);
@@ -89,14 +106,8 @@ TFindCommands::TFindCommands(const TFindCommandParts& parts)
     MsgReplaceAll.OnButtonClick = [this](TMessenger& messenger, TMessengerButton& button) {
         MsgReplaceAllButtonClick(messenger, button);
     };
-    // Often enough for the Abort button to answer at once; every replacement would be far more
-    // often than a click can come, and costs more than the replacement itself.
-    ProcessMessages = [clock = QElapsedTimer()]() mutable {
-        if (clock.isValid() && !clock.hasExpired(15))
-            return;
-        QCoreApplication::processEvents();
-        clock.start();
-    };
+    ProcessMessages = ClockedEvents(QEventLoop::AllEvents);
+    PaintMessages = ClockedEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TFindCommands::~TFindCommands() {
@@ -304,6 +315,10 @@ void TFindCommands::ReplaceAll(const TSearchTexts& texts, bool prompt) {
     hooks.ProcessMessages = [&] {
         if (ProcessMessages)
             ProcessMessages();
+    };
+    hooks.PaintMessages = [&] {
+        if (PaintMessages)
+            PaintMessages();
     };
     const TReplaceAllResult result =
         engine.ReplaceAll(*Target, texts, prompt ? TPromptMode::Ask : TPromptMode::NoPrompt, hooks);

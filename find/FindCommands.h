@@ -56,8 +56,12 @@ public:
 
     // The main window's change handler (PlusMemoChange), run once after a bulk run.
     std::function<void()> OnStatusChange;
-    // Lets the progress window be clicked during Replace All; processes pending events.
+    // Called after each replacement of a Replace All without prompt: lets the progress window be
+    // clicked, processing pending events at most every 15 ms.
     std::function<void()> ProcessMessages;
+    // Called after each replacement that follows the prompt's All: the windows are repainted on
+    // the same clock, but take no input, as no Abort is offered there.
+    std::function<void()> PaintMessages;
 
 private:
     class TEditorTarget;

@@ -224,7 +224,12 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
                 Call(hooks.BeginQuiet);
                 quiet.emplace(hooks.EndQuiet);
                 ReplaceRest(
-                    target, texts, [] { return true; }, result);
+                    target, texts,
+                    [&] {
+                        Call(hooks.PaintMessages);
+                        return true;
+                    },
+                    result);
                 // As each replacement after a prompt leaves it: the last inserted text selected.
                 target.SetSelection(target.SelStart() - LastInserted, LastInserted);
                 return result;

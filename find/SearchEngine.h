@@ -88,6 +88,8 @@ struct TReplaceAllHooks {
     std::function<void()> EndProgress;
     // After each replacement without prompt: lets the progress window be clicked.
     std::function<void()> ProcessMessages;
+    // After each replacement that follows the prompt's All: lets the windows be repainted.
+    std::function<void()> PaintMessages;
 };
 
 struct TReplaceAllResult {

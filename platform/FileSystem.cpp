@@ -92,6 +92,16 @@ std::optional<std::string> FindFirst(const std::string& path) {
     return *std::min_element(matches.begin(), matches.end());
 }
 
+void WriteScratchFile(const std::string& path, std::string_view data) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw EFileError::UnableToWrite(path);
+    const bool written = PosixFile::WriteAll(descriptor, data);
+    if (::close(descriptor) != 0 || !written)
+        throw EFileError::UnableToWrite(path);
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
     if (first == second)
         return true;

@@ -99,6 +99,15 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 // or the name is not a regular file.
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options);
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
+// The same for content made while it is written: Size bytes that ForEachBlock hands over in
+// order, as often as the write needs them (a retry starts again from the first block).
+struct TBlockSource {
+    std::uint64_t Size = 0;
+    // Calls `block` with each block; stops and returns false as soon as `block` returns false.
+    std::function<bool(const std::function<bool(std::string_view)>& block)> ForEachBlock;
+};
+void WriteWholeFile(const std::string& path, const TBlockSource& content,
+                    const TWriteOptions& options);
 // Copies a file to its backup name with the file's mode, owner and group. Whatever holds the
 // backup name (a link, a hard link) is replaced, never written through. With an identity, only
 // that file (device and inode) is copied (EFileError "Cannot open file %s" for any other).
@@ -107,6 +116,12 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
 // Writes data at the end of a file, creating it when it is missing; after a failure the file is
 // cut back to its old length. A link at the name is refused, never followed.
 void AppendToFile(const std::string& path, std::string_view data);
+
+// Writes a private scratch file in place (created 0600 when missing, links not followed): for a
+// copy that nothing relies on until the write has succeeded, so that a failure may leave it cut
+// short. Thousands of such copies then cost no new file each. EFileError "Unable to write to %s"
+// when it fails.
+void WriteScratchFile(const std::string& path, std::string_view data);
 
 // True when an entry of that name exists (file, folder or anything else).
 bool Exists(const std::string& path);

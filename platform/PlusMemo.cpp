@@ -9,6 +9,7 @@
 #include "platform/LineEnds.h"
 #include "platform/PlusMemoAccessible.h"
 #include "platform/Readings.h"
+#include "platform/StyleRuns.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QWheelEvent>
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
+#include <bit>
 
 // Scintilla's document loader interface, declared exactly as the library declares it (its
 // header is not installed): a document is filled without undo records or change
@@ -236,6 +238,18 @@ constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the sc
 constexpr TMemoPosition LargeText = TMemoPosition{1} << 30;
 constexpr TMemoPosition SmallDocumentLimit = (TMemoPosition{1} << 31) - 1;
 
+// The control lays out a whole line at once and draws it from the last change of style before
+// the part shown, so an unstyled line of megabytes costs seconds to lay out and a large part of a
+// core to blink the caret in. A text read with a line above LongLine bytes (and no larger than
+// LongLineText, as the style bytes double its memory) gets style bytes in short runs instead
+// (see StyleRuns); a text whose lines grow that long later keeps its plain document.
+constexpr std::size_t LongLine = 1 << 16;
+constexpr TMemoPosition LongLineText = TMemoPosition{1} << 26;
+// Room in the control's measure cache for the runs of the longest line, so that typing in it
+// finds its pieces measured; ordinary texts keep the control's own default.
+constexpr std::size_t DefaultMeasureCache = 1024;
+constexpr std::size_t LargestMeasureCache = std::size_t{1} << 20;
+
 // The control hands each byte to Qt as the Unicode character of the same number, so 0x80..0x9F
 // arrive at the font as C1 control codes that no ordinary font draws, and NUL as U+0000. Two
 // fonts of our own (resources/fonts) carry the Windows-1252 glyphs at those code points and a
@@ -295,7 +309,8 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     setFocusProxy(View.get());
     RegisterGlyphFonts();
 
-    Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
+    // The control asks for styles before it lays out a line (see HandleStyleNeeded).
+    Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0);
     Send(QsciScintillaBase::SCI_SETCONTROLCHARSYMBOL, ControlCharacterSymbol);
     Send(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
@@ -338,6 +353,8 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         if (OnSelMove)
             OnSelMove();
     });
+    QObject::connect(View.get(), &QsciScintillaBase::SCN_STYLENEEDED, this,
+                     [this](int position) { HandleStyleNeeded(position); });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_CHARADDED, this,
                      [this](int character) { HandleCharAdded(character); });
 
@@ -359,6 +376,8 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     ++Changes;
     const bool readOnly = ReadOnly();
     LargeDocument = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    StyledRuns = BoldMode == TBoldToggleMode::Off &&
+                 (options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
     const int tabWidth = TabStops();
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
@@ -392,18 +411,58 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     FitLineNumbers();
 }
 
-int TPlusMemo::DocumentOptions(TMemoPosition textLength) const {
-    const int styles = BoldMode == TBoldToggleMode::On
+int TPlusMemo::DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes) const {
+    const int styles = BoldMode == TBoldToggleMode::On || styleBytes == TStyleBytes::Runs
                            ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                            : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
     return textLength > LargeText ? styles | QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
                                   : styles;
 }
 
-void* TPlusMemo::CreateLoader(TMemoPosition textLength) const {
+void* TPlusMemo::CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes) const {
     return reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
                                         static_cast<unsigned long>(textLength),
-                                        DocumentOptions(textLength)));
+                                        DocumentOptions(textLength, styleBytes)));
+}
+
+void TPlusMemo::HandleStyleNeeded(TMemoPosition position) {
+    // The viewer's styles are all set by ApplyBoldToggles.
+    if (BoldMode == TBoldToggleMode::On)
+        return;
+    const TMemoPosition start = Send(QsciScintillaBase::SCI_GETENDSTYLED);
+    const TMemoPosition end = std::min(position, CharCount());
+    if (end <= start)
+        return;
+    Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
+    // A document without style bytes only learns how far it is styled: otherwise every paint
+    // would count as a change of style and check the lines shown byte by byte.
+    if (!StyledRuns) {
+        Send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(end - start), 0);
+        return;
+    }
+    const auto before = static_cast<char>(
+        start > 0 ? Send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))
+                  : StyleRuns::FirstStyle);
+    const std::string styles = StyleRuns::Styles(TextRange(start, end), before, CurrentCharSet);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
+                        styles.data());
+}
+
+void TPlusMemo::UseStyledRuns(std::size_t longestLine) {
+    const std::string_view text = TextView();
+    const auto length = static_cast<TMemoPosition>(text.size());
+    if (longestLine > LongLine && length <= LongLineText && BoldMode == TBoldToggleMode::Off) {
+        auto* loader = static_cast<ILoader*>(CreateLoader(length, TStyleBytes::Runs));
+        loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+        ReplaceWithDocument(loader->ConvertToDocument(),
+                            DocumentOptions(length, TStyleBytes::Runs));
+        // At once: a caret move or a scroll lays the line out without asking for styles first.
+        HandleStyleNeeded(length);
+    }
+    const std::size_t cache = StyledRuns ? std::clamp(std::bit_ceil(longestLine / 8),
+                                                      DefaultMeasureCache, LargestMeasureCache)
+                                         : DefaultMeasureCache;
+    Send(QsciScintillaBase::SCI_SETPOSITIONCACHE, static_cast<unsigned long>(cache));
 }
 
 void TPlusMemo::Clear() {
@@ -474,6 +533,7 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
     auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
+    StyleRuns::TLineLengthMeter lines;
     Utf8::TCharSetDetector detector;
     // A file's head may settle the reading (a mark, UTF-16); the text's own copy holds the
     // edit control's bytes, whose reading its owner knows.
@@ -484,6 +544,7 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     std::string decoded;
     auto add = [&](std::string_view bytes) {
         const std::string_view normal = normalizer.Normalize(bytes, block);
+        lines.Feed(normal);
         loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
     };
     try {
@@ -524,23 +585,45 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     CurrentCharSet = settled.value_or(detector.Result());
     View->CharSet = CurrentCharSet;
     ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    UseStyledRuns(lines.Longest());
     return normalizer.Style();
 }
+
+namespace {
+
+// Hands the text with CR LF line ends to the writer, copied only when a lone break needs it.
+template <typename TWrite> void WithCrLf(std::string_view text, TWrite&& write) {
+    if (HasLoneLineBreak(text))
+        write(NormalizeLineEnds(text));
+    else
+        write(text);
+}
+
+} // namespace
 
 void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
-    std::string lines;
-    if (lineEnds != TLineEndStyle::CrLf)
-        lines = WithLineEnds(text, lineEnds);
-    else if (HasLoneLineBreak(text))
-        lines = NormalizeLineEnds(text);
-    const std::string_view written = lines.empty() ? text : std::string_view(lines);
     // Only a mark or UTF-16 costs a copy of the text.
-    if (CurrentCharSet.HasMark() || CurrentCharSet.Utf16())
-        FileSystem::WriteWholeFile(path, Readings::FileBytes(written, CurrentCharSet), options);
-    else
-        FileSystem::WriteWholeFile(path, written, options);
+    if (CurrentCharSet.HasMark() || CurrentCharSet.Utf16()) {
+        const std::string lines = lineEnds != TLineEndStyle::CrLf ? WithLineEnds(text, lineEnds)
+                                  : HasLoneLineBreak(text)        ? NormalizeLineEnds(text)
+                                                                  : std::string(text);
+        FileSystem::WriteWholeFile(path, Readings::FileBytes(lines, CurrentCharSet), options);
+    } else if (lineEnds != TLineEndStyle::CrLf) {
+        // Converted while it is written, a block at a time: no copy of the whole text.
+        FileSystem::WriteWholeFile(
+            path,
+            FileSystem::TBlockSource{
+                SizeWithLineEnds(text, lineEnds),
+                [text, lineEnds](const std::function<bool(std::string_view)>& block) {
+                    return ForEachBlockWithLineEnds(text, lineEnds, block);
+                }},
+            options);
+    } else {
+        WithCrLf(text,
+                 [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, options); });
+    }
 }
 
 void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
@@ -550,11 +633,12 @@ void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) cons
 }
 
 void TPlusMemo::SaveCopy(const std::string& path) const {
-    const std::string_view text = TextView();
-    if (HasLoneLineBreak(text))
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), PrivateCopy);
-    else
-        FileSystem::WriteWholeFile(path, text, PrivateCopy);
+    WithCrLf(TextView(),
+             [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, PrivateCopy); });
+}
+
+void TPlusMemo::SaveCopyInPlace(const std::string& path) const {
+    WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
 }
 
 std::string_view TPlusMemo::TextView() const {

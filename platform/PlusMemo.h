@@ -58,8 +58,10 @@ public:
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
     // The text's own private copy: the control's bytes as they are, without a mark, and back.
-    // A copy loaded without a reading gets the one its bytes suggest.
+    // A copy loaded without a reading gets the one its bytes suggest. SaveCopyInPlace writes the
+    // same bytes into the file itself (see FileSystem::WriteScratchFile).
     void SaveCopy(const std::string& path) const;
+    void SaveCopyInPlace(const std::string& path) const;
     void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
     void Clear();
     std::string Text() const;
@@ -228,8 +230,14 @@ private:
     void ApplyStyle();
     // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them. A text
     // above 1 GiB gets 64-bit line positions.
-    int DocumentOptions(TMemoPosition textLength) const;
-    void* CreateLoader(TMemoPosition textLength) const;
+    enum class TStyleBytes { None, Runs };
+    int DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    void* CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    // Styles the text up to the position the control is about to lay out.
+    void HandleStyleNeeded(TMemoPosition position);
+    // A text just read with a line above LongLine bytes moves into a document whose style bytes
+    // cut its lines into short runs; the measure cache is sized for the longest line.
+    void UseStyledRuns(std::size_t longestLine);
     // Moves the text into a document with 64-bit positions before a change makes it too long
     // for its own; the undo history starts afresh then.
     void MakeRoomFor(TMemoPosition textLength);
@@ -279,9 +287,10 @@ private:
         bool Unknown;              // beyond what the notification can tell
     };
     std::optional<TPendingEdit> PendingEdit;
-    bool ScrollPending = false;                 // the caret moved during a bulk change
-    bool LargeDocument = false;                 // the document counts positions in 64 bits
-    mutable bool CharacterIndexed = false;      // the document keeps the characters before lines
+    bool ScrollPending = false;            // the caret moved during a bulk change
+    bool LargeDocument = false;            // the document counts positions in 64 bits
+    bool StyledRuns = false;               // the document has style bytes in short runs (StyleRuns)
+    mutable bool CharacterIndexed = false; // the document keeps the characters before lines
     mutable TMemoPosition KnownCharacters = -1; // the text's characters; -1 until counted
     // A change under way: the characters of the lines it touches, counted before it, and where
     // those lines lie once it is made (CountedTo -1: none).

@@ -210,10 +210,36 @@ int InstallNewFile(std::string& fresh, const TWritePlan& plan) {
     return 0;
 }
 
-TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
+// Writes all blocks of the content from the start of the file; false with errno on failure.
+bool WriteBlocksAt(int descriptor, const FileSystem::TBlockSource& data) {
+    off_t offset = 0;
+    return data.ForEachBlock([&](std::string_view block) {
+        const bool done = PosixFile::WriteAllAt(descriptor, block, offset);
+        offset += static_cast<off_t>(block.size());
+        return done;
+    });
+}
+
+// Content that is all there already, as one block.
+FileSystem::TBlockSource WholeBlock(std::string_view data) {
+    return {data.size(),
+            [data](const std::function<bool(std::string_view)>& block) { return block(data); }};
+}
+
+// Writes all blocks of the content at the descriptor's position; false with errno on failure.
+bool WriteBlocks(int descriptor, const FileSystem::TBlockSource& data) {
+    return data.ForEachBlock(
+        [descriptor](std::string_view block) { return PosixFile::WriteAll(descriptor, block); });
+}
+
+TNewFileOutcome WriteNewFile(const TWritePlan& plan, const FileSystem::TBlockSource& data,
                              TNewFileKind kind = TNewFileKind::UnnamedWherePossible) {
     const std::string folder = PosixFile::FolderOf(plan.Target);
-    RemoveStaleSiblings(plan.Target);
+    // Scratch copies live in the temporary folder beside thousands of others when as many texts
+    // are open: listing it for every copy would make switching cost as much as the texts open.
+    // What a killed editor left there goes with its own temporary files.
+    if (plan.Durability == TDurability::FlushToDisk)
+        RemoveStaleSiblings(plan.Target);
     std::string sibling;
     THandle handle(CreateNewFile(folder, plan.Target, kind, sibling));
     if (!handle.Valid()) {
@@ -225,7 +251,7 @@ TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
         if (!sibling.empty())
             ::unlink(sibling.c_str());
     };
-    if (!PosixFile::WriteAll(handle.Get(), data) ||
+    if (!WriteBlocks(handle.Get(), data) ||
         (plan.Durability == TDurability::FlushToDisk && ::fsync(handle.Get()) != 0)) {
         const int error = errno;
         handle.Reset();
@@ -278,21 +304,20 @@ bool RestoreInPlace(int descriptor, const std::string& old) {
 // Nothing is cut before the new content is there: room for a longer text is reserved first, a
 // whole copy of the old bytes is kept (and noted) until the new ones are on the disk, and the old
 // bytes go back when the write fails half-way.
-void WriteInPlace(const TWritePlan& plan, std::string_view data, int descriptor) {
+void WriteInPlace(const TWritePlan& plan, const FileSystem::TBlockSource& data, int descriptor) {
     std::string old;
     if (!PosixFile::ReadAllAt(descriptor, old))
         throw EFileError::UnableToWrite(plan.ShownName);
-    if (data.size() > old.size() &&
-        ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size())) != 0 &&
+    const auto size = static_cast<off_t>(data.Size);
+    if (data.Size > old.size() && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP)
         throw EFileError::UnableToWrite(plan.ShownName);
     std::optional<TOldContentCopy> copy;
     if (plan.Durability == TDurability::FlushToDisk)
         copy.emplace(plan.Target, plan.ShownName, old);
     const bool written = InjectedFault != TWriteFault::InPlaceWriteAndRestore &&
-                         PosixFile::WriteAllAt(descriptor, data, 0) &&
-                         (data.size() >= old.size() ||
-                          ::ftruncate(descriptor, static_cast<off_t>(data.size())) == 0) &&
+                         WriteBlocksAt(descriptor, data) &&
+                         (data.Size >= old.size() || ::ftruncate(descriptor, size) == 0) &&
                          (plan.Durability == TDurability::NoFlush || ::fsync(descriptor) == 0);
     if (!written) {
         if (!RestoreInPlace(descriptor, old))
@@ -345,7 +370,7 @@ THandle CheckExisting(const TWritePlan& plan) {
     }
 }
 
-void Execute(const TWritePlan& plan, std::string_view data) {
+void Execute(const TWritePlan& plan, const FileSystem::TBlockSource& data) {
     THandle existing = CheckExisting(plan);
     const bool keepHardLinks =
         plan.Existing && plan.WriteThroughLinks && plan.Existing->st_nlink > 1;
@@ -415,7 +440,12 @@ void PrepareProcess() {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options) {
-    Execute(PlanFor(path, options), data);
+    Execute(PlanFor(path, options), WholeBlock(data));
+}
+
+void WriteWholeFile(const std::string& path, const TBlockSource& content,
+                    const TWriteOptions& options) {
+    Execute(PlanFor(path, options), content);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability) {
@@ -456,7 +486,7 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
         if (S_ISREG(existing.st_mode))
             plan.Existing = existing;
     }
-    Execute(plan, content);
+    Execute(plan, WholeBlock(content));
 }
 
 void AppendToFile(const std::string& path, std::string_view data) {
@@ -509,7 +539,8 @@ void MoveFileReplacing(const std::string& from, const std::string& to,
         if (error != EXDEV)
             throw EFileError::CannotCreate(to);
     }
-    Execute(plan, ReadWholeFile(from));
+    const std::string content = ReadWholeFile(from);
+    Execute(plan, WholeBlock(content));
     ::unlink(from.c_str());
 }
 

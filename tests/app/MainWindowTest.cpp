@@ -8,6 +8,7 @@
 #include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
 #include "find/FindCommands.h"
+#include "find/FindForm.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileDialogs.h"
@@ -17,9 +18,11 @@
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -366,6 +370,52 @@ TEST_F(MainWindowTest, EditMenuClipboardItemsServeAFocusedFindBox) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "x");
     EXPECT_EQ(form.PlusMemo->Text(), "text") << "the text is not the target";
     EXPECT_TRUE(Reports.empty());
+}
+
+// Replace All in the main window lets the window's messages through on a clock, in both scopes
+// and after the prompt's All, never once per replacement (that cost four times the replacing).
+TEST_F(MainWindowTest, ReplaceAllLetsMessagesThroughOnAClockNotPerReplacement) {
+    std::string text;
+    for (int line = 0; line < 20000; ++line)
+        text += "a line of text\r\n";
+    TQuillet16Form& form = Start({WriteFixture("one.txt", text), WriteFixture("two.txt", text)});
+    form.show();
+    int loops = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                         [&loops] { ++loops; });
+    struct TCase {
+        const char* Name;
+        bool AllTexts;
+        bool Prompt;
+    };
+    for (const TCase run : {TCase{"current text", false, false}, TCase{"all texts", true, false},
+                            TCase{"after the prompt's All", false, true}}) {
+        form.Tabs->ChangeTab(0);
+        form.PlusMemo->SetSelStart(0);
+        form.Menu.ItemFindReplace->trigger();
+        TFindForm* find = form.FindCommands().Form();
+        ASSERT_NE(find, nullptr);
+        find->SetFindText(run.Prompt ? "line" : "a");
+        find->SetReplaceText(run.Prompt ? "LINE" : "A");
+        find->CheckPrompt->setChecked(run.Prompt);
+        (run.AllTexts ? find->RadioAllDocs : find->RadioCurrentDoc)->click();
+        find->RadioDocStart->click();
+        // The prompt's first question is answered with All.
+        const TMessengerAnswererScope answer([](const TMessengerQuestion&) {
+            return TMessengerAnswer{mrAll, {}};
+        });
+        loops = 0;
+        find->BtnReplaceAll->click();
+        const int replaced = run.AllTexts ? 40000 : 20000;
+        EXPECT_EQ(std::count(form.PlusMemo->TextView().begin(), form.PlusMemo->TextView().end(),
+                             run.Prompt ? 'L' : 'A'),
+                  20000)
+            << run.Name;
+        EXPECT_LT(loops, replaced / 20) << run.Name;
+        find->hide();
+    }
+    QObject::disconnect(counting);
 }
 
 TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TSearchTexts Texts(std::string pattern, std::string replacement = "",
@@ -173,6 +175,7 @@ struct TRecordingHooks {
     std::vector<std::string> Events;
     std::vector<std::string> AskedAbout;
     std::function<void()> OnProcess;
+    int Paints = 0; // the windows repainted after the prompt's All
 
     TReplaceAllHooks Make(TFakeTarget& target) {
         return {
@@ -192,6 +195,7 @@ struct TRecordingHooks {
                 if (OnProcess)
                     OnProcess();
             },
+            [this] { ++Paints; },
         };
     }
 };
@@ -429,6 +433,10 @@ TEST(SearchEngine, ReplaceAllAfterAllInThePromptSelectsTheLastReplacement) {
     EXPECT_EQ(target.Selected(), "XY");
     EXPECT_EQ(target.Start, 8);
     EXPECT_EQ(target.Length, 2);
+    // The windows are repainted while the rest is replaced (the host's clock decides how often).
+    EXPECT_EQ(hooks.Paints, 3);
+    EXPECT_EQ(std::count(hooks.Events.begin(), hooks.Events.end(), "process"), 0)
+        << "no input is taken: nothing offers Abort there";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // gets, the text it shows, typing at its start and end, and saving back byte for byte.
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
+#include "tests/platform/ShownMemoTest.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -68,34 +69,13 @@ const TSample Samples[] = {
     {"empty", "", false},
 };
 
-class PlusMemoReadingsTest : public TTestFolder {
+class PlusMemoReadingsTest : public TShownMemoTest {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        Memo.resize(400, 200);
-        Memo.show();
-        QApplication::processEvents();
-        Memo.FocusText();
-    }
-    static void Type(const QString& text) {
-        for (const char32_t character : text.toUcs4()) {
-            const QString one = QString::fromUcs4(&character, 1);
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, one,
-                                Qt::NoModifier);
-        }
-        QApplication::processEvents();
-    }
-    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QApplication::processEvents();
-    }
     std::string Saved(TLineEndStyle lineEnds = TLineEndStyle::CrLf) {
         TWriteOptions options;
         Memo.SaveToFile(PathOf("saved.txt"), options, lineEnds);
         return ReadBytes(PathOf("saved.txt"));
     }
-
-    TPlusMemo Memo;
 };
 
 TEST_F(PlusMemoReadingsTest, TheUtf8MarkIsNoCharacterOfTheText) {

@@ -2,12 +2,15 @@
 // typing, the clipboard in both directions, and caret columns that count characters.
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
+#include "tests/platform/ShownMemoTest.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -16,35 +19,12 @@ const std::string Sample = "Caf\xC3\xA9 cr\xC3\xA8me\r\n"
                            "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n"
                            "smile \xF0\x9F\x98\x80\r\n";
 
-class PlusMemoUtf8Test : public TTestFolder {
+class PlusMemoUtf8Test : public TShownMemoTest {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        Memo.resize(400, 200);
-        Memo.show();
-        QApplication::processEvents();
-        Memo.FocusText();
-    }
-    // Keys as the user types them, into the focused text: one key event per character, with
-    // that character as its text (as a keyboard layout or compose sequence delivers it).
-    static void Type(const QString& text) {
-        for (const char32_t character : text.toUcs4()) {
-            const QString one = QString::fromUcs4(&character, 1);
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, one,
-                                Qt::NoModifier);
-        }
-        QApplication::processEvents();
-    }
-    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QApplication::processEvents();
-    }
     std::string Saved() {
         Memo.SaveToFile(PathOf("saved.txt"), TDurability::NoFlush);
         return ReadBytes(PathOf("saved.txt"));
     }
-
-    TPlusMemo Memo;
 };
 
 TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
@@ -201,6 +181,51 @@ TEST_F(PlusMemoUtf8Test, LongUtf8Lines) {
     Memo.SetSelText("\xC3\xBC");
     EXPECT_EQ(Memo.CaretColumn(), 20000 * 7 + 1);
     EXPECT_EQ(Saved(), line + "\xC3\xBC");
+}
+
+// A line of megabytes is laid out in short pieces: opening it in a shown control, going to its
+// end and typing there take a fraction of a second each (a whole unbroken layout takes seconds),
+// and edits anywhere in it keep every byte.
+TEST_F(PlusMemoUtf8Test, AMegabyteLineIsShownTypedAndSavedQuickly) {
+    const std::string words[] = {"caf\xC3\xA9 ", "\xE6\x97\xA5\xE6\x9C\xAC ", "editor ", "line ",
+                                 "na\xC3\xAFve "};
+    std::string line;
+    for (std::size_t index = 0; line.size() < (5u << 20); ++index)
+        line += words[index * 7 % 5];
+    const std::string file = WriteFixture("one-line.txt", line);
+    const auto seconds = [](const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    EXPECT_LT(seconds([&] {
+                  Memo.LoadFromFile(file);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "opening";
+    EXPECT_LT(seconds([&] {
+                  Press(Qt::Key_End);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "End";
+    EXPECT_EQ(Memo.SelStart(), Memo.CharCount());
+    EXPECT_LT(seconds([&] {
+                  Type("x");
+                  Memo.repaint();
+              }),
+              1.5)
+        << "a key at the end";
+    Press(Qt::Key_Home);
+    Type(QString::fromUtf8("\xC3\xBC"));
+    std::string expected = "\xC3\xBC" + line + "x";
+    const std::size_t middle = expected.find(' ', expected.size() / 2) + 1;
+    Memo.SetSelStart(static_cast<TMemoPosition>(middle));
+    Type("mid ");
+    expected.insert(middle, "mid ");
+    EXPECT_EQ(Saved(), expected);
 }
 
 } // namespace

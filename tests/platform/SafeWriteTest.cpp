@@ -240,6 +240,33 @@ TEST_F(SafeWriteTest, HardLinksSeeTheSaveAndTheFileKeepsItsIdentity) {
               (std::vector<std::string>{"config", "linked.txt", "second-name.txt", "tmp"}));
 }
 
+// Content made while it is written, in several blocks, arrives whole by either way of writing:
+// into a new file, and in place for a file with a second name (longer and shorter than before).
+TEST_F(SafeWriteTest, ContentInBlocksIsWrittenWholeEitherWay) {
+    const std::string plain = WriteFixture("plain.txt", "old");
+    const std::string linked = WriteFixture("linked.txt", std::string(5000, 'o'));
+    fs::create_hard_link(linked, PathOf("second-name.txt"));
+    for (const std::size_t blocks : {std::size_t{3}, std::size_t{0}}) {
+        std::string expected;
+        for (std::size_t index = 0; index < blocks; ++index)
+            expected += std::string(1000 + index, static_cast<char>('a' + index));
+        const FileSystem::TBlockSource content{
+            expected.size(), [&](const std::function<bool(std::string_view)>& block) {
+                for (std::size_t at = 0, index = 0; index < blocks; ++index) {
+                    if (!block(std::string_view(expected).substr(at, 1000 + index)))
+                        return false;
+                    at += 1000 + index;
+                }
+                return true;
+            }};
+        for (const std::string& file : {plain, linked}) {
+            FileSystem::WriteWholeFile(file, content, TWriteOptions{});
+            EXPECT_EQ(ReadBytes(file), expected) << file << ", " << blocks << " blocks";
+        }
+        EXPECT_EQ(ReadBytes(PathOf("second-name.txt")), expected) << "written in place";
+    }
+}
+
 TEST_F(SafeWriteTest, AnotherUsersFileKeepsItsOwnerWhenRootSavesIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give files to other users";
