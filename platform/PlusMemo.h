@@ -167,7 +167,7 @@ public:
     // Suspends painting, word wrap and change reports for bulk changes; calls nest. The changes
     // made in between are one undo step, reported by one OnChange at the outermost EndUpdate,
     // which also wraps the text again and brings the caret into view if a change moved it.
-    // OnEdit still fires for each edit as it happens.
+    // OnEdit still fires for each edit once it is made.
     void BeginUpdate();
     void EndUpdate();
 
