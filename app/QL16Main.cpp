@@ -327,6 +327,8 @@ void TQuillet16Form::FormDestroy() {
     Destroyed = true;
     TopMostAllowed = false;
     Files->FormDestroy();
+    if (EndedBySignal)
+        return; // the settings were written at the signal
     ErrorReport::Run([this] { SaveSettings(); });
     ErrorReport::Run([this] { Find->FormDestroy(); });
 }
@@ -340,11 +342,37 @@ void TQuillet16Form::EndSession(QSessionManager& manager) {
 }
 
 void TQuillet16Form::EndSessionBySignal() {
+    if (EndedBySignal)
+        return;
     EndedBySignal = true;
-    ErrorReport::Run([this] { Keeper->KeepForNextSession(); });
-    ErrorReport::Run([this] { SaveSettings(); });
+    // Nobody is there to answer a message: what goes wrong is told on stderr.
+    Keeper->OnProblem = [](const QString& message) {
+        ErrorReport::PrintToStandardError(message.toStdString());
+    };
+    std::vector<const TQuilletText*> unkept;
+    if (!ErrorReport::RunToStandardError([&] { unkept = Keeper->KeepForNextSession(); })) {
+        unkept.clear();
+        for (const TQuilletText* document : DocumentSet->AllDocuments())
+            if (DocumentSet->TextModified(*document))
+                unkept.push_back(document);
+    }
+    for (const TQuilletText* document : unkept) {
+        const QString name = document->FileName.empty()
+                                 ? SomeStrings.Lookup(QStringLiteral("Untitled"))
+                                 : DisplayFileName(document->FileName);
+        ErrorReport::PrintToStandardError(SomeStrings.Lookup(QStringLiteral("ErrNotKept"))
+                                              .replace(QStringLiteral("%s"), name)
+                                              .toStdString());
+    }
+    EndStatus = unkept.empty() ? 0 : 1;
+    if (OnTextsKept)
+        OnTextsKept(EndStatus);
+    ErrorReport::RunToStandardError([this] { SaveSettings(); });
+    ErrorReport::RunToStandardError([this] { Find->FormDestroy(); });
     // Every loop ends, a modal dialog's included; no dialog opened afterwards waits for input.
-    QCoreApplication::exit(0);
+    // The documents and their temporary files go with the window, once a command whose dialog
+    // was open at the signal has run to its end.
+    QCoreApplication::exit(EndStatus);
 }
 
 void TQuillet16Form::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include "platform/FileDialogs.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,12 +100,17 @@ public:
     void SaveSettings();
     // The session manager asks whether the session may end.
     void EndSession(QSessionManager& manager);
-    // SIGTERM, SIGHUP or SIGINT: the session ends without questions. Every modified text is kept
-    // for the next start, the settings are written and the message loop ends with status 0; the
-    // documents and their temporary files go with the window.
+    // SIGTERM, SIGHUP or SIGINT: the session ends without questions and waits for nobody. Every
+    // modified text is kept for the next start, the documents and their temporary files go, the
+    // settings are written and the message loop ends; what fails is told on stderr. The status
+    // is 0 when every modified text was kept, 1 when one could not be.
     void EndSessionBySignal();
     // True once EndSessionBySignal ran: a message loop started afterwards would wait in vain.
     bool SessionEnded() const { return EndedBySignal; }
+    int SessionEndStatus() const { return EndStatus; }
+    // At the end by a signal, once the texts are kept and before the settings are written, with
+    // the status the session ends with.
+    std::function<void(int exitStatus)> OnTextsKept;
 
     // Status handlers of the edit control.
     void PlusMemoChange();
@@ -160,5 +166,6 @@ private:
     std::unique_ptr<TDialogCommands> Dialogs;
     bool Destroyed = false;
     bool EndedBySignal = false;
+    int EndStatus = 0;
     bool CheckingFile = false;
 };

@@ -73,6 +73,8 @@ QStringList MainWindowStrings() {
                                   "If the editor ends unexpectedly, their changes are lost."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
+        QStringLiteral("ErrNotKept=No copy of the unsaved text %s could be kept: its changes "
+                       "are lost."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +

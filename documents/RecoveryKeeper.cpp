@@ -12,6 +12,7 @@
 #include "platform/RecoveryFolder.h"
 #include "tabstrip/VkTab.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <random>
 #include <set>
@@ -166,14 +167,23 @@ void TRecoveryKeeper::RemoveEntry(TEntry& entry) {
     Writer->Remove(PathOf(entry));
 }
 
-void TRecoveryKeeper::KeepForNextSession() {
-    if (!Lock || Sealed)
-        return;
-    Refresh();
-    IdleTimer->stop();
-    WriteDue();
-    Writer->Wait();
-    Sealed = true;
+std::vector<const TQuilletText*> TRecoveryKeeper::KeepForNextSession() {
+    if (Lock && !Sealed) {
+        // The outcomes of earlier writes first: a copy that failed is written again now.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        Refresh();
+        IdleTimer->stop();
+        WriteDue();
+        Writer->Wait();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // marks what failed
+        Sealed = true;
+    }
+    std::vector<const TQuilletText*> unkept;
+    for (const TQuilletText* document : Documents.AllDocuments())
+        if (Documents.TextModified(*document) &&
+            (!Lock || NeedsWrite(*document, EntryOf(*document))))
+            unkept.push_back(document);
+    return unkept;
 }
 
 void TRecoveryKeeper::WaitForWrites() {

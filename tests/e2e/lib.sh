@@ -175,12 +175,13 @@ e2e_exit_editor() {
 # Sends a signal to the editor and waits until it has ended; fails when it still runs after 10 s.
 # The exit status is left in E2E_STATUS.
 e2e_end_by_signal() {
+    local seconds=${2:-10}
     kill "-$1" "$EDITOR_PID"
-    for _ in $(seq 100); do
+    for _ in $(seq $((seconds * 10))); do
         kill -0 "$EDITOR_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs 10 s after SIG$1"
+    kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs $seconds s after SIG$1"
     E2E_STATUS=0
     wait "$EDITOR_PID" || E2E_STATUS=$?
     EDITOR_PID=""
