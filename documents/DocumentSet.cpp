@@ -221,11 +221,10 @@ void TDocumentSet::EnterActiveText() {
     Memo.Clear();
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
+    const bool fromFile = !Current->InTemp;
+    // Taken before the load, so that a change made while it reads still counts as one.
+    const std::optional<TFileStamp> stamp = fromFile ? StampOf(Current->FileName) : std::nullopt;
     try {
-        const bool fromFile = !Current->InTemp;
-        // Taken before the load, so that a change made while it reads still counts as one.
-        const std::optional<TFileStamp> stamp =
-            fromFile ? StampOf(Current->FileName) : std::nullopt;
         if (fromFile) {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
@@ -242,8 +241,11 @@ void TDocumentSet::EnterActiveText() {
     } catch (const std::exception& error) {
         // The tab stays active with an empty text, so that it can be closed, refreshed once its
         // file is back, or saved anew; going back to the previous tab would make it unreachable.
-        // An empty text shown is no unsaved work: nothing may save it over the file.
+        // An empty text shown is no unsaved work: nothing may save it over the file, and what
+        // is typed into it asks before it replaces the file.
         Current->Modified = false;
+        if (fromFile)
+            Current->RememberFailedLoad(stamp);
         ErrorReport::Show(error);
     }
     Memo.SetModified(false);

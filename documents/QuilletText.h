@@ -35,6 +35,13 @@ public:
     bool ChangedOnDisk() const;
     // A change on disk that the user has not been told of yet; it is then taken as told.
     bool TakeUnnoticedChange();
+    // The load of the file as it was at `stamp` failed: the user has been told (the window's
+    // next activation does not try again), and the empty text shown is not the file's (saving
+    // it over the file asks first).
+    void RememberFailedLoad(const std::optional<TFileStamp>& stamp) {
+        Stamp.reset();
+        NoticedStamp = stamp;
+    }
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file

@@ -31,6 +31,48 @@ public:
     virtual void* ConvertToDocument() = 0;
 };
 
+namespace {
+
+// A document being filled through Scintilla's loader. Any refusal, of the loader's room or of a
+// block (the loader then holds only part of the text), raises ETextRefused; the loader is
+// released unless its document was taken.
+class TDocumentFill {
+public:
+    explicit TDocumentFill(void* loader) : Loader(static_cast<ILoader*>(loader)) {}
+    ~TDocumentFill() {
+        if (Loader)
+            Loader->Release();
+    }
+    TDocumentFill(const TDocumentFill&) = delete;
+    TDocumentFill& operator=(const TDocumentFill&) = delete;
+
+    void Add(std::string_view bytes) {
+        int status = QsciScintillaBase::SC_STATUS_BADALLOC;
+        try {
+            status = Loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
+        } catch (const std::bad_alloc&) {
+        }
+        if (status != QsciScintillaBase::SC_STATUS_OK)
+            throw Refusal(status);
+    }
+    void* Document() {
+        void* document = Loader->ConvertToDocument();
+        Loader = nullptr;
+        return document;
+    }
+
+    static ETextRefused Refusal(int status) {
+        return ETextRefused(status == QsciScintillaBase::SC_STATUS_BADALLOC
+                                ? "not enough memory to hold the text"
+                                : "the edit control cannot hold the text");
+    }
+
+private:
+    ILoader* Loader;
+};
+
+} // namespace
+
 // The clipboard format that carries a UTF-8 text's exact bytes, malformed ones included, from
 // one place of the editor to another.
 const QString Utf8BytesFormat = QStringLiteral("application/x-quillet-utf8-bytes");
@@ -357,9 +399,16 @@ int TPlusMemo::DocumentOptions(TMemoPosition textLength) const {
 }
 
 void* TPlusMemo::CreateLoader(TMemoPosition textLength) const {
-    return reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
-                                        static_cast<unsigned long>(textLength),
-                                        DocumentOptions(textLength)));
+    void* loader = nullptr;
+    try {
+        loader = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
+                                              static_cast<unsigned long>(textLength),
+                                              DocumentOptions(textLength)));
+    } catch (const std::bad_alloc&) {
+    }
+    if (!loader)
+        throw TDocumentFill::Refusal(QsciScintillaBase::SC_STATUS_BADALLOC);
+    return loader;
 }
 
 void TPlusMemo::Clear() {
@@ -375,9 +424,9 @@ void TPlusMemo::MakeRoomFor(TMemoPosition textLength) {
     const bool modified = Modified();
     const std::string_view text = TextView();
     const auto room = std::max(textLength, LargeText + 1);
-    auto* loader = static_cast<ILoader*>(CreateLoader(room));
-    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    TDocumentFill fill(CreateLoader(room)); // a refusal leaves the text as it is
+    fill.Add(text);
+    ReplaceWithDocument(fill.Document(), DocumentOptions(room));
     SetModified(modified);
     SetSelection(anchor, caret - anchor);
 }
@@ -389,10 +438,15 @@ void TPlusMemo::SetBoldToggleMode(TBoldToggleMode mode) {
     BoldMode = mode;
     // The document's style bytes are chosen when it is made, so the text moves to a new one.
     const auto length = static_cast<TMemoPosition>(text.size());
-    auto* loader = static_cast<ILoader*>(CreateLoader(length));
-    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    SetReadOnly(mode == TBoldToggleMode::On);
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(length));
+    try {
+        TDocumentFill fill(CreateLoader(length));
+        fill.Add(text);
+        SetReadOnly(mode == TBoldToggleMode::On);
+        ReplaceWithDocument(fill.Document(), DocumentOptions(length));
+    } catch (const ETextRefused&) {
+        BoldMode = BoldMode == TBoldToggleMode::On ? TBoldToggleMode::Off : TBoldToggleMode::On;
+        throw; // the text stays in its own document, in the old mode
+    }
     ApplyStyle();
 }
 
@@ -418,29 +472,32 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
     const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
-    auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
     Utf8::TCharSetDetector detector;
     std::string block;
+    void* document = nullptr;
+    // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
+        TDocumentFill fill(CreateLoader(room));
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
             detector.Feed(std::string_view(data, length));
-            const std::string_view normal =
-                normalizer.Normalize(std::string_view(data, length), block);
-            loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+            fill.Add(normalizer.Normalize(std::string_view(data, length), block));
         });
+        block.clear();
+        normalizer.Finish(block);
+        if (!block.empty())
+            fill.Add(block);
+        document = fill.Document();
+    } catch (const ETextRefused& refused) {
+        Clear();
+        throw EFileError::CannotOpen(path, refused.what());
     } catch (...) {
-        loader->Release();
         Clear();
         throw;
     }
-    block.clear();
-    normalizer.Finish(block);
-    if (!block.empty())
-        loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
     CurrentCharSet = detector.Result();
     View->CharSet = CurrentCharSet;
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    ReplaceWithDocument(document, DocumentOptions(room));
     return normalizer.Style();
 }
 

@@ -48,7 +48,9 @@ public:
     // Whole text. LoadFromFile replaces the text, the undo history and the modified flag, reads
     // the bytes as their content suggests (see Utf8::TCharSetDetector) and tells the line ends
     // the file had (the text itself always has CR LF); it raises EFileError "Cannot open file
-    // %s" and then leaves the control empty. SaveToFile writes the lines with the given ends.
+    // %s" (with a reason when the control refused the text or any part of it: it never shows a
+    // text cut short) and then leaves the control empty. SaveToFile writes the lines with the
+    // given ends.
     TLineEndStyle LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;

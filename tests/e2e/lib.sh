@@ -30,9 +30,10 @@ e2e_cleanup() {
     rm -rf "$WORK"
 }
 
-# Starts the editor with the given arguments and waits for its main window.
+# Starts the editor with the given arguments and waits for its main window. A command in
+# E2E_WRAPPER (say, prlimit with its options) runs the editor.
 e2e_run_editor() {
-    "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
+    ${E2E_WRAPPER:-} "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
     WINDOW=""
     for _ in $(seq 100); do
