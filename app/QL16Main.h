@@ -23,6 +23,7 @@ class TDialogCommands;
 class TBlockCommands;
 class TConversionCommands;
 class TEditingCommands;
+class TLoadProgress;
 class TPrintCommands;
 class TTextPrinter;
 class TMainBar;
@@ -82,6 +83,7 @@ public:
     TFindCommands& FindCommands() const { return *Find; }
     TPrintCommands& PrintCommands() const { return *Print; }
     TRecoveryKeeper& Recovery() const { return *Keeper; }
+    TLoadProgress& LoadProgress() const { return *Loads; }
     TTextPrinter* TextPrinter = nullptr;
 
     // Window state.
@@ -95,7 +97,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
-    void ProcessCommandLine();
+    // Opens the named files, or returns them when they are to load after the window is shown.
+    std::vector<std::string> ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
     void SaveSettings();
     // The session manager asks whether the session may end.
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<TConversionCommands> Conversions;
     std::unique_ptr<TEditingCommands> Editing;
     std::unique_ptr<TDialogCommands> Dialogs;
+    std::unique_ptr<TLoadProgress> Loads;
     bool Destroyed = false;
     bool EndedBySignal = false;
     int EndStatus = 0;

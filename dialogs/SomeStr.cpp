@@ -64,6 +64,7 @@ void TSomeStrings::Changed() {
 
 QStringList MainWindowStrings() {
     return {
+        QStringLiteral("BusyLoading=Loading %s..."),
         QStringLiteral("BusySpacesToTabs=Converting spaces to tabs..."),
         QStringLiteral("BusyTabsToSpaces=Converting tabs to spaces..."),
         QStringLiteral("EggChristmas=Merry Christmas!"),

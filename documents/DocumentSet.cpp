@@ -94,6 +94,7 @@ void TDocumentSet::OpenFile(const std::string& name) {
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
     int index = exists ? IndexOfOpenFile(name) : -1;
+    TVkTab* made = nullptr; // a tab for a file that is read now
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);
         document->FileName = name;
@@ -101,11 +102,21 @@ void TDocumentSet::OpenFile(const std::string& name) {
         TVkTab* tab = AddTab(document, QString(), QString());
         ShowFileNameOnTab(*tab, name);
         index = tab->Index();
+        if (exists)
+            made = tab;
     }
     SwitchRefused = false;
+    Stopped = nullptr;
     Tabs.ChangeTab(index);
     if (SwitchRefused)
         return; // the new tab stays, inactive; nothing else changes
+    if (made && Stopped == made->Data()) {
+        // Stopped while it loaded: the text is not opened; the one before is active again.
+        if (Tabs.ActiveTab() == made)
+            Tabs.SetActiveIndex(-1);
+        FreeTab(made);
+        throw EAbort();
+    }
     Current = static_cast<TQuilletText*>(Tabs.ActiveData());
     if (Current && OnFileOpened)
         OnFileOpened(Current->FileName);
@@ -193,7 +204,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             allowChange = false;
             SwitchRefused = true;
         }
-    } else if (!Current->InTemp &&
+    } else if (!Current->InTemp && Current != Unloaded &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
             Memo.SaveToFile(Current->TempFileName, PrivateCopy);
@@ -202,8 +213,11 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             // Silent: the text will be read from its file again.
         }
     }
-    Current->SelStart = Memo.SelStart();
-    Current->SelLength = Memo.SelLength();
+    if (Current != Unloaded) {
+        Current->SelStart = Memo.SelStart();
+        Current->SelLength = Memo.SelLength();
+    }
+    Previous = Current;
 }
 
 void TDocumentSet::TabsChange(TVkTabControl*, int) {
@@ -218,6 +232,7 @@ void TDocumentSet::EnterActiveText() {
         Ready = true;
         return;
     }
+    Unloaded = nullptr;
     Memo.Clear();
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
@@ -238,12 +253,34 @@ void TDocumentSet::EnterActiveText() {
             Current->CharSet = Memo.CharSet();
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
+    } catch (const EAbort&) {
+        // Stopped by the user: the text is not entered, and the one before comes back (unless
+        // that one's load is the one stopped). The text keeps what it had: its temporary file,
+        // its modified flag, its stamp.
+        Unloaded = Current;
+        Stopped = Current;
+        Memo.SetModified(false);
+        Ready = true;
+        TQuilletText* back = GoingBack ? nullptr : Previous;
+        for (int index = 0; back && index < Tabs.Count(); ++index) {
+            if (DocumentOf(index) == back) {
+                GoingBack = true;
+                Tabs.ChangeTab(index);
+                GoingBack = false;
+                return;
+            }
+        }
+        Memo.SetHint(QString());
+        if (OnTextEntered)
+            OnTextEntered();
+        return;
     } catch (const std::exception& error) {
         // The tab stays active with an empty text, so that it can be closed, refreshed once its
         // file is back, or saved anew; going back to the previous tab would make it unreachable.
         // An empty text shown is no unsaved work: nothing may save it over the file, and what
         // is typed into it asks before it replaces the file.
         Current->Modified = false;
+        Unloaded = Current;
         if (fromFile)
             Current->RememberFailedLoad(stamp);
         ErrorReport::Show(error);

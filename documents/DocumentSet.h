@@ -100,5 +100,11 @@ private:
     const TSomeStrings& Strings;
     TQuilletText* Current = nullptr;
     bool Ready = true;
-    bool SwitchRefused = false; // set when the leave step refused the last switch
+    bool SwitchRefused = false;       // set when the leave step refused the last switch
+    TQuilletText* Previous = nullptr; // the text the last switch left
+    // The active text whose load failed or was stopped: the control holds nothing of it, so
+    // leaving it keeps nothing.
+    const TQuilletText* Unloaded = nullptr;
+    const void* Stopped = nullptr; // the last text whose load the user stopped
+    bool GoingBack = false;        // the switch back after a stopped load is running
 };

@@ -476,12 +476,25 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     Utf8::TCharSetDetector detector;
     std::string block;
     void* document = nullptr;
+    if (LoadWatch.Started)
+        LoadWatch.Started(path, size);
+    struct TEndTold {
+        const TLoadWatch& Watch;
+        ~TEndTold() {
+            if (Watch.Ended)
+                Watch.Ended();
+        }
+    } endTold{LoadWatch};
+    std::uint64_t bytesRead = 0;
     // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
         TDocumentFill fill(CreateLoader(room));
         FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
             detector.Feed(std::string_view(data, length));
             fill.Add(normalizer.Normalize(std::string_view(data, length), block));
+            bytesRead += length;
+            if (LoadWatch.Read && !LoadWatch.Read(bytesRead))
+                throw EAbort();
         });
         block.clear();
         normalizer.Finish(block);

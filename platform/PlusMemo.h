@@ -183,6 +183,16 @@ public:
     // lacks; they went into the text as "?".
     std::function<void()> OnCharactersLost;
 
+    // Told of every LoadFromFile: its start (the file and its size), the bytes read so far
+    // after each block (false stops the load: it raises EAbort and leaves the control empty)
+    // and its end, whatever the outcome. The text is not shown before the end.
+    struct TLoadWatch {
+        std::function<void(const std::string& path, std::uint64_t size)> Started;
+        std::function<bool(std::uint64_t bytesRead)> Read;
+        std::function<void()> Ended;
+    };
+    TLoadWatch LoadWatch;
+
 private:
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     // Start and end (before the line break) of a line; EListError outside the lines.
