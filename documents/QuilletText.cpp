@@ -7,11 +7,7 @@
 std::optional<TFileStamp> StampOf(const std::string& path) {
     if (path.empty())
         return std::nullopt;
-    const std::optional<std::uint64_t> size = FileSystem::FileSize(path);
-    const std::optional<std::int64_t> time = FileSystem::ModificationTime(path);
-    if (!size || !time)
-        return std::nullopt;
-    return TFileStamp{*size, *time};
+    return FileSystem::IdentityOf(path);
 }
 
 TQuilletText::TQuilletText(int defaultFont)

@@ -1,6 +1,7 @@
 // TQuilletText: one open text and the temporary file it owns.
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
 
@@ -8,12 +9,10 @@
 #include <optional>
 #include <string>
 
-// What tells a changed file from the one a text was loaded from or saved to.
-struct TFileStamp {
-    std::uint64_t Size = 0;
-    std::int64_t ModificationTime = 0; // nanoseconds since the epoch
-    bool operator==(const TFileStamp&) const = default;
-};
+// What tells a changed file from the one a text was loaded from or saved to: device, inode, size,
+// modification and change time, so that neither a file put in its place nor a same-size rewrite
+// with its old time set back passes for the same file.
+using TFileStamp = TFileIdentity;
 // The stamp of a regular file, nothing when there is none of that name.
 std::optional<TFileStamp> StampOf(const std::string& path);
 

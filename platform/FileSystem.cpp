@@ -116,6 +116,19 @@ std::optional<std::int64_t> ModificationTime(const std::string& path) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+std::optional<TFileIdentity> IdentityOf(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto nanoseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino),
+                         static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                         nanoseconds(info.st_ctim)};
+}
+
 std::string AbsoluteName(const std::string& name) {
     std::error_code error;
     const fs::path absolute = fs::absolute(fs::path(name), error);

@@ -28,6 +28,17 @@ inline const TWriteOptions PrivateCopy{TDurability::NoFlush, TNewFileAccess::Own
 // Called once per block of a file being read; blocks arrive in order.
 using TBlockReader = std::function<void(const char* data, std::size_t length)>;
 
+// What a file is and when it last changed, as stat(2) tells it through links.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ModificationTime = 0; // nanoseconds since the epoch
+    // Moves with every write and every change of the entry and cannot be set back by a program,
+    // so a rewrite that restores the old size and modification time still shows.
+    std::int64_t ChangeTime = 0; // nanoseconds since the epoch
+    bool operator==(const TFileIdentity&) const = default;
+};
 namespace FileSystem {
 
 // Makes the process report a file-size limit as a write error instead of being killed by it.
@@ -85,6 +96,9 @@ void MoveFileReplacing(const std::string& from, const std::string& to,
 
 // Modification time in nanoseconds since the epoch.
 std::optional<std::int64_t> ModificationTime(const std::string& path);
+
+// The identity of a regular file; nothing when there is none of that name.
+std::optional<TFileIdentity> IdentityOf(const std::string& path);
 
 // Absolute, lexically normal form of a name against the working folder.
 std::string AbsoluteName(const std::string& name);

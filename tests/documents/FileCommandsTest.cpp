@@ -637,6 +637,21 @@ TEST_F(FileCommandsTest, ChangesOnDiskThatAskBeforeASave) {
         {"same size, new content and time",
          [](const std::string& name) { WriteFromAnotherProgram(name, "DISK"); }, true},
         {"only the time", [](const std::string& name) { TouchFromAnotherProgram(name); }, true},
+        {"same size, new content, the old time set back",
+         [](const std::string& name) {
+             const auto loaded = fs::last_write_time(name);
+             WriteFromAnotherProgram(name, "DISK");
+             fs::last_write_time(name, loaded);
+         },
+         true},
+        {"another file put in its place",
+         [](const std::string& name) {
+             const auto loaded = fs::last_write_time(name);
+             WriteFromAnotherProgram(name + ".new", "disk");
+             fs::last_write_time(name + ".new", loaded);
+             fs::rename(name + ".new", name);
+         },
+         true},
         {"deleted: nothing to lose", [](const std::string& name) { fs::remove(name); }, false},
     };
     for (const TCase& test : cases) {
