@@ -280,7 +280,6 @@ void TDocumentSet::EnterActiveText() {
         // An empty text shown is no unsaved work: nothing may save it over the file, and what
         // is typed into it asks before it replaces the file.
         Current->Modified = false;
-        Unloaded = Current;
         if (fromFile)
             Current->RememberFailedLoad(stamp);
         ErrorReport::Show(error);

@@ -102,8 +102,8 @@ private:
     bool Ready = true;
     bool SwitchRefused = false;       // set when the leave step refused the last switch
     TQuilletText* Previous = nullptr; // the text the last switch left
-    // The active text whose load failed or was stopped: the control holds nothing of it, so
-    // leaving it keeps nothing.
+    // The active text whose load the user stopped: the control holds nothing of it, so leaving
+    // it keeps nothing.
     const TQuilletText* Unloaded = nullptr;
     const void* Stopped = nullptr; // the last text whose load the user stopped
     bool GoingBack = false;        // the switch back after a stopped load is running
