@@ -61,6 +61,26 @@ e2e_focus_found() {
     sleep 0.3
 }
 
+# Waits until the texts named at the start have loaded. A load that takes long shows the busy
+# dialog soon after the window; the window takes input again once the dialog has gone.
+e2e_wait_load() {
+    local shown=""
+    for _ in $(seq 25); do
+        shown=$(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name '^Busy' 2>/dev/null | head -n 1) || true
+        [ -n "$shown" ] && break
+        sleep 0.1
+    done
+    [ -n "$shown" ] || return 0
+    for _ in $(seq 900); do
+        if ! xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name '^Busy' >/dev/null 2>&1; then
+            e2e_refocus
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the load did not end within 90 s"
+}
+
 # Waits until a window whose title matches the pattern is shown, and gives it the keyboard focus.
 e2e_wait_window() {
     e2e_focus_found "no window \"$1\" appeared" --name "$1"

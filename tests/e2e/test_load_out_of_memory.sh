@@ -34,18 +34,11 @@ exit_without_saving() {
     e2e_wait_exit 10
 }
 
-prlimit --as=$limit "$QUILLET" lf.txt >"$WORK/editor.log" 2>&1 &
-EDITOR_PID=$!
-WINDOW="" # a new editor may get the old one's window numbers
+# A text this large loads after the window is shown.
+E2E_WRAPPER="prlimit --as=$limit" e2e_run_editor lf.txt
 e2e_wait_message_box "no message about the file that could not be loaded"
 kill -0 "$EDITOR_PID" 2>/dev/null || e2e_fail "the editor ended at the start"
 e2e_keys Return
-for _ in $(seq 100); do
-    WINDOW=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
-    [ -n "$WINDOW" ] && break
-    sleep 0.1
-done
-[ -n "$WINDOW" ] || e2e_fail "the main window did not appear after the message"
 e2e_refocus
 type_and_save "at the start"
 
