@@ -67,6 +67,9 @@ QStringList MainWindowStrings() {
         QStringLiteral("BusyLoading=Loading %s..."),
         QStringLiteral("BusySpacesToTabs=Converting spaces to tabs..."),
         QStringLiteral("BusyTabsToSpaces=Converting tabs to spaces..."),
+        "ChangedWhileRead=" +
+            TwoLines("%s was changed by another program while it was being read.",
+                     "The text shows it as it was read; saving it asks before replacing the file."),
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),

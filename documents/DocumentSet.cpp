@@ -72,6 +72,12 @@ void TDocumentSet::ShowFileNameOnTab(TVkTab& tab, const std::string& fileName) {
     tab.SetHint(DisplayFileName(fileName), THintForm::Whole);
 }
 
+void TDocumentSet::ReportChangeWhileLoading(const std::string& fileName) {
+    if (Memo.LastLoadSizes().ChangedWhileRead() && OnError)
+        OnError(Strings.Lookup(QStringLiteral("ChangedWhileRead"))
+                    .replace(QStringLiteral("%s"), DisplayFileName(fileName)));
+}
+
 TVkTab* TDocumentSet::NewUntitledText() {
     auto* document = new TQuilletText(Settings.DefaultFont);
     document->InTemp = true;
@@ -239,10 +245,12 @@ void TDocumentSet::EnterActiveText() {
     const bool fromFile = !Current->InTemp;
     // Taken before the load, so that a change made while it reads still counts as one.
     const std::optional<TFileStamp> stamp = fromFile ? StampOf(Current->FileName) : std::nullopt;
+    bool loadedFromFile = false;
     try {
         if (fromFile) {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
+            loadedFromFile = true;
         } else {
             Memo.LoadFromFile(Current->TempFileName);
         }
@@ -286,6 +294,8 @@ void TDocumentSet::EnterActiveText() {
     }
     Memo.SetModified(false);
     Ready = true;
+    if (loadedFromFile)
+        ReportChangeWhileLoading(Current->FileName);
     Memo.SetHint(Current->FileName.empty() ? Strings.Lookup(QStringLiteral("Untitled"))
                                            : DisplayFileName(Current->FileName));
     if (OnTextEntered)

@@ -53,6 +53,10 @@ public:
     TCharSet CurrentCharSet() const;
     void SetCurrentCharSet(TCharSet charSet);
 
+    // After a load of the active text from its file: when the file changed while it was read,
+    // OnError tells that the text is the file as it was read.
+    void ReportChangeWhileLoading(const std::string& fileName);
+
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
     void DiscardEmptyText();

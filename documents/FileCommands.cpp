@@ -375,6 +375,7 @@ void TFileCommands::ReloadActiveText(TQuilletText& document, TCaretAfterReload c
         Parts.Memo.SetModified(keptModified);
         throw;
     }
+    Parts.Documents.ReportChangeWhileLoading(document.FileName);
     if (caret == TCaretAfterReload::RecordedSelection) {
         Parts.Memo.SetSelection(document.SelStart, document.SelLength);
     } else {

@@ -489,17 +489,22 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
         TDocumentFill fill(CreateLoader(room));
-        FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            detector.Feed(std::string_view(data, length));
-            fill.Add(normalizer.Normalize(std::string_view(data, length), block));
-            bytesRead += length;
-            if (LoadWatch.Read && !LoadWatch.Read(bytesRead))
-                throw EAbort();
-        });
+        const std::uint64_t opened =
+            FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+                detector.Feed(std::string_view(data, length));
+                fill.Add(normalizer.Normalize(std::string_view(data, length), block));
+                bytesRead += length;
+                if (LoadWatch.Read && !LoadWatch.Read(bytesRead))
+                    throw EAbort();
+            });
         block.clear();
         normalizer.Finish(block);
         if (!block.empty())
             fill.Add(block);
+        // Read to its end through the open file, a file deleted meanwhile is gone all the same.
+        if (!FileSystem::Exists(path))
+            throw EFileError::CannotOpen(path);
+        LastLoad = {opened, bytesRead};
         document = fill.Document();
     } catch (const ETextRefused& refused) {
         Clear();

@@ -192,8 +192,17 @@ public:
         std::function<void()> Ended;
     };
     TLoadWatch LoadWatch;
+    // The last LoadFromFile's file size as it was opened and the bytes read: they differ when
+    // another program wrote the file meanwhile, and the text is the file as it was read.
+    struct TLoadSizes {
+        std::uint64_t Opened = 0;
+        std::uint64_t Read = 0;
+        bool ChangedWhileRead() const { return Opened != Read; }
+    };
+    TLoadSizes LastLoadSizes() const { return LastLoad; }
 
 private:
+    TLoadSizes LastLoad;
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     // Start and end (before the line break) of a line; EListError outside the lines.
     std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
