@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run`, `make check`, `make bench`, `make fuzz`, `make install`,
-# `make deps`.
+# `make deps` (every package of the three parts below: deps-build for building and running,
+# deps-check for `make check`, deps-fuzz for the fuzz targets).
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -12,14 +13,23 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CHECK_SECONDS ?= 3
 
-.PHONY: all deps configure build run check bench fuzz fuzz-build install sanitize format clean
+.PHONY: all deps deps-build deps-check deps-fuzz configure build run check bench fuzz fuzz-build install \
+    install-debug sanitize format clean
 
 all: build
 
-deps:
-	@bash tools/install-deps.sh
+deps: deps-build deps-check deps-fuzz
 
-configure: deps
+deps-build:
+	@bash tools/install-deps.sh build
+
+deps-check:
+	@bash tools/install-deps.sh check
+
+deps-fuzz:
+	@bash tools/install-deps.sh fuzz
+
+configure: deps-build
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
 
 build: configure
@@ -28,18 +38,22 @@ build: configure
 run: build
 	./$(BUILD_DIR)/quillet $(ARGS)
 
-check: build fuzz-build
+check: deps-check build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	bash tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_CHECK_SECONDS)
 
-# Honours DESTDIR (staged installs) and PREFIX.
+# Honours DESTDIR (staged installs) and PREFIX. The binary is installed stripped;
+# install-debug keeps its debugging information.
 install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+install-debug: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
-fuzz-build: deps
+fuzz-build: deps-fuzz
 	@cmake -S tests/fuzz -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS)
 

@@ -87,13 +87,17 @@ TInformationRequest FindInformationRequest(const std::vector<std::string>& argum
 }
 
 std::string UsageText() {
-    return "Usage: quillet [-W] [FILE|URL]...\n"
+    return "Usage: quillet [-n] [-W] [FILE|URL]...\n"
            "A plain multi-document text editor. Opens each FILE (or local file: URL) in a tab of\n"
-           "its own; a name that does not exist yet becomes a new text of that name.\n"
+           "its own; a name that does not exist yet becomes a new text of that name. When an\n"
+           "editor already runs on this display with the same settings folder, the files open\n"
+           "as tabs of its window (without files it gets a new Untitled text) and this start\n"
+           "ends.\n"
            "\n"
-           "  -W, /W      start with word wrap off\n"
-           "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n";
+           "  -n, --new-window  start an editor with a window of its own\n"
+           "  -W, /W            start with word wrap off\n"
+           "  -h, --help        show this help and exit\n"
+           "  --version         show the version and exit\n";
 }
 
 std::string VersionText() {
@@ -111,6 +115,22 @@ std::string ExpandCommandLineName(const std::string& name) {
         if (const auto match = FileSystem::FindFirst(absolute))
             return absolute.substr(0, slash + 1) + *match;
     return absolute;
+}
+
+bool RequestsNewWindow(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments)
+        if (argument == "-n" || argument == "--new-window")
+            return true;
+    return false;
+}
+
+std::vector<std::string> HandOverNames(const TParamList& paramList) {
+    TParamList entries = paramList;
+    std::vector<std::string> names = ProcessCommandLine(entries).Names;
+    for (std::string& name : names)
+        if (!name.starts_with('/'))
+            name = FileSystem::AbsoluteName(name);
+    return names;
 }
 
 bool IsSwitch(const std::string& entry) {

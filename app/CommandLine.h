@@ -45,5 +45,12 @@ struct TCommandLineRequest {
 // Consumes the parameter list (it is left empty).
 TCommandLineRequest ProcessCommandLine(TParamList& paramList);
 
+// "-n" or "--new-window": this start runs an editor of its own even when one runs already.
+bool RequestsNewWindow(const std::vector<std::string>& arguments);
+
+// The names a start hands to the running editor: those the command line opens (switches and "%"
+// entries left out), each made absolute against this start's working folder.
+std::vector<std::string> HandOverNames(const TParamList& paramList);
+
 // True for an entry that is a switch: "-x...", or "/x..." that names nothing on disk.
 bool IsSwitch(const std::string& entry);

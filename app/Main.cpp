@@ -1,10 +1,14 @@
-// Entry point: answers --help and --version, fills the parameter list, creates the main window,
-// runs the message loop.
+// Entry point: answers --help and --version, fills the parameter list, hands the names to an
+// editor that runs already or creates the main window, runs the message loop.
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
+#include "app/HandOverQueue.h"
 #include "app/QL16Main.h"
+#include "platform/ConfigFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/InstanceChannel.h"
 #include "platform/SessionSignals.h"
+#include "platform/WindowActivation.h"
 #include "tabstrip/VkTab.h"
 
 #include <QApplication>
@@ -41,6 +45,14 @@ int PrintInformation(TInformationRequest request) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The socket of the editors of this user, display and settings folder.
+std::string InstanceSocketName() {
+    const std::string configFolder = ChooseConfigFolder(CurrentConfigSources());
+    const std::string folder = InstanceChannel::SocketFolder(
+        qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString(), configFolder);
+    return InstanceChannel::SocketName(folder, InstanceChannel::CurrentDisplayKey(), configFolder);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +61,7 @@ int main(int argc, char** argv) {
     if (information != TInformationRequest::None)
         return PrintInformation(information);
     FileSystem::PrepareProcess();
+    const std::string activationToken = LauncherActivationToken();
     PreviousHandler = qInstallMessageHandler(StartUpMessageHandler);
     QApplication application(argc, argv); // takes Qt's own options out of argv
     qInstallMessageHandler(PreviousHandler);
@@ -60,6 +73,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quillet: %s names no local file; left out\n", argument.c_str());
     ApplyApplicationIdentity();
     TParamList paramList = FillParamList(arguments);
+    std::unique_ptr<TInstanceServer> instanceServer;
+    if (!RequestsNewWindow(arguments)) {
+        TInstanceStart start =
+            ClaimOrHandOver(InstanceSocketName(), {activationToken, HandOverNames(paramList)});
+        if (start.Role == TInstanceStart::HandedOver)
+            return 0;
+        if (!start.Note.empty())
+            std::fprintf(stderr, "quillet: %s; this editor runs on its own\n", start.Note.c_str());
+        instanceServer = std::move(start.Server);
+    }
+    THandOverQueue handOvers;
+    if (instanceServer)
+        instanceServer->OnHandOver = [&handOvers](const THandOver& handOver) {
+            handOvers.Add(handOver);
+        };
     int result = 0;
     {
         // From here on the three signals wait for the message loop. One that comes while the
@@ -79,6 +107,8 @@ int main(int argc, char** argv) {
         TQuillet16Form form(paramList);
         form.OnTextsKept = [&sessionEnd](int exitStatus) { sessionEnd.TextsKept(exitStatus); };
         running = &form;
+        handOvers.Ready = [&form] { return form.ReadyForHandOver(); };
+        handOvers.Take = [&form](const THandOver& handOver) { form.TakeHandOver(handOver); };
         if (endedEarly)
             form.EndSessionBySignal();
         if (form.SessionEnded())
@@ -87,6 +117,8 @@ int main(int argc, char** argv) {
             return 1; // not even an untitled text could be made; the reason has been shown
         form.show();
         result = QApplication::exec();
+        handOvers.Ready = nullptr; // the window goes now; what still waits stays unopened
+        handOvers.Take = nullptr;
     }
     return result;
 }

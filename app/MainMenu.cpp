@@ -181,7 +181,9 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
                      "Edit the filters for the open and save dialog boxes"),
                 Separator(),
                 Item(&TMainMenu::ItemUtf8, "&UTF-8", "",
-                     "Read this text as UTF-8 (Unicode) or as Windows-1252; no byte changes")});
+                     "Read this text as UTF-8 (Unicode) or as Windows-1252; no byte changes"),
+                Item(&TMainMenu::ItemLineNumbers, "Line &numbers", "",
+                     "Show the number of each line left of the text")});
 
     m.MenuView = bar.addMenu(QStringLiteral("&View"));
     build.Fill(
@@ -200,7 +202,7 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
                 Separator(), Item(&TMainMenu::ItemAbout, "&About...", "", "About Quillet 16bit")});
 
     for (QAction* option : {m.ItemFontFixed, m.ItemFontVar, m.ItemStayOnTop, m.ItemAutoIndent,
-                            m.ItemWordWrap, m.ItemShowMainBar, m.ItemUtf8})
+                            m.ItemWordWrap, m.ItemShowMainBar, m.ItemUtf8, m.ItemLineNumbers})
         option->setCheckable(true);
     m.ItemWordWrap->setChecked(true);
     m.ItemShowMainBar->setChecked(true);

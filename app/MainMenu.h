@@ -75,6 +75,7 @@ struct TMainMenu {
     QAction* ItemPrefs = nullptr;
     QAction* ItemFilters = nullptr;
     QAction* ItemUtf8 = nullptr; // the active text is read as UTF-8
+    QAction* ItemLineNumbers = nullptr;
 
     QMenu* MenuView = nullptr;
     QAction* ItemNext = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/TopMostPause.h"
+#include "platform/WindowActivation.h"
 #include "printing/PrintCommands.h"
 #include "printing/PrintTypes.h"
 #include "printing/TxtPrint.h"
@@ -272,6 +273,8 @@ void TQuillet16Form::LoadAndApplySettings() {
     PlusMemo->SetWordWrap(Settings.WordWrap);
     Menu.ItemShowMainBar->setChecked(Settings.ShowMainBar);
     MainBar->setVisible(Settings.ShowMainBar);
+    Menu.ItemLineNumbers->setChecked(Settings.LineNumbers);
+    ItemLineNumbersClick();
 }
 
 // Colours of the edit control and what the documents take from the settings; also run after
@@ -305,6 +308,7 @@ void TQuillet16Form::SaveSettings() {
     Settings.WordWrap = Menu.ItemWordWrap->isChecked();
     Settings.StayOnTop = Menu.ItemStayOnTop->isChecked();
     Settings.ShowMainBar = Menu.ItemShowMainBar->isChecked();
+    Settings.LineNumbers = Menu.ItemLineNumbers->isChecked();
     // A maximized window stores its maximized bounds, as the window has them now.
     const QRect bounds = geometry();
     TWindowState state{static_cast<std::int16_t>(bounds.x()),
@@ -574,6 +578,10 @@ void TQuillet16Form::ItemUtf8Click() {
     PlusMemoSelectionChange();
 }
 
+void TQuillet16Form::ItemLineNumbersClick() {
+    PlusMemo->SetLineNumbers(Menu.ItemLineNumbers->isChecked());
+}
+
 void TQuillet16Form::ItemStayOnTopClick() {
     TopMostAllowed = true;
 }
@@ -678,4 +686,18 @@ void TQuillet16Form::OpenDroppedFiles(const std::vector<std::string>& names) {
         return;
     ErrorReport::Run([this, &names] { DocumentSet->OpenInPlaceOfEmptyText(names); });
     activateWindow();
+}
+
+void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
+    if (handOver.Names.empty())
+        ErrorReport::Run([this] { DocumentSet->ItemNewClick(); });
+    else
+        OpenDroppedFiles(handOver.Names);
+    RefreshStatus();
+    ActivateForStart(*this, handOver.ActivationToken);
+}
+
+bool TQuillet16Form::ReadyForHandOver() const {
+    return Initialised && !Destroyed && !EndedBySignal && !QApplication::activeModalWidget() &&
+           !Conversions->Converting() && DocumentSet->DisplayReady();
 }

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "dialogs/SomeStr.h"
 #include "platform/FileDialogs.h"
+#include "platform/InstanceChannel.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -100,6 +101,11 @@ public:
     // Opens the named files, or returns them when they are to load after the window is shown.
     std::vector<std::string> ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
+    // A later start handed its names over: they open as a drop would open them (no names: a new
+    // Untitled text), and the window comes to the front with that start's activation token.
+    void TakeHandOver(const THandOver& handOver);
+    // True while nothing holds the editor in a dialog or a long command, so names may open.
+    bool ReadyForHandOver() const;
     void SaveSettings();
     // The session manager asks whether the session may end.
     void EndSession(QSessionManager& manager);
@@ -128,6 +134,7 @@ public:
     void ItemStayOnTopClick();
     void ItemPrefsClick();
     void ItemUtf8Click();
+    void ItemLineNumbersClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -194,6 +194,13 @@ void TQuillet16Form::ConnectCommands() {
     Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
     Connect(Menu.ItemPrefs, this, [this] { ItemPrefsClick(); });
     Connect(Menu.ItemUtf8, this, [this] { ItemUtf8Click(); });
+    Connect(Menu.ItemLineNumbers, this, [this] { ItemLineNumbersClick(); });
+    // Ctrl with the wheel steps the font as the Bigger Font and Smaller Font commands do.
+    PlusMemo->OnCtrlWheel = [this](int steps) {
+        QAction* command = steps > 0 ? Menu.ItemFontBigger : Menu.ItemSmallerFont;
+        for (int step = 0; step < std::abs(steps); ++step)
+            command->trigger();
+    };
 
     ConnectTextCommands();
 

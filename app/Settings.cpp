@@ -108,6 +108,7 @@ const TSettingsField OptionFields[] = {
     {"ShowMainBar", &TSettings::ShowMainBar},
     {"StayOnTop", &TSettings::StayOnTop},
     {"KeepLineEnds", &TSettings::KeepLineEnds},
+    {"LineNumbers", &TSettings::LineNumbers},
 };
 
 using TFontField = TField<TFontRecord>;

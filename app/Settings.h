@@ -42,8 +42,8 @@ struct TFontRecord {
 };
 
 // The editor-wide settings; the Preferences dialog edits a copy of the whole record. Text fields
-// are CP1252 bytes. The four options AutoIndent, WordWrap, ShowMainBar and StayOnTop live in the
-// menu items' check marks while the editor runs: copy them in from there before saving.
+// are CP1252 bytes. The options AutoIndent, WordWrap, ShowMainBar, StayOnTop and LineNumbers live
+// in the menu items' check marks while the editor runs: copy them in from there before saving.
 struct TSettings {
     TColor ColorBackGround = 12632256; // light grey, 192 of red, green and blue
     TColor ColorText = 0;
@@ -66,6 +66,7 @@ struct TSettings {
     bool ShowMainBar = true;
     bool StayOnTop = false;
     bool KeepLineEnds = false; // save LF-only and CR-only files with their own line ends
+    bool LineNumbers = false;  // the text shows its line numbers in a margin
     friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
 
@@ -90,6 +91,8 @@ public:
     std::function<void()> InputEnded;
     // Entered text had characters outside CP1252.
     std::function<void()> CharactersLost;
+    // The wheel turned with Ctrl held, by this many whole steps.
+    std::function<void(int steps)> CtrlWheel;
 
 protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override {
@@ -206,6 +209,22 @@ protected:
     // decides what to show, instead of opening the engine's built-in one.
     void contextMenuEvent(QContextMenuEvent* event) override { event->ignore(); }
 
+    // Ctrl with the wheel belongs to the owner (a font size step), not to the engine's zoom.
+    void wheelEvent(QWheelEvent* event) override {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            WheelRest = 0;
+            QsciScintillaBase::wheelEvent(event);
+            return;
+        }
+        event->accept();
+        // A fine-grained wheel or touchpad sends parts of a step: count whole ones.
+        WheelRest += event->angleDelta().y();
+        const int steps = WheelRest / QWheelEvent::DefaultDeltasPerStep;
+        WheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0 && CtrlWheel)
+            CtrlWheel(steps);
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override {
         const TInputScope input(*this); // the middle button pastes the selection
         QsciScintillaBase::mouseReleaseEvent(event);
@@ -216,6 +235,8 @@ private:
         if (CharactersLost)
             CharactersLost();
     }
+
+    int WheelRest = 0;
 
     struct TInputScope {
         explicit TInputScope(TScintillaView& view) : View(view) {
@@ -323,6 +344,10 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         if (OnCharactersLost)
             OnCharactersLost();
     };
+    View->CtrlWheel = [this](int steps) {
+        if (OnCtrlWheel)
+            OnCtrlWheel(steps);
+    };
     View->InputStarted = [this] { ++InputDepth; };
     View->InputEnded = [this] {
         --InputDepth;
@@ -388,6 +413,7 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     if (BoldMode == TBoldToggleMode::On)
         ApplyBoldToggles();
     ApplyWrapMode();
+    FitLineNumbers();
 }
 
 int TPlusMemo::DocumentOptions(TMemoPosition textLength) const {
@@ -934,6 +960,10 @@ void TPlusMemo::ApplyStyle() {
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, TextColor);
     View->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, BackgroundColor);
     Send(QsciScintillaBase::SCI_STYLECLEARALL);
+    // The copy gives the line numbers a system grey of their own: they take the text's colours.
+    View->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK,
+                        static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER),
+                        BackgroundColor);
     if (BoldMode == TBoldToggleMode::On) {
         Send(QsciScintillaBase::SCI_STYLESETBOLD, BoldStyle, 1);
         Send(QsciScintillaBase::SCI_STYLESETVISIBLE, ToggleStyle, 0);
@@ -943,6 +973,34 @@ void TPlusMemo::ApplyStyle() {
     const TSelectionColors selection = SelectionColorsFor(TextColor, BackgroundColor);
     View->SendScintilla(QsciScintillaBase::SCI_SETSELFORE, 1, selection.Text);
     View->SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1, selection.Background);
+    LineNumberDigits = 0; // the numbers' font or size may have changed
+    FitLineNumbers();
+}
+
+void TPlusMemo::SetLineNumbers(bool shown) {
+    LineNumbersShown = shown;
+    LineNumberDigits = 0;
+    FitLineNumbers();
+}
+
+void TPlusMemo::FitLineNumbers() {
+    if (!LineNumbersShown) {
+        Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, 0);
+        return;
+    }
+    const int digits = static_cast<int>(std::to_string(std::max(1, LineCount())).size());
+    if (digits == LineNumberDigits)
+        return;
+    LineNumberDigits = digits;
+    // The numbers style follows the text's (the style copy in ApplyStyle); a blank's width of
+    // room keeps them off the window's edge and off the text.
+    const auto numbers = static_cast<unsigned long>(QsciScintillaBase::STYLE_LINENUMBER);
+    const long width =
+        View->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, numbers,
+                            std::string(static_cast<std::size_t>(digits), '9').c_str()) +
+        View->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, numbers, " ");
+    Send(QsciScintillaBase::SCI_SETMARGINTYPEN, 0, QsciScintillaBase::SC_MARGIN_NUMBER);
+    Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 0, width);
 }
 
 void TPlusMemo::BeginUpdate() {
@@ -968,6 +1026,7 @@ void TPlusMemo::EndUpdate() {
         Send(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(SelStart()),
              static_cast<long>(SelStart() + SelLength()));
     }
+    FitLineNumbers();
     View->setUpdatesEnabled(true);
     if (ChangedDuringUpdate && OnChange)
         OnChange();
@@ -1027,6 +1086,7 @@ void TPlusMemo::FlushChange() {
     if (!ChangePending || InputDepth > 0)
         return;
     ChangePending = false;
+    FitLineNumbers();
     if (OnChange)
         OnChange();
 }

@@ -167,6 +167,11 @@ public:
     // Blank pixels left and right of the text, and the caret's width.
     void SetMargins(int left, int right);
     void SetCaretWidth(int pixels);
+    // A margin left of the text with each line's number, in the text's font and colours and as
+    // wide as the largest number needs; with word wrap a number stands on a line's first row
+    // only. Off, the control looks as if the margin did not exist.
+    bool LineNumbers() const { return LineNumbersShown; }
+    void SetLineNumbers(bool shown);
     void SetScrollBars(TScrollBars bars);
 
     QString Hint() const { return CurrentHint; }
@@ -182,6 +187,9 @@ public:
     // Fired when pasted, dropped or typed text held characters that the 8-bit character set
     // lacks; they went into the text as "?".
     std::function<void()> OnCharactersLost;
+    // Fired when the wheel turns with Ctrl held: a step count, positive away from the user. The
+    // control neither scrolls nor zooms its text for it.
+    std::function<void(int steps)> OnCtrlWheel;
 
     // Told of every LoadFromFile: its start (the file and its size), the bytes read so far
     // after each block (false stops the load: it raises EAbort and leaves the control empty)
@@ -228,6 +236,8 @@ private:
     template <typename TChange> void Changing(TChange&& change);
     void FlushChange();
     void ApplyWrapMode();
+    // Sets the line-number margin's width for the current line count and font.
+    void FitLineNumbers();
     // Start of the wrapped row that holds the caret, and that row's number as shown.
     std::pair<long, int> CaretRow() const;
 
@@ -250,4 +260,6 @@ private:
     bool LargeDocument = false; // the document counts positions in 64 bits
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
+    bool LineNumbersShown = false;
+    int LineNumberDigits = 0; // the digits the margin was last made wide for; 0 after a change
 };

@@ -129,4 +129,31 @@ TEST(InformationRequestTest, HelpOrVersionWinsOverEverythingElse) {
     EXPECT_TRUE(VersionText().starts_with("Quillet 16bit ")) << VersionText();
     EXPECT_EQ(VersionText().find("unknown"), std::string::npos) << VersionText();
     EXPECT_NE(UsageText().find("--version"), std::string::npos);
+    EXPECT_NE(UsageText().find("-n, --new-window"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, AHandOverCarriesTheNamesMadeAbsoluteWithoutSwitches) {
+    WriteFixture("docs/notes.txt", "n");
+    const TParamList list = FillParamList(
+        {"-W", "docs/notes.txt", "%1", "new.txt", "sub/../other.txt", "/abs/x.txt", "-n"});
+    EXPECT_EQ(HandOverNames(list),
+              (std::vector<std::string>{Root + "/docs/notes.txt", Root + "/new.txt",
+                                        Root + "/other.txt", "/abs/x.txt"}));
+    EXPECT_EQ(list.size(), 7u) << "the list itself stays for this start's own window";
+    EXPECT_TRUE(HandOverNames(FillParamList({"-W", "%1"})).empty());
+}
+
+TEST(NewWindowTest, OnlyTheTwoSpellingsAskForAWindowOfItsOwn) {
+    struct TCase {
+        std::vector<std::string> Arguments;
+        bool NewWindow;
+    };
+    const TCase cases[] = {
+        {{"a.txt", "-n"}, true},  {{"--new-window", "a.txt"}, true},
+        {{"-W", "a.txt"}, false}, {{"-nW"}, false},
+        {{"--new"}, false},       {{}, false},
+    };
+    for (const TCase& testCase : cases)
+        EXPECT_EQ(RequestsNewWindow(testCase.Arguments), testCase.NewWindow)
+            << testCase.Arguments.size();
 }

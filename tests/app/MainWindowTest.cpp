@@ -15,6 +15,7 @@
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -178,11 +181,11 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     TQuillet16Form& form = Start({ansi, utf8});
     QAction* item = form.Menu.ItemUtf8;
     ASSERT_TRUE(item->isCheckable());
-    // The last item of the Options menu, behind a separator.
+    // Behind the Options menu's last separator, before Line numbers.
     const QList<QAction*> options = form.Menu.MenuOptions->actions();
-    ASSERT_GE(options.size(), 2);
-    EXPECT_EQ(options.back(), item);
-    EXPECT_TRUE(options[options.size() - 2]->isSeparator());
+    ASSERT_GE(options.size(), 3);
+    EXPECT_EQ(options[options.size() - 2], item);
+    EXPECT_TRUE(options[options.size() - 3]->isSeparator());
     EXPECT_EQ(item->text(), "&UTF-8");
 
     EXPECT_FALSE(item->isChecked()); // the first text, Windows-1252
@@ -341,6 +344,58 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+TEST_F(MainWindowTest, LineNumbersAreAnOptionBesideUtf8StoredInPrefs) {
+    TQuillet16Form& form = Start();
+    QAction* item = form.Menu.ItemLineNumbers;
+    EXPECT_EQ(form.Menu.MenuOptions->actions().back(), item);
+    EXPECT_EQ(item->text(), "Line &numbers");
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked()) << "off by default";
+    EXPECT_FALSE(form.PlusMemo->LineNumbers());
+    item->trigger();
+    EXPECT_TRUE(form.PlusMemo->LineNumbers());
+    Form.reset(); // the window's end stores the settings
+    const TIniFile stored(PathOf("config/Quilet16.ini"));
+    EXPECT_EQ(stored.ReadString("Prefs", "LineNumbers", ""), "1");
+    TQuillet16Form& again = Start();
+    EXPECT_TRUE(again.Menu.ItemLineNumbers->isChecked());
+    EXPECT_TRUE(again.PlusMemo->LineNumbers());
+    again.Menu.ItemLineNumbers->trigger();
+    EXPECT_FALSE(again.PlusMemo->LineNumbers());
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, CtrlWheelStepsTheFontAsTheFontSizeCommandsDo) {
+    struct TCase {
+        int Angle;
+        QAction* TMainMenu::*Command;
+    };
+    for (const TCase& c :
+         {TCase{120, &TMainMenu::ItemFontBigger}, TCase{-120, &TMainMenu::ItemSmallerFont}}) {
+        std::filesystem::remove(PathOf("config/Quilet16.ini"));
+        TQuillet16Form& byCommand = Start();
+        (byCommand.Menu.*c.Command)->trigger();
+        const TFontRecord expected = byCommand.Settings.Fonts[0];
+        Form.reset();
+        std::filesystem::remove(PathOf("config/Quilet16.ini"));
+        TQuillet16Form& form = Start();
+        ASSERT_NE(form.Settings.Fonts[0], expected);
+        auto* area = form.PlusMemo->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.Angle),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        EXPECT_EQ(form.Settings.Fonts[0], expected) << c.Angle;
+        EXPECT_EQ(form.PlusMemo->Font().pointSize(), expected.Size) << c.Angle;
+        Form.reset();
+        EXPECT_EQ(TIniFile(PathOf("config/Quilet16.ini")).ReadInteger("Font0", "Size", 0),
+                  expected.Size)
+            << "stored the same way";
+    }
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, FontSizeStepsStartFromTheMagnitudeOfANegativeSize) {

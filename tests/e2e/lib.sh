@@ -8,7 +8,10 @@ e2e_start() {
     QUILLET=$1
     WORK=$(mktemp -d)
     export TMPDIR=$WORK/tmp QUILLET_CONFIG_DIR=$WORK/config HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+    # The hand-over sockets of the run's editors live here, not in the session's own folder.
+    export XDG_RUNTIME_DIR=$WORK/run
     mkdir -p "$TMPDIR" "$QUILLET_CONFIG_DIR" "$HOME"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
     unset QT_QPA_PLATFORM
     exec 3>"$WORK/display"
     # The screen also lives in a file (an XWD image), for runs that measure what is drawn.

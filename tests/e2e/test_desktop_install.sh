@@ -1,6 +1,8 @@
-# The installed editor as a desktop starts it: staged install, validated entries, a file:// URL.
+# The installed editor as a desktop starts it and a distribution ships it: staged install,
+# validated entries, the manual page, the shell completion, a stripped binary, a file:// URL.
 source "$(dirname "$0")/lib.sh"
 BUILD_DIR=$(cd "$(dirname "$1")" && pwd)
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 e2e_start "$1"
 STAGE=$WORK/stage
 DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /opt/q >"$WORK/install.log" 2>&1 ||
@@ -10,8 +12,53 @@ ID=org.quillet.Quillet16
 SHARE=$STAGE/opt/q/share
 [ -x "$STAGE/opt/q/bin/quillet" ] || e2e_fail "no installed binary"
 desktop-file-validate "$SHARE/applications/$ID.desktop" || e2e_fail "the .desktop file does not validate"
-appstreamcli validate --no-net "$SHARE/metainfo/$ID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
+METAINFO=$SHARE/metainfo/$ID.metainfo.xml
+appstreamcli validate --pedantic --no-net "$METAINFO" >"$WORK/appstream.log" 2>&1 ||
     { cat "$WORK/appstream.log" >&2; e2e_fail "the metainfo file does not validate"; }
+for wanted in '<developer id="[^"]' '<name>[^<]' '<url type="homepage">https://' \
+    '<url type="bugtracker">https://' '<content_rating type="oars-1.1"' '<binary>quillet</binary>'; do
+    grep -q "$wanted" "$METAINFO" || e2e_fail "the metainfo file lacks $wanted"
+done
+grep -q '@' "$METAINFO" && e2e_fail "the metainfo file keeps a placeholder"
+
+# The manual page: installed, formatted without a warning, naming what a user looks for.
+MANUAL=$SHARE/man/man1/quillet.1
+[ -s "$MANUAL" ] || e2e_fail "no manual page installed"
+warnings=$(MANWIDTH=80 man --warnings -l "$MANUAL" 2>&1 >"$WORK/manual.txt")
+e2e_expect_equal "$warnings" "" "warnings of man -l"
+for wanted in '--new-window' '-W, /W' 'QUILLET_CONFIG_DIR' 'recovery/' 'EXIT STATUS' 'XDG_RUNTIME_DIR'; do
+    grep -q -- "$wanted" "$WORK/manual.txt" || e2e_fail "the manual page does not mention $wanted"
+done
+e2e_expect_equal "$("$1" --help | grep -c -- '--new-window')" "1" "--help names --new-window"
+
+# The bash completion: options after a dash, file names elsewhere.
+COMPLETION=$SHARE/bash-completion/completions/quillet
+[ -s "$COMPLETION" ] || e2e_fail "no bash completion installed"
+mkdir -p "$WORK/complete/my folder" && touch "$WORK/complete/notes.txt"
+complete_words() {
+    (cd "$WORK/complete" && bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1));
+        _quillet; printf "%s\n" "${COMPREPLY[@]}"' _ "$COMPLETION" "$@" | sort | tr '\n' ' ')
+}
+e2e_expect_equal "$(complete_words quillet --ne)" "--new-window " "completion of --ne"
+e2e_expect_equal "$(complete_words quillet -W --v)" "--version " "completion of --v"
+e2e_expect_equal "$(complete_words quillet no)" "notes.txt " "completion of a file name"
+e2e_expect_equal "$(complete_words quillet my)" "my folder " "completion of a folder name"
+
+# make install strips the binary; make install-debug keeps its debugging information.
+for target in install install-debug; do
+    command=$(make -s -n -C "$SOURCE" "$target" BUILD_DIR="$BUILD_DIR" PREFIX=/opt/s | grep '^cmake --install')
+    [ -n "$command" ] || e2e_fail "make -n $target runs no cmake --install"
+    DESTDIR=$WORK/$target bash -c "$command" >"$WORK/install.log" 2>&1 ||
+        { cat "$WORK/install.log" >&2; e2e_fail "make $target failed"; }
+    kind=$(file -b "$WORK/$target/opt/s/bin/quillet")
+    debug=$(readelf -S "$WORK/$target/opt/s/bin/quillet" | grep -c '\.debug_info' || true)
+    if [ "$target" = install ]; then
+        e2e_expect_equal "$(grep -o ', stripped' <<<"$kind")" ", stripped" "make install: $kind"
+        e2e_expect_equal "$debug" "0" "debugging sections after make install"
+    else
+        e2e_expect_equal "$debug" "1" "debugging sections after make install-debug"
+    fi
+done
 e2e_expect_equal "$(grep '^Exec=' "$SHARE/applications/$ID.desktop")" "Exec=quillet %U" "launcher command"
 e2e_expect_equal "$(grep '^MimeType=' "$SHARE/applications/$ID.desktop")" "MimeType=text/plain;" "offered for plain text"
 grep -q '^Categories=.*TextEditor;' "$SHARE/applications/$ID.desktop" || e2e_fail "not in the text editor category"

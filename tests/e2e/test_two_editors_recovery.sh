@@ -12,7 +12,8 @@ e2e_type "first editor"
 e2e_wait_recovery_copies 1
 e2e_expect_equal "$(e2e_recovery_copies)" "1" "the first editor's copy"
 
-e2e_run_editor
+# A window of its own: without --new-window the start would hand over to the first editor.
+e2e_run_editor --new-window
 sleep 1.5
 e2e_expect_equal "$(xdotool search --onlyvisible --name 'Recover unsaved texts' 2>/dev/null || true)" "" "question while the first editor runs"
 # Both windows lie on top of each other with no window manager to tell keys where to go: the
