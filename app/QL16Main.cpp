@@ -699,5 +699,5 @@ void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
 
 bool TQuillet16Form::ReadyForHandOver() const {
     return Initialised && !Destroyed && !EndedBySignal && !QApplication::activeModalWidget() &&
-           !Conversions->Converting() && DocumentSet->DisplayReady();
+           !Conversions->Converting() && !Loads->Loading() && DocumentSet->DisplayReady();
 }

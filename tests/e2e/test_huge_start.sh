@@ -61,7 +61,6 @@ exit_at_once() {
 exit_at_once
 
 # Abort during a second start.
-head -c 2000000000 < <(yes 'a line of a huge text 0123456789') > huge.txt
 sum=$(md5sum < huge.txt)
 time_to_window huge.txt
 e2e_focus_found "no busy dialog at the second start" --all --pid "$EDITOR_PID" --name '^Busy'

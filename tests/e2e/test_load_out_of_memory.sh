@@ -4,6 +4,9 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 
+# One malloc arena: threads started later then take no address space of their own beyond
+# their stacks, and what is measured here holds for the runs under the limit.
+export MALLOC_ARENA_MAX=1
 # How much address space the editor takes for itself, with an empty text.
 e2e_run_editor
 own=$(awk '/^VmPeak:/ { print $2 * 1024 }' "/proc/$EDITOR_PID/status")
