@@ -138,6 +138,10 @@ void TRecoveryKeeper::DocumentFreed(const TQuilletText& document) {
 void TRecoveryKeeper::WriteDue() {
     if (!Lock || Sealed)
         return;
+    if (!Documents.DisplayReady()) {
+        IdleTimer->start(); // a text is being entered: the control does not hold it yet
+        return;
+    }
     for (const TQuilletText* document : Documents.AllDocuments()) {
         TEntry& entry = EntryOf(*document);
         if (NeedsWrite(*document, entry))

@@ -4,6 +4,8 @@
 #include "app/QL16Main.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
+#include "documents/RecoveryKeeper.h"
+#include "documents/RecoveryRules.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 namespace {
 
@@ -179,6 +182,33 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         Form.reset();
         DialogsShown = 0;
     }
+}
+
+// A load lets timers run; the copy of a modified text that comes due meanwhile waits for the
+// text to be in the control, instead of copying the empty control in its place.
+TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
+    Start();
+    const std::string big = Big("big.txt");
+    Form->Documents().OpenFile(big);
+    Form->PlusMemo->SetSelStart(0);
+    Form->PlusMemo->SetSelText("typed ");
+    const std::string text = Form->PlusMemo->Text();
+    Form->Menu.ItemNew->trigger(); // big.txt goes to its temporary file, its copy not yet made
+    Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
+    auto* rest = Form->Recovery().findChild<QTimer*>();
+    ASSERT_NE(rest, nullptr);
+    Form->MsgBusy->OnShow = [rest](QWidget*, TMessengerForm*) { rest->start(0); };
+    Form->Menu.ItemPrev->trigger();
+    ASSERT_EQ(Form->PlusMemo->Text().size(), text.size());
+    QTest::qWait(50);
+    Form->Recovery().WaitForWrites();
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(Form->Recovery().Folder()))
+        if (entry.path().extension() == ".text")
+            if (auto copy = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
+                copies.push_back(copy->Text);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(copies[0] == text) << copies[0].size() << " bytes kept of " << text.size();
 }
 
 } // namespace
