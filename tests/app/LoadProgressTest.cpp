@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -40,8 +41,8 @@ protected:
         return *Form;
     }
     // A text of several read blocks.
-    std::string Big(const char* name) {
-        return WriteFixture(name, std::string(3 << 20, 'b') + "\r\nend\r\n");
+    std::string Big(const char* name, std::size_t blocks = 3) {
+        return WriteFixture(name, std::string(blocks << 20, 'b') + "\r\nend\r\n");
     }
     // The next load shows its dialog at once, and Abort is clicked as soon as it is up.
     void AbortNextLoad() {
@@ -109,7 +110,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         const char* Name;
         std::function<void(const std::string& big)> Load;
         std::vector<std::string> Captions; // afterwards
-        std::string Text;                  // shown afterwards
+        std::optional<std::string> Text;   // shown afterwards; none: big.txt as it was
         bool Modified;
     };
     const TCase cases[] = {
@@ -145,6 +146,18 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
          {"before.txt", "big.txt"},
          "changed",
          true},
+        {"the reload when the window is activated",
+         [this](const std::string& big) {
+             Form->Documents().OpenFile(big);
+             // Another program touched the file: an unmodified text is read again.
+             std::filesystem::last_write_time(big, std::filesystem::last_write_time(big) +
+                                                       std::chrono::hours(1));
+             AbortNextLoad();
+             ErrorReport::Run([this] { Form->FileCommands().CheckActiveFileOnDisk(); });
+         },
+         {"before.txt", "big.txt"},
+         std::nullopt,
+         false},
         {"a switch to a large text read again",
          [this](const std::string& big) {
              Form->Documents().OpenFile(big);
@@ -160,17 +173,26 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         SCOPED_TRACE(testCase.Name);
         const std::string before = WriteFixture("before.txt", "before");
         Start({before});
-        const std::string big = Big("big.txt");
+        const std::string big = Big("big.txt", 2); // Abort comes after the first block
         const std::string bytes = ReadBytes(big);
         testCase.Load(big);
         EXPECT_GE(DialogsShown, 1);
         EXPECT_EQ(Captions(), testCase.Captions);
-        EXPECT_EQ(Form->PlusMemo->Text(), testCase.Text);
+        if (testCase.Text)
+            EXPECT_EQ(Form->PlusMemo->Text(), *testCase.Text);
+        else
+            EXPECT_TRUE(Form->PlusMemo->Text() == bytes);
         EXPECT_EQ(Form->Documents().ActiveTextModified(), testCase.Modified);
         EXPECT_TRUE(Form->isEnabled());
         EXPECT_FALSE(Form->LoadProgress().Loading());
-        if (!testCase.Modified)
-            Form->Menu.ItemSave->trigger(); // an unmodified text: nothing to save
+        if (!testCase.Modified) {
+            // Nothing of the stopped text can be saved; a question about a file changed on disk
+            // is answered No.
+            TMessengerAnswererScope no([](const TMessengerQuestion&) {
+                return TMessengerAnswer{mrNo, std::nullopt};
+            });
+            Form->Menu.ItemSave->trigger();
+        }
         EXPECT_TRUE(ReadBytes(big) == bytes) << "big.txt was written";
         EXPECT_TRUE(Reports.empty()) << Reports.front();
         // Once no Abort comes, the same text loads whole.

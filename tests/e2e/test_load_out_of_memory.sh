@@ -2,6 +2,12 @@
 # crashes nor shows the part of the text it could take; the tab stays empty, and what is typed
 # into it does not replace the file without a question. At the start and by File > Open.
 source "$(dirname "$0")/lib.sh"
+# An address sanitizer reserves terabytes of address space for itself and ends the process where
+# an allocation fails: a limit on the address space cannot be tried on such a build.
+if ldd "$1" | grep -q libasan; then
+    echo "skipped: a sanitizer build"
+    exit 0
+fi
 e2e_start "$1"
 
 # One malloc arena: threads started later then take no address space of their own beyond
