@@ -9,27 +9,6 @@
 
 class QToolButton;
 
-// The pictures this toolbar draws itself when the desktop icon theme lacks one.
-enum class TMainBarPicture {
-    New,
-    Close,
-    Open,
-    Save,
-    SaveAll,
-    Undo,
-    Cut,
-    Copy,
-    Paste,
-    FindReplace,
-    GoTo,
-    DateTime,
-    AutoIndent,
-    WordWrap
-};
-
-// Our own drawing of a toolbar picture, sharp at 16, 24, 32, 48 and 64 pixels.
-QIcon DrawnMainBarPicture(TMainBarPicture picture);
-
 class TMainBar : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "dialogs/DialogCommands.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
+#include "documents/InterruptedSaves.h"
 #include "documents/ReOpen.h"
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
@@ -19,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/TopMostPause.h"
 #include "platform/WindowActivation.h"
 #include "printing/PrintCommands.h"
@@ -48,6 +50,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -227,6 +230,11 @@ void TQuillet16Form::FormCreate() {
             Keeper->Open();
             Keeper->OfferLeftTexts(*MsgRecover);
         });
+        ErrorReport::Run([this] {
+            OfferInterruptedSaves(*DocumentSet, SomeStrings, *MsgRecover, Keeper->OnProblem,
+                                  Keeper->OnTextRecovered);
+            Keeper->Refresh();
+        });
     };
     if (namesAfterTheWindow.empty()) {
         QTimer::singleShot(0, this, startCopies);
@@ -323,6 +331,16 @@ void TQuillet16Form::SaveSettings() {
     // that its unknown lines and the reopen entries the other one added are kept.
     const std::string path = ConfigFilePath(TConfigFile::Settings);
     const TFileLock lock(path, SettingsLockTimeout);
+    if (lock.Refused()) {
+        // Saved all the same, without the lock; nothing waits for a person at a signal.
+        const QString message =
+            SomeStrings.Lookup(QStringLiteral("ErrSettingsLock"))
+                .replace(QStringLiteral("%s"), DisplayFileName(lock.LockName()));
+        if (EndedBySignal)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        else
+            MsgError->ExecuteMsg(message);
+    }
     TIniFile ini(path);
     Reopen->MergeFromIni(ini, "Reopen");
     StoreSettings(ini, Settings, state);
@@ -339,8 +357,7 @@ std::vector<std::string> TQuillet16Form::ProcessCommandLine() {
     }
     if (LoadAfterTheWindow(request.Names))
         return std::move(request.Names);
-    for (const std::string& name : request.Names)
-        ErrorReport::Run([this, &name] { DocumentSet->OpenFile(name); });
+    DocumentSet->OpenFiles(request.Names);
     return {};
 }
 
@@ -450,7 +467,8 @@ void TQuillet16Form::PlusMemoChange() {
     if (!DocumentSet || !DocumentSet->DisplayReady() || !Tabs->ActiveTab())
         return;
     const TMemoPosition length = PlusMemo->CharCount();
-    StatusBar->LabelSize->setText(QStringLiteral("%1 - %2").arg(length).arg(Tabs->Count()));
+    StatusBar->LabelSize->setText(
+        QStringLiteral("%1 - %2").arg(PlusMemo->CharacterCount()).arg(Tabs->Count()));
     ShowLineEnds();
     const bool hasText = length != 0;
     for (QAction* action : {Menu.MenuConvert->menuAction(), Menu.ItemFindReplace, Menu.ItemGoTo,
@@ -461,9 +479,11 @@ void TQuillet16Form::PlusMemoChange() {
     UpdateModifiedState(DocumentSet->ActiveTextModified());
     Menu.ItemUndo->setEnabled(PlusMemo->CanUndo());
     Menu.ItemRedo->setEnabled(PlusMemo->CanRedo());
-    const bool utf8 = PlusMemo->CharSet() == TCharSet::Utf8;
-    Menu.ItemUtf8->setChecked(utf8);
-    StatusBar->LabelCharSet->setText(utf8 ? QStringLiteral("UTF-8") : QString());
+    const TCharSet charSet = PlusMemo->CharSet();
+    Menu.ItemUtf8->setChecked(charSet.Unicode());
+    // The item switches between the two byte readings; a UTF-16 text has its own bytes.
+    Menu.ItemUtf8->setEnabled(!charSet.Utf16());
+    StatusBar->LabelCharSet->setText(QString::fromLatin1(Readings::StatusName(charSet)));
     StatusBar->Refit();
 }
 
@@ -572,8 +592,9 @@ void TQuillet16Form::ItemPrefsClick() {
 
 // The action has already toggled its check mark: it says which reading the text gets now.
 void TQuillet16Form::ItemUtf8Click() {
-    DocumentSet->SetCurrentCharSet(Menu.ItemUtf8->isChecked() ? TCharSet::Utf8
-                                                              : TCharSet::Windows1252);
+    // A mark stays, so that the file keeps its bytes.
+    const TCharSet reading = Menu.ItemUtf8->isChecked() ? TCharSet::Utf8 : TCharSet::Windows1252;
+    DocumentSet->SetCurrentCharSet(reading.WithMark(PlusMemo->CharSet().Mark));
     PlusMemoChange();
     PlusMemoSelectionChange();
 }

@@ -21,7 +21,6 @@
 #include "textcommands/EditingCommands.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QToolButton>
 
@@ -174,7 +173,6 @@ void TQuillet16Form::ConnectCommands() {
     StatusBar->OnInsertClick = [this] { LabelInsertClick(); };
     ConnectFileCommands();
     Find->OnStatusChange = [this] { RefreshStatus(); };
-    Find->ProcessMessages = [] { QCoreApplication::processEvents(); };
     TFindCommands& find = *Find;
     Connect(Menu.ItemFindReplace, this, [&find] { find.ItemFindReplaceClick(); });
     Connect(Menu.ItemFindNext, this, [&find] { find.ItemFindNextClick(); });

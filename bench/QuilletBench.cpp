@@ -8,6 +8,7 @@
 #include "messenger/StandardMessengers.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
 #include "textcommands/ConversionCommands.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -282,6 +284,35 @@ void ReplaceAllFigures(const std::string& large) {
     }
 }
 
+// Replace All by regular expression, each "line <n>" to "L<n>" with the number taken from its
+// group, against sed -E doing the same to the same file; the two results must be alike.
+void RegexReplaceAllFigures(const std::string& folder, const std::string& large) {
+    const QStringList sedArguments = {"-E", "s/line ([0-9]+)/L\\1/g",
+                                      QString::fromStdString(large)};
+    const double sed = BestOfCommand("sed", sedArguments);
+    QProcess reference;
+    reference.setStandardOutputFile(QString::fromStdString(folder + "/sed.txt"));
+    reference.start("sed", sedArguments);
+    reference.waitForFinished(-1);
+    TEditor editor;
+    editor.Documents.OpenFile(large);
+    editor.Find.ItemFindReplaceClick();
+    TFindForm& form = *editor.Find.Form();
+    if (!form.RegularExpressions())
+        form.ItemRegexClick();
+    const TTimedRun run =
+        ReplaceAll(editor, "line ([0-9]+)", "L$1", TSearchScope::CurrentDoc, TimeLimit);
+    form.ItemRegexClick();
+    const char* what = "regex Replace All 1,000,000 in 50 MB";
+    if (!run.Finished) {
+        ReportStopped(what, run.Seconds, sed, "sed -E", 3, "Abort");
+        return;
+    }
+    Report(what, run.Seconds, sed, "sed -E", 3);
+    if (editor.Memo.TextView() != FileSystem::ReadWholeFile(folder + "/sed.txt"))
+        std::printf("%-40s the result differs from sed's\n", what);
+}
+
 void TabsToSpacesFigures(const std::string& folder) {
     const std::string tabbed = GenerateFile(folder + "/tabbed.txt", 1000000, TLineShape::Tabbed);
     const double expand = BestOf([&] {
@@ -468,7 +499,7 @@ TLoadFigures MeasureLoad(const std::string& file) {
 void Utf8Figures(const std::string& folder, const std::string& large, const TLoadFigures& ansi) {
     const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
     const TLoadFigures unicode = MeasureLoad(utf8);
-    if (unicode.CharSet != TCharSet::Utf8)
+    if (!unicode.CharSet.Unicode())
         std::printf("the UTF-8 text was not read as UTF-8\n");
     const auto compare = [](const char* what, double utf8Figure, double ansiFigure,
                             const char* unit) {
@@ -511,6 +542,119 @@ void Utf8Figures(const std::string& folder, const std::string& large, const TLoa
     compare("Replace All 1,000,000 in 50 MB", replace[0], replace[1], "s");
 }
 
+// A 5 MB UTF-8 text on one line against the same words in lines of about 80 bytes: opening it
+// in a shown control, the End key, a key typed at the end and the CPU while the caret blinks
+// there.
+void LongLineFigures(const std::string& folder) {
+    const char* const words[] = {
+        "caf\xC3\xA9 ", "\xE6\x97\xA5\xE6\x9C\xAC ", "editor ", "line ", "na\xC3\xAFve ", "keeps ",
+        "every "};
+    std::string line, lines;
+    for (std::size_t index = 0; line.size() < (5u << 20); ++index) {
+        line += words[index * 5 % 7];
+        lines += words[index * 5 % 7];
+        if (index % 12 == 11)
+            lines += "\r\n";
+    }
+    const std::string single = folder + "/oneline.txt", multi = folder + "/lines80.txt";
+    std::ofstream(single, std::ios::binary) << line;
+    std::ofstream(multi, std::ios::binary) << lines;
+    double open[2] = {0, 0}, end[2] = {0, 0}, key[2] = {0, 0}, rest[2] = {0, 0};
+    for (int index = 0; index < 2; ++index) {
+        TPlusMemo memo;
+        memo.resize(800, 600);
+        memo.show();
+        QApplication::processEvents();
+        memo.FocusText();
+        open[index] = BestOf([&] {
+            memo.LoadFromFile(index == 0 ? single : multi);
+            memo.repaint();
+        });
+        QWidget* surface = memo.focusProxy();
+        const auto press = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers,
+                               const QString& text) {
+            const double start = CpuSeconds();
+            QKeyEvent down(QEvent::KeyPress, pressed, modifiers, text);
+            QApplication::sendEvent(surface, &down);
+            QKeyEvent up(QEvent::KeyRelease, pressed, modifiers, text);
+            QApplication::sendEvent(surface, &up);
+            surface->repaint();
+            QApplication::processEvents();
+            return CpuSeconds() - start;
+        };
+        // The line's end: End on the one line, Ctrl+End in the lines.
+        end[index] = press(Qt::Key_End, index == 0 ? Qt::NoModifier : Qt::ControlModifier, {});
+        key[index] = press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        const double start = CpuSeconds();
+        QEventLoop resting;
+        QTimer::singleShot(3000, &resting, &QEventLoop::quit);
+        resting.exec();
+        rest[index] = (CpuSeconds() - start) / 3;
+    }
+    // The one line is laid out whole, the lines only as far as they are shown.
+    Report("open a 5 MB single-line UTF-8 text", open[0], open[1], "80-byte", 15);
+    std::printf("%-40s %8.3f ms 80-byte  %8.3f ms  (target <= 50 ms) %s\n",
+                "End key on that line (CPU)", end[0] * 1000, end[1] * 1000,
+                end[0] <= 0.05 ? "ok" : "OVER");
+    std::printf("%-40s %8.3f ms 80-byte  %8.3f ms\n", "a key typed at its end (CPU)", key[0] * 1000,
+                key[1] * 1000);
+    std::printf("%-40s %8.2f %%  80-byte  %8.2f %%  (target < 2 %%) %s\n",
+                "CPU at rest, caret at the end of it", rest[0] * 100, rest[1] * 100,
+                rest[0] < 0.02 ? "ok" : "OVER");
+}
+
+// Saving a 50 MB text read from an LF-only file with its line ends kept, against saving the same
+// text with CR LF: CPU time of each, best of a few.
+void SaveFigures(const std::string& folder, const std::string& large) {
+    const std::string unix = folder + "/unix.txt";
+    {
+        std::string bytes = FileSystem::ReadWholeFile(large);
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        std::ofstream(unix, std::ios::binary) << bytes;
+    }
+    TPlusMemo memo;
+    const TLineEndStyle ends = memo.LoadFromFile(unix);
+    const auto cpu = [&](TLineEndStyle style) {
+        double best = 1e9;
+        for (int round = 0; round < Rounds; ++round) {
+            const double start = CpuSeconds();
+            memo.SaveToFile(folder + "/saved.txt", TWriteOptions{}, style);
+            best = std::min(best, CpuSeconds() - start);
+        }
+        return best;
+    };
+    const double crlf = cpu(TLineEndStyle::CrLf);
+    const double kept = cpu(ends);
+    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.2f  (target <= 1.2) %s%s\n",
+                "save 50 MB LF-only, line ends kept (CPU)", kept, "CR LF", crlf, kept / crlf,
+                kept / crlf <= 1.2 ? "ok" : "OVER",
+                ends == TLineEndStyle::Lf ? "" : "  (NOT READ AS LF-ONLY)");
+}
+
+// The load of a UTF-16 LE text (with its mark) beside the load of the same text in UTF-8.
+void Utf16Figures(const std::string& folder) {
+    const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
+    const std::string utf16 = folder + "/utf16.txt";
+    FileSystem::WriteWholeFile(
+        utf16,
+        Readings::FileBytes(FileSystem::ReadWholeFile(utf8),
+                            TCharSet::Utf16Le.WithMark(TByteOrderMark::Present)),
+        TDurability::NoFlush);
+    const TLoadFigures wide = MeasureLoad(utf16);
+    const TLoadFigures narrow = MeasureLoad(utf8);
+    if (wide.CharSet != TCharSet::Utf16Le.WithMark(TByteOrderMark::Present))
+        std::printf("the UTF-16 text was not read as UTF-16 LE\n");
+    const double megabytes =
+        static_cast<double>(FileSystem::FileSize(utf16).value_or(0)) / (1024.0 * 1024.0);
+    std::printf(
+        "%-40s %8.3f s  UTF-8 %8.3f s  ratio %6.2f  (target <= 2) %s\n",
+        ("load " + std::to_string(static_cast<int>(megabytes)) + " MB of UTF-16 LE").c_str(),
+        wide.Seconds, narrow.Seconds, wide.Seconds / narrow.Seconds,
+        wide.Seconds / narrow.Seconds <= 2 ? "ok" : "OVER");
+    std::printf("%-40s %8.1f MB  UTF-8 %8.1f MB\n", "peak memory of that load",
+                wide.AboveEmptyMegabytes, narrow.AboveEmptyMegabytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -547,8 +691,8 @@ int main(int argc, char** argv) {
     });
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
-    // A second argument picks one group of figures (keeping, typing, replace, tabs, find, many,
-    // utf8).
+    // A second argument picks one group of figures (keeping, typing, replace, regex, tabs, find,
+    // many, utf8, utf16, longline, save).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -557,6 +701,8 @@ int main(int argc, char** argv) {
         TypingFigures(folder, large);
     if (wanted("replace"))
         ReplaceAllFigures(large);
+    if (wanted("regex"))
+        RegexReplaceAllFigures(folder, large);
     if (wanted("tabs"))
         TabsToSpacesFigures(folder);
     if (wanted("find"))
@@ -565,5 +711,11 @@ int main(int argc, char** argv) {
         ReplaceAcrossTextsFigures(folder);
     if (wanted("utf8"))
         Utf8Figures(folder, large, load);
+    if (wanted("longline"))
+        LongLineFigures(folder);
+    if (wanted("save"))
+        SaveFigures(folder, large);
+    if (wanted("utf16"))
+        Utf16Figures(folder);
     return 0;
 }

@@ -73,13 +73,31 @@ QStringList MainWindowStrings() {
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
-        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s",
+        QStringLiteral("ErrNoOldCopy=%s was not saved: while it is written in place, a copy of "
+                       "its old content is kept in %s, which is not a private folder of this "
+                       "user."),
+        QStringLiteral("ErrNotRestored=Saving %s failed and its old content could not be put "
+                       "back. The old content is kept in %s"),
+        "ErrRecovery=" + TwoLines("Cannot keep copies of the unsaved texts in %s.",
                                   "If the editor ends unexpectedly, their changes are lost."),
+        "ErrRecoveryEntryRefused=" +
+            TwoLines("%s is a link or not a private file of yours: it was not read.",
+                     "It has been left as it is."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
         QStringLiteral("ErrNotKept=No copy of the unsaved text %s could be kept: its changes "
                        "are lost."),
+        "ErrRecoveryFolderRefused=" +
+            TwoLines("%s is a link or not a private folder of yours: nothing is kept in it.",
+                     "The unsaved texts are kept in a new private folder beside it."),
+        QStringLiteral("ErrReplaced=%s is no longer the file that was checked for this save: "
+                       "another file or a link has taken its name. Nothing was written to it."),
         QStringLiteral("ErrSave=Cannot save text to %s"),
+        QStringLiteral("ErrSavingFolder=%s is not a private folder of this user: the old "
+                       "contents of files whose saving was cut short are not read from it."),
+        "ErrSettingsLock=" +
+            TwoLines("%s is a link or not a file of yours: it was not used to lock the settings.",
+                     "The settings were saved without it."),
         QStringLiteral("ErrTabSize=Please use Arabic numerals to enter the tab size."),
         "ErrTemp=" +
             TwoLines("Cannot save text to temporary file %s", "Make sure the disk is not full."),
@@ -94,6 +112,12 @@ QStringList MainWindowStrings() {
         "MsgOverwrite=" +
             TwoLines("File %s already exists.", "Do you wish to overwrite it with the new text?"),
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
+        QStringLiteral("MsgRecoverChanged=%s has been changed by another program since; "
+                       "saving its text will ask first."),
+        QStringLiteral("MsgRecoverVanished=%s no longer exists; saving its text makes it again."),
+        "MsgSaveCut=" + TwoLines("%s was being saved when the editor ended; its old content is "
+                                 "in %s.",
+                                 "Open the old content as an unsaved text?"),
         QStringLiteral(
             "MsgSpacesToTabs=To convert as many spaces as possible into tabs, please tell me "
             "what tab size you would like to use:"),
@@ -113,6 +137,8 @@ QStringList MainWindowStrings() {
 
 QStringList FindDialogStrings() {
     return {
+        QStringLiteral("RegexInvalid=Invalid regular expression: %s"),
+        QStringLiteral("RegexTooComplex=The regular expression is too complex for this text"),
         QStringLiteral("ReplaceAll=Replacing all occurrences of \"%s\" with \"%s\"..."),
         QStringLiteral("ReplacePrompt=Replace this occurrence of \"%s\" ?"),
     };

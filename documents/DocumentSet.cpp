@@ -2,6 +2,7 @@
 #include "documents/DocumentSet.h"
 
 #include "dialogs/SomeStr.h"
+#include "documents/RecoveryRules.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -9,7 +10,10 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 TDocumentSet::TDocumentSet(TVkTabControl& tabs, TPlusMemo& memo, const TSomeStrings& strings)
     : Tabs(tabs), Memo(memo), Strings(strings) {
@@ -94,12 +98,59 @@ int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
     return -1;
 }
 
+// The open files by name and by identity, looked up once for a batch of names: opening N
+// names then costs N look-ups, not N times the open texts.
+struct TDocumentSet::TOpenFiles {
+    // The device and inode: what makes two names one file.
+    using TKey = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+    static TKey KeyOf(const std::string& name) {
+        const std::optional<TFileIdentity> identity = FileSystem::IdentityOf(name);
+        return identity ? TKey(std::pair(identity->Device, identity->Inode)) : std::nullopt;
+    }
+
+    std::unordered_map<std::string, TVkTab*> Names;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, TVkTab*> Identities;
+
+    void Add(const std::string& name, const TKey& identity, TVkTab* tab) {
+        Names.emplace(name, tab);
+        if (identity)
+            Identities.emplace(*identity, tab);
+    }
+    void Remove(const TVkTab* tab) {
+        std::erase_if(Names, [tab](const auto& entry) { return entry.second == tab; });
+        std::erase_if(Identities, [tab](const auto& entry) { return entry.second == tab; });
+    }
+    int IndexOf(const std::string& name, const TKey& identity) const {
+        if (const auto found = Names.find(name); found != Names.end())
+            return found->second->Index();
+        if (const auto found = identity ? Identities.find(*identity) : Identities.end();
+            found != Identities.end())
+            return found->second->Index();
+        return -1;
+    }
+};
+
+void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
+    TOpenFiles open;
+    for (int index = 0; index < Tabs.Count(); ++index)
+        if (const std::string& name = DocumentOf(index)->FileName; !name.empty())
+            open.Add(name, TOpenFiles::KeyOf(name), Tabs.Items(index));
+    const TVkTabUpdateScope batch(Tabs);
+    for (const std::string& name : names)
+        ErrorReport::Run([this, &name, &open] { OpenFile(name, &open); });
+}
+
 void TDocumentSet::OpenFile(const std::string& name) {
+    OpenFile(name, nullptr);
+}
+
+void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     // A folder is no text: it gets no tab that could only ever show an error.
     if (FileSystem::IsFolder(name))
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
-    int index = exists ? IndexOfOpenFile(name) : -1;
+    const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
+    int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
     TVkTab* made = nullptr; // a tab for a file that is read now
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);
@@ -110,6 +161,8 @@ void TDocumentSet::OpenFile(const std::string& name) {
         index = tab->Index();
         if (exists)
             made = tab;
+        if (open)
+            open->Add(name, identity, tab);
     }
     SwitchRefused = false;
     Stopped = nullptr;
@@ -120,6 +173,8 @@ void TDocumentSet::OpenFile(const std::string& name) {
         // Stopped while it loaded: the text is not opened; the one before is active again.
         if (Tabs.ActiveTab() == made)
             Tabs.SetActiveIndex(-1);
+        if (open)
+            open->Remove(made);
         FreeTab(made);
         throw EAbort();
     }
@@ -130,8 +185,7 @@ void TDocumentSet::OpenFile(const std::string& name) {
 
 void TDocumentSet::OpenInPlaceOfEmptyText(const std::vector<std::string>& names) {
     DiscardEmptyText();
-    for (const std::string& name : names)
-        ErrorReport::Run([this, &name] { OpenFile(name); });
+    OpenFiles(names);
     // When none of them could be opened, an empty text takes the discarded one's place.
     if (!Tabs.ActiveTab())
         Tabs.ChangeTab(NewUntitledText()->Index());
@@ -147,7 +201,8 @@ void TDocumentSet::DiscardEmptyText() {
         FreeTab(active);
 }
 
-TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text) {
+TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_view text,
+                                       const TFileFacts& facts) {
     const int open = fileName.empty() ? -1 : IndexOfOpenFile(fileName);
     TVkTab* tab = open >= 0 ? Tabs.Items(open) : nullptr;
     if (tab) {
@@ -156,9 +211,6 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
         // No tab until the text is in its temporary file: a failure leaves no empty text behind.
         auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = fileName;
-        // The recovered text's changes were made to the file as it is now, as far as anyone
-        // can tell: only a change from here on is another program's.
-        document->RememberStamp();
         FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
         tab = AddTab(document.release(), untitled, untitled);
@@ -166,6 +218,16 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
             ShowFileNameOnTab(*tab, fileName);
     }
     auto* document = static_cast<TQuilletText*>(tab->Data());
+    // The recovered text's changes were made to the file as the lost text last loaded or saved
+    // it: a change since then is another program's, and Save asks before it replaces it. A
+    // copy that did not keep the stamp can only be measured against the file as it is now.
+    if (facts.StampKnown)
+        document->RememberStamp(facts.Stamp);
+    else
+        document->RememberStamp();
+    document->TakeUnnoticedChange(); // told in the recovery question
+    document->FileLineEnds = facts.LineEnds;
+    document->CharSet = facts.CharSet;
     document->InTemp = true;
     document->Modified = true;
     document->SelStart = 0;
@@ -190,6 +252,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
 }
 
 void TDocumentSet::FreeAll() {
+    const TVkTabUpdateScope batch(Tabs);
     while (Tabs.Count() > 0)
         FreeTab(Tabs.Items(0));
 }
@@ -200,7 +263,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
         return;
     if (Memo.Modified()) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            Memo.SaveCopy(Current->TempFileName);
             Current->InTemp = true;
             Current->Modified = true;
         } catch (const EQuilletError&) {
@@ -213,7 +276,9 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     } else if (!Current->InTemp && Current != Unloaded &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
-            Memo.SaveToFile(Current->TempFileName, PrivateCopy);
+            // Nothing reads the copy before it is complete (InTemp is set after the write), so
+            // it is written in place: thousands of texts opened at once cost no new file each.
+            Memo.SaveCopyInPlace(Current->TempFileName);
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.
@@ -252,7 +317,7 @@ void TDocumentSet::EnterActiveText() {
             Current->RememberStamp(stamp);
             loadedFromFile = true;
         } else {
-            Memo.LoadFromFile(Current->TempFileName);
+            Memo.LoadCopy(Current->TempFileName, Current->CharSet);
         }
         // The reading the bytes suggested at the first load; the text's own from then on.
         if (Current->CharSet)

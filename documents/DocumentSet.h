@@ -12,6 +12,7 @@
 
 class TPlusMemo;
 class TSomeStrings;
+struct TFileFacts;
 class TVkTab;
 class TVkTabControl;
 
@@ -59,6 +60,9 @@ public:
 
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
+    // Each name as OpenFile, a failure reported and the next one following; thousands of
+    // names cost each about what one costs.
+    void OpenFiles(const std::vector<std::string>& names);
     void DiscardEmptyText();
     // Dropped or reopened files: the empty active text is discarded, then each name is opened
     // (a failure is reported and the next one follows); if none could be and no text is active,
@@ -67,9 +71,13 @@ public:
     // Switches to the tab (leave and enter steps).
     void ActivateText(TVkTab& tab);
     // A text taken back after a crash: it becomes a modified text with that file name (empty for
-    // an untitled one), its bytes in its temporary file; the file itself is not touched. A file
-    // that is open already gets the text in its own tab. The caller activates a tab afterwards.
-    TVkTab* AddRecoveredText(const std::string& fileName, std::string_view text);
+    // an untitled one), its bytes in its temporary file, and what it knew of its file (stamp,
+    // line ends, reading), as when it was lost; a change of the file since counts as told (the
+    // recovery question names it) but Save asks before replacing it. The file is not touched. A
+    // file that is open already gets the text in its own tab. The caller activates a tab
+    // afterwards.
+    TVkTab* AddRecoveredText(const std::string& fileName, std::string_view text,
+                             const TFileFacts& facts);
     // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
     void FreeTab(TVkTab* tab);
     void FreeAll();
@@ -98,6 +106,8 @@ private:
     TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);
     void EnterActiveText();
     int IndexOfOpenFile(const std::string& name) const;
+    struct TOpenFiles;
+    void OpenFile(const std::string& name, TOpenFiles* open);
 
     TVkTabControl& Tabs;
     TPlusMemo& Memo;

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "platform/TempFiles.h"
 #include "platform/TopMostPause.h"
 #include "tabstrip/VkTab.h"
@@ -28,13 +29,13 @@ std::string BackupName(const std::string& fileName) {
     return (hasExtension ? fileName.substr(0, dot) : fileName) + ".bak";
 }
 
-void MakeBackup(const std::string& fileName) {
+void MakeBackup(const std::string& fileName, const TFileDecision& decision) {
     const std::string backup = BackupName(fileName);
     // A file that is its own backup name ("a.bak") keeps its content where it is.
-    if (FileSystem::SameFile(fileName, backup))
+    if (!decision.Identity || FileSystem::SameFile(decision.Target, backup))
         return;
     try {
-        FileSystem::WriteBackupCopy(fileName, backup);
+        FileSystem::WriteBackupCopy(decision.Target, backup, decision.Identity);
     } catch (const EQuilletError&) {
         // No old file, or no room for its copy: the save goes on without a backup.
     }
@@ -46,25 +47,37 @@ TLineEndStyle SavedLineEnds(const TQuilletText& document, TKeepLineEnds keep) {
 }
 
 void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string& target,
-               TKeepLineEnds keep, const std::string& accessModel) {
+               TKeepLineEnds keep, const TFileDecision& decision, const std::string& accessModel) {
     const TLineEndStyle lineEnds = SavedLineEnds(document, keep);
     TWriteOptions options;
     options.AccessModel = accessModel;
+    options.Decided = decision;
     memo.SaveToFile(target, options, lineEnds);
     document.FileLineEnds = lineEnds;
     if (document.InTemp)
-        memo.SaveToFile(document.TempFileName, PrivateCopy);
+        memo.SaveCopy(document.TempFileName);
 }
 
-bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep) {
+bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep,
+                   const TFileDecision& decision) {
     const TLineEndStyle lineEnds = SavedLineEnds(document, keep);
-    if (lineEnds != TLineEndStyle::CrLf) {
-        // The temporary copy has CR LF: the file is written from it instead, and the copy stays
-        // the text's own.
+    TWriteOptions options;
+    options.Decided = decision;
+    const TCharSet charSet = document.CharSet.value_or(TCharSet::Windows1252);
+    if (lineEnds != TLineEndStyle::CrLf || charSet.HasMark() || charSet.Utf16()) {
+        // The temporary copy has CR LF, no mark and UTF-8 for UTF-16: the file is written from
+        // it instead, and the copy stays the text's own.
         try {
             FileSystem::WriteWholeFile(
-                target, WithLineEnds(FileSystem::ReadWholeFile(document.TempFileName), lineEnds),
-                TWriteOptions{});
+                target,
+                Readings::FileBytes(
+                    WithLineEnds(FileSystem::ReadWholeFile(document.TempFileName), lineEnds),
+                    charSet),
+                options);
+        } catch (const EFileError& error) {
+            if (error.Fault() != TFileFault::General)
+                throw;
+            return false;
         } catch (const EQuilletError&) {
             return false;
         }
@@ -72,8 +85,10 @@ bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineE
         return true;
     }
     try {
-        FileSystem::MoveFileReplacing(document.TempFileName, target);
-    } catch (const EQuilletError&) {
+        FileSystem::MoveFileReplacing(document.TempFileName, target, options);
+    } catch (const EFileError& error) {
+        if (error.Fault() != TFileFault::General)
+            throw;
         return false;
     }
     document.FileLineEnds = TLineEndStyle::CrLf;
@@ -111,10 +126,26 @@ QString TFileCommands::Message(const char* key, const std::string& fileName) con
         .replace(QStringLiteral("%s"), DisplayFileName(fileName));
 }
 
-std::string TFileCommands::ErrorText(const char* key, const std::string& fileName) const {
+std::string TFileCommands::ErrorText(const char* key, std::string_view fileName,
+                                     std::string_view other) const {
     // Built from bytes so that the file name reaches the error report unchanged.
     return FormatPercentS(
-        Parts.Strings.Lookup(QString::fromLatin1(key)).toLocal8Bit().toStdString(), {fileName});
+        Parts.Strings.Lookup(QString::fromLatin1(key)).toLocal8Bit().toStdString(),
+        {fileName, other});
+}
+
+void TFileCommands::Explained(const std::function<void()>& write) const {
+    try {
+        write();
+    } catch (const EFileError& error) {
+        if (error.Fault() == TFileFault::Replaced)
+            throw EQuilletError(ErrorText("ErrReplaced", error.FileName()));
+        if (error.Fault() == TFileFault::NotRestored)
+            throw EQuilletError(ErrorText("ErrNotRestored", error.FileName(), error.OldCopy()));
+        if (error.Fault() == TFileFault::NoPrivateFolder)
+            throw EQuilletError(ErrorText("ErrNoOldCopy", error.FileName(), error.OldCopy()));
+        throw;
+    }
 }
 
 void TFileCommands::StatusChanged() const {
@@ -154,17 +185,21 @@ bool TFileCommands::SaveActiveText() {
         return false;
     if (document->FileName.empty())
         return ItemSaveAsClick();
-    if (!MayReplaceFile(*document))
+    const std::optional<TFileDecision> decision = MayReplaceFile(*document);
+    if (!decision)
         return false;
     if (Parts.Documents.Settings.SaveBackup)
-        FileSteps::MakeBackup(document->FileName);
+        FileSteps::MakeBackup(document->FileName, *decision);
     // A failed write puts the old bytes back under a new time: a file that was the text's own
     // before stays its own, and the next save does not take it for another program's work.
     const bool fileWasOwn = !document->ChangedOnDisk();
     try {
-        FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds());
+        Explained([&] {
+            FileSteps::WriteText(Parts.Memo, *document, document->FileName, KeepLineEnds(),
+                                 *decision);
+        });
     } catch (const EQuilletError&) {
-        if (fileWasOwn)
+        if (fileWasOwn && FileSystem::DecideFile(document->FileName).SameFileAs(*decision))
             document->RememberStamp();
         throw;
     }
@@ -174,13 +209,24 @@ bool TFileCommands::SaveActiveText() {
     return true;
 }
 
-bool TFileCommands::MayReplaceFile(TQuilletText& document) {
-    if (!document.ChangedOnDisk())
-        return true;
+std::optional<TFileDecision> TFileCommands::MayReplaceFile(TQuilletText& document) {
+    // One look, before any question: the write goes to this file or fails.
+    const TFileDecision decision = FileSystem::DecideFile(document.FileName);
+    const TFileDecision& known = document.FilePlace();
+    // A name whose links now lead elsewhere (a link planted in its place) is not written through.
+    if (!known.Target.empty() && decision.Target != known.Target)
+        throw EQuilletError(ErrorText("ErrReplaced", document.FileName));
+    // A file that is gone has nothing to lose; saving makes it again.
+    const bool changed =
+        decision.Identity && (document.ChangedOnDisk() || decision.Identity != known.Identity);
+    if (!changed)
+        return decision;
     // The user hears of the change now; the window's next activation does not ask again.
     document.TakeUnnoticedChange();
     TTopMostPause pause(State.TopMostAllowed);
-    return Parts.MsgOverwrite.ExecuteMsg(Message("MsgChangedOnDisk", document.FileName)) == mrYes;
+    if (Parts.MsgOverwrite.ExecuteMsg(Message("MsgChangedOnDisk", document.FileName)) != mrYes)
+        return std::nullopt;
+    return decision;
 }
 
 void TFileCommands::ActiveTextSaved() {
@@ -199,11 +245,13 @@ std::optional<TFileCommands::TChosenName> TFileCommands::AskTargetName(TFileDial
             completion == TNameCompletion::DefaultExtension
                 ? WithDefaultExtension(result.Names.front(), State.Filter, result.FilterIndex)
                 : result.Names.front();
-        if (!FileSystem::Exists(name))
-            return TChosenName{name, result.FilterIndex};
+        // The file the question is about is the one written, or nothing is.
+        TChosenName chosen{name, result.FilterIndex, FileSystem::DecideFile(name)};
+        if (!chosen.Decision.Identity)
+            return chosen;
         const TModalResult answer = Parts.MsgOverwrite.ExecuteMsg(Message("MsgOverwrite", name));
         if (answer == mrYes)
-            return TChosenName{name, result.FilterIndex};
+            return chosen;
         if (answer != mrNo)
             return std::nullopt;
         dialog.FileName = name; // No: the dialog again, offering the name chosen last
@@ -238,11 +286,13 @@ bool TFileCommands::ItemSaveAsClick() {
     const std::optional<TChosenName> chosen = AskTargetName(dialog);
     if (!chosen)
         return false;
-    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
-        FileSteps::MakeBackup(chosen->Name);
+    if (Parts.Documents.Settings.SaveBackup)
+        FileSteps::MakeBackup(chosen->Name, chosen->Decision);
     // The document takes the new name only once the text is there, so that a failed write
     // leaves it with the file it still belongs to.
-    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds());
+    Explained([&] {
+        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), chosen->Decision);
+    });
     document->FileName = chosen->Name;
     document->RememberStamp();
     ActiveTextSaved();
@@ -251,15 +301,30 @@ bool TFileCommands::ItemSaveAsClick() {
 }
 
 TFileCommands::TStoreOutcome
-TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target) {
+TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& failure) {
+    try {
+        return StoreModified(document, tab, failure);
+    } catch (const EQuilletError& error) {
+        failure = error.what();
+        return TStoreOutcome::Failed;
+    }
+}
+
+TFileCommands::TStoreOutcome TFileCommands::StoreModified(TQuilletText& document, TVkTab& tab,
+                                                          std::string& failure) {
     if (!document.FileName.empty()) {
-        target = document.FileName;
-        if (!MayReplaceFile(document))
+        failure = ErrorText("ErrSave", document.FileName);
+        const std::optional<TFileDecision> decision = MayReplaceFile(document);
+        if (!decision)
             return TStoreOutcome::Kept;
         if (Parts.Documents.Settings.SaveBackup)
-            FileSteps::MakeBackup(target);
+            FileSteps::MakeBackup(document.FileName, *decision);
         const bool fileWasOwn = !document.ChangedOnDisk(); // as with Save
-        const bool stored = FileSteps::StoreByMoving(document, target, KeepLineEnds());
+        bool stored = false;
+        Explained([&] {
+            stored =
+                FileSteps::StoreByMoving(document, document.FileName, KeepLineEnds(), *decision);
+        });
         if (stored || fileWasOwn)
             document.RememberStamp();
         return stored ? TStoreOutcome::Stored : TStoreOutcome::Failed;
@@ -270,10 +335,15 @@ TFileCommands::StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::s
         AskTargetName(Parts.SaveDialog, TNameCompletion::AsTyped);
     if (!chosen)
         return TStoreOutcome::Cancelled;
-    target = chosen->Name;
-    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(target))
-        FileSteps::MakeBackup(target);
-    if (!FileSteps::StoreByMoving(document, target, KeepLineEnds()))
+    const std::string& target = chosen->Name;
+    failure = ErrorText("ErrSave", target);
+    if (Parts.Documents.Settings.SaveBackup)
+        FileSteps::MakeBackup(target, chosen->Decision);
+    bool stored = false;
+    Explained([&] {
+        stored = FileSteps::StoreByMoving(document, target, KeepLineEnds(), chosen->Decision);
+    });
+    if (!stored)
         return TStoreOutcome::Failed;
     document.FileName = target;
     document.RememberStamp();
@@ -291,13 +361,13 @@ void TFileCommands::ItemSaveAllClick() {
         TQuilletText& document = *Parts.Documents.DocumentOf(index);
         if (!document.Modified)
             continue;
-        std::string target;
-        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), target)) {
+        std::string failure;
+        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), failure)) {
         case TStoreOutcome::Stored:
             activeSaved = activeSaved || &document == active;
             break;
         case TStoreOutcome::Failed:
-            Parts.MsgError.ExecuteMsg(Message("ErrSave", target));
+            Parts.MsgError.ExecuteMsg(DisplayFileName(failure));
             break;
         case TStoreOutcome::Cancelled:
         case TStoreOutcome::Kept:
@@ -332,11 +402,14 @@ void TFileCommands::ItemMoveFileClick() {
     const std::string oldName = document->FileName;
     // Another program's work in the old file is not deleted with it.
     const bool oldFileChanged = document->ChangedOnDisk();
-    if (Parts.Documents.Settings.SaveBackup && FileSystem::Exists(chosen->Name))
-        FileSteps::MakeBackup(chosen->Name);
+    if (Parts.Documents.Settings.SaveBackup)
+        FileSteps::MakeBackup(chosen->Name, chosen->Decision);
     // Written first: when the write fails, the text keeps its old file and its menu entry. A new
     // file gets the old one's mode and owner, so that a private text stays private.
-    FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), oldName);
+    Explained([&] {
+        FileSteps::WriteText(Parts.Memo, *document, chosen->Name, KeepLineEnds(), chosen->Decision,
+                             oldName);
+    });
     Parts.Reopen.Remove(oldName);
     document->FileName = chosen->Name;
     document->RememberStamp();
@@ -484,15 +557,15 @@ void TFileCommands::FormCloseQuery(bool& canClose) {
         }
         if (!save)
             continue;
-        std::string target;
-        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), target)) {
+        std::string failure;
+        switch (StoreModifiedDocument(document, *Parts.Tabs.Items(index), failure)) {
         case TStoreOutcome::Stored:
             // The edit control holds what is now the file: it is no longer modified.
             if (&document == active)
                 Parts.Memo.SetModified(false);
             break;
         case TStoreOutcome::Failed:
-            throw EQuilletError(ErrorText("ErrSave", target));
+            throw EQuilletError(failure);
         case TStoreOutcome::Cancelled:
             if (closingUnsaved == 1)
                 break; // that text is dropped with the window

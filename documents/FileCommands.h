@@ -2,10 +2,13 @@
 // window's close query, working on the document set and its files.
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TDocumentSet;
 class TFileDialog;
@@ -88,13 +91,18 @@ private:
     struct TChosenName {
         std::string Name;
         int FilterIndex;
+        TFileDecision Decision; // taken before the overwrite question
     };
 
     TQuilletText* ActiveDocument() const;
     int ClosingUnsaved() const;
     TKeepLineEnds KeepLineEnds() const;
     QString Message(const char* key, const std::string& fileName) const;
-    std::string ErrorText(const char* key, const std::string& fileName) const;
+    std::string ErrorText(const char* key, std::string_view fileName,
+                          std::string_view other = {}) const;
+    // Runs a write; a file that was replaced meanwhile, or an old content that could not be put
+    // back, is raised again as EQuilletError with the named string that says so.
+    void Explained(const std::function<void()>& write) const;
 
     // Shows a save dialog until the user confirms a name that is free or may be replaced.
     std::optional<TChosenName>
@@ -105,14 +113,16 @@ private:
     void ActiveTextSaved();
     // Save for the active text; true when it was written (or Save As saved it).
     bool SaveActiveText();
-    // Before a text replaces its own file: true unless another program changed that file since
-    // the text was loaded or saved and the user chooses to keep it.
-    bool MayReplaceFile(TQuilletText& document);
+    // Before a text replaces its own file: the file to write, unless another program changed
+    // that file since the text was loaded or saved and the user chooses to keep it. Raises
+    // EQuilletError ("ErrReplaced") when the name's links lead somewhere else now.
+    std::optional<TFileDecision> MayReplaceFile(TQuilletText& document);
     // Loads the active text from its file again; it is then unmodified and its file's content.
     void ReloadActiveText(TQuilletText& document, TCaretAfterReload caret);
     // A modified document leaves its temporary file for its file, asking for a name if it has
-    // none (the save dialog as its last use left it).
-    TStoreOutcome StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& target);
+    // none (the save dialog as its last use left it). When it fails, failure says why.
+    TStoreOutcome StoreModifiedDocument(TQuilletText& document, TVkTab& tab, std::string& failure);
+    TStoreOutcome StoreModified(TQuilletText& document, TVkTab& tab, std::string& failure);
     // Runs the leave step for the active text; false when it refused.
     bool LeaveActiveText();
     void StatusChanged() const;
@@ -128,20 +138,24 @@ namespace FileSteps {
 // a hidden file) replaced by ".bak", or ".bak" appended to a name without one.
 std::string BackupName(const std::string& fileName);
 // Keeps the file's present content as its backup: copied, so the file itself, its permission
-// bits and any link to it stay in place until the new text has been written in full. Failures
-// are ignored: no backup never stops a save.
-void MakeBackup(const std::string& fileName);
+// bits and any link to it stay in place until the new text has been written in full. Only the
+// decided file is copied. Failures are ignored: no backup never stops a save.
+void MakeBackup(const std::string& fileName, const TFileDecision& decision);
 // The edit control's text goes to `target` (safe write, flushed to disk), with the document's
 // own line ends when keep says so, else with CR LF; a document whose text lives in its
 // temporary file gets the same text there, so that both stay equal. A target that does not
-// exist yet takes the mode and owner of accessModel when that file exists.
+// exist yet takes the mode and owner of accessModel when that file exists. Only the decided file
+// is written (EFileError with TFileFault::Replaced otherwise).
 void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string& target,
-               TKeepLineEnds keep, const std::string& accessModel = {});
+               TKeepLineEnds keep, const TFileDecision& decision,
+               const std::string& accessModel = {});
 // The document's temporary file becomes the file `target` (a rename, or a copy across file
 // systems); false when that fails, and then the temporary file stays. On success the
 // document is its file's content and gets a new, empty private temporary file. A document
 // whose file keeps LF or CR line ends is written from its temporary file instead, which then
-// stays its copy.
-bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep);
+// stays its copy. Only the decided file is replaced: a file that took its name meanwhile raises
+// EFileError with TFileFault::Replaced (and an old content not put back, NotRestored).
+bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep,
+                   const TFileDecision& decision);
 
 } // namespace FileSteps

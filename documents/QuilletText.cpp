@@ -20,6 +20,7 @@ TQuilletText::~TQuilletText() {
 void TQuilletText::RememberStamp(const std::optional<TFileStamp>& stamp) {
     Stamp = stamp;
     NoticedStamp = stamp;
+    Place = FileName.empty() ? TFileDecision{} : FileSystem::DecideFile(FileName);
 }
 
 bool TQuilletText::ChangedOnDisk() const {

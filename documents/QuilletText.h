@@ -41,6 +41,10 @@ public:
         Stamp.reset();
         NoticedStamp = stamp;
     }
+    // The file as the text last loaded or saved it.
+    const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
+    // Where FileName's links lead and what is there, as last loaded or saved.
+    const TFileDecision& FilePlace() const { return Place; }
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
@@ -57,4 +61,5 @@ public:
 private:
     std::optional<TFileStamp> Stamp;        // the file as last loaded or saved
     std::optional<TFileStamp> NoticedStamp; // the file as the user last heard of it
+    TFileDecision Place;
 };

@@ -13,6 +13,7 @@
 #include "tabstrip/VkTab.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
 #include <random>
 #include <set>
@@ -27,8 +28,8 @@ struct TClaimedSession {
     std::vector<TRecoveredText> Texts;
 };
 
-std::string Joined(const std::string& folder, const std::string& name) {
-    return folder + "/" + name;
+TFileFacts FactsOf(const TQuilletText& document) {
+    return TFileFacts{document.LoadedStamp(), true, document.FileLineEnds, document.CharSet};
 }
 
 } // namespace
@@ -39,12 +40,17 @@ std::string RecoveryFolderOf(const std::string& configFolder) {
 
 TRecoveryKeeper::TRecoveryKeeper(TDocumentSet& documents, TPlusMemo& memo,
                                  const TSomeStrings& strings, std::string folder,
-                                 int idleMilliseconds)
+                                 int idleMilliseconds, int maxAgeMilliseconds)
     : Documents(documents), Memo(memo), Strings(strings), FolderName(std::move(folder)) {
-    IdleTimer = new QTimer(this);
-    IdleTimer->setSingleShot(true);
-    IdleTimer->setInterval(idleMilliseconds);
-    connect(IdleTimer, &QTimer::timeout, this, [this] { WriteDue(); });
+    const auto timer = [this](int milliseconds) {
+        auto* made = new QTimer(this);
+        made->setSingleShot(true);
+        made->setInterval(milliseconds);
+        connect(made, &QTimer::timeout, this, [this] { WriteDue(); });
+        return made;
+    };
+    IdleTimer = timer(idleMilliseconds);
+    AgeTimer = timer(maxAgeMilliseconds);
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
@@ -54,14 +60,25 @@ TRecoveryKeeper::~TRecoveryKeeper() {
         for (auto& [document, entry] : Entries)
             RemoveEntry(entry);
     Writer.reset(); // finishes the queue
-    if (!Sealed)
-        Lock->RemoveFile();
+    if (Sealed)
+        return;
+    Lock->RemoveFile();
+    if (CopyFolder->Path() != FolderName)
+        CopyFolder->RemoveIfEmpty(); // a stand-in folder goes when nothing is left in it
+}
+
+const std::string& TRecoveryKeeper::Folder() const {
+    return CopyFolder ? CopyFolder->Path() : FolderName;
 }
 
 void TRecoveryKeeper::Open() {
-    try {
-        RecoveryFolder::Prepare(FolderName);
-    } catch (const EQuilletError&) {
+    TRecoveryRefusal refusal = TRecoveryRefusal::None;
+    CopyFolder = TRecoveryFolder::Open(FolderName, refusal);
+    if (!CopyFolder && refusal == TRecoveryRefusal::NotPrivate) {
+        Problem("ErrRecoveryFolderRefused", FolderName);
+        CopyFolder = TRecoveryFolder::OpenBeside(FolderName);
+    }
+    if (!CopyFolder) {
         Problem("ErrRecovery", FolderName);
         return;
     }
@@ -69,18 +86,18 @@ void TRecoveryKeeper::Open() {
     for (int attempt = 0; attempt < 10 && !Lock; ++attempt) {
         Session = RecoverySessionName(CurrentProcessId(),
                                       (static_cast<unsigned long long>(random()) << 16) ^ random());
-        const std::string lockPath = Joined(FolderName, RecoveryLockName(Session));
-        if (!FileSystem::Exists(lockPath))
-            Lock = TSessionLock::TryAcquire(lockPath);
+        const std::string lockName = RecoveryLockName(Session);
+        if (!FileSystem::Exists(CopyFolder->PathOf(lockName)))
+            Lock = TSessionLock::TryAcquire(*CopyFolder, lockName, refusal);
     }
     if (!Lock) {
-        Problem("ErrRecovery", FolderName);
+        Problem("ErrRecovery", CopyFolder->Path());
         return;
     }
     Writer = std::make_unique<TRecoveryWriter>(
-        [this](const std::string& path, const std::string& error) {
+        *CopyFolder, [this](const std::string& name, const std::string& error) {
             QMetaObject::invokeMethod(
-                this, [this, path, error] { WriteOutcome(path, error); }, Qt::QueuedConnection);
+                this, [this, name, error] { WriteOutcome(name, error); }, Qt::QueuedConnection);
         });
 }
 
@@ -93,13 +110,14 @@ TRecoveryKeeper::TEntry& TRecoveryKeeper::EntryOf(const TQuilletText& document) 
     return found->second;
 }
 
-std::string TRecoveryKeeper::PathOf(const TEntry& entry) const {
-    return Joined(FolderName, RecoveryTextName(Session, entry.Number));
+std::string TRecoveryKeeper::NameOf(const TEntry& entry) const {
+    return RecoveryTextName(Session, entry.Number);
 }
 
 bool TRecoveryKeeper::NeedsWrite(const TQuilletText& document, const TEntry& entry) const {
     return Documents.TextModified(document) &&
-           (entry.Dirty || !entry.Written || entry.WrittenName != document.FileName);
+           (entry.Dirty || !entry.Written || entry.WrittenName != document.FileName ||
+            entry.WrittenFacts != FactsOf(document));
 }
 
 void TRecoveryKeeper::TextChanged() {
@@ -107,7 +125,9 @@ void TRecoveryKeeper::TextChanged() {
         return;
     if (const TQuilletText* current = Documents.CurrentDoc()) {
         EntryOf(*current).Dirty = true;
-        IdleTimer->start(); // (re)starts: the copy waits until the typing rests
+        IdleTimer->start(); // (re)starts: the copy waits until the typing rests...
+        if (!AgeTimer->isActive())
+            AgeTimer->start(); // ...but not for longer than the maximum age
     }
     Refresh();
 }
@@ -120,8 +140,11 @@ void TRecoveryKeeper::Refresh() {
         if (!Documents.TextModified(*document)) {
             RemoveEntry(entry);
             entry.Dirty = false;
-        } else if (NeedsWrite(*document, entry) && !IdleTimer->isActive()) {
-            IdleTimer->start();
+        } else if (NeedsWrite(*document, entry)) {
+            if (!IdleTimer->isActive())
+                IdleTimer->start();
+            if (!AgeTimer->isActive())
+                AgeTimer->start();
         }
     }
 }
@@ -142,6 +165,9 @@ void TRecoveryKeeper::WriteDue() {
         IdleTimer->start(); // a text is being entered: the control does not hold it yet
         return;
     }
+    // Both timers end with every copy: the next change starts the count again.
+    IdleTimer->stop();
+    AgeTimer->stop();
     for (const TQuilletText* document : Documents.AllDocuments()) {
         TEntry& entry = EntryOf(*document);
         if (NeedsWrite(*document, entry))
@@ -153,14 +179,17 @@ void TRecoveryKeeper::WriteEntry(const TQuilletText& document, TEntry& entry) {
     entry.Dirty = false;
     entry.Written = true;
     entry.WrittenName = document.FileName;
+    entry.WrittenFacts = FactsOf(document);
     if (&document == Documents.CurrentDoc()) {
         // The one copy of the text made on this thread; the disk work happens on the writer's.
-        Writer->Write(PathOf(entry), EncodeRecoveryRecord(document.FileName, Memo.TextView()));
+        Writer->Write(NameOf(entry),
+                      EncodeRecoveryRecord(document.FileName, entry.WrittenFacts, Memo.TextView()));
     } else {
-        Writer->WriteFrom(PathOf(entry), document.TempFileName,
-                          [name = document.FileName](const std::string& content) {
-                              return EncodeRecoveryRecord(name, content);
-                          });
+        Writer->WriteFrom(
+            NameOf(entry), document.TempFileName,
+            [name = document.FileName, facts = entry.WrittenFacts](const std::string& content) {
+                return EncodeRecoveryRecord(name, facts, content);
+            });
     }
 }
 
@@ -168,7 +197,7 @@ void TRecoveryKeeper::RemoveEntry(TEntry& entry) {
     if (!entry.Written)
         return;
     entry.Written = false;
-    Writer->Remove(PathOf(entry));
+    Writer->Remove(NameOf(entry));
 }
 
 std::vector<const TQuilletText*> TRecoveryKeeper::KeepForNextSession() {
@@ -176,7 +205,6 @@ std::vector<const TQuilletText*> TRecoveryKeeper::KeepForNextSession() {
         // The outcomes of earlier writes first: a copy that failed is written again now.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         Refresh();
-        IdleTimer->stop();
         WriteDue();
         Writer->Wait();
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // marks what failed
@@ -195,19 +223,19 @@ void TRecoveryKeeper::WaitForWrites() {
         Writer->Wait();
 }
 
-void TRecoveryKeeper::WriteOutcome(const std::string& path, const std::string& error) {
+void TRecoveryKeeper::WriteOutcome(const std::string& name, const std::string& error) {
     if (error.empty()) {
         FailureShown = false;
         return;
     }
     // The copy is asked for again with the text's next change.
     for (auto& [document, entry] : Entries)
-        if (entry.Written && PathOf(entry) == path)
+        if (entry.Written && NameOf(entry) == name)
             entry.Dirty = true;
     if (FailureShown)
         return;
     FailureShown = true;
-    Problem("ErrRecovery", FolderName);
+    Problem("ErrRecovery", CopyFolder->Path());
 }
 
 void TRecoveryKeeper::Problem(const char* key, const std::string& name) {
@@ -221,49 +249,71 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
         return;
     std::vector<std::string> names;
     try {
-        names = RecoveryFolder::Entries(FolderName);
+        names = CopyFolder->Entries();
     } catch (const EQuilletError&) {
-        Problem("ErrRecovery", FolderName);
+        Problem("ErrRecovery", CopyFolder->Path());
         return;
     }
     const TRecoveryFolderPlan plan = PlanRecoveryFolder(names);
     bool foreign = !plan.Foreign.empty();
+    std::vector<std::string> refused; // links and files not privately this user's: never read
     std::vector<TClaimedSession> claimed;
     for (const TRecoveryFolderPlan::TSession& session : plan.Sessions) {
         if (session.Name == Session)
             continue;
         // A session that still runs holds its lock; one that is gone cannot, however it ended.
-        auto lock = TSessionLock::TryAcquire(Joined(FolderName, RecoveryLockName(session.Name)));
+        const std::string lockName = RecoveryLockName(session.Name);
+        TRecoveryRefusal refusal = TRecoveryRefusal::None;
+        auto lock = TSessionLock::TryAcquire(*CopyFolder, lockName, refusal);
+        if (refusal == TRecoveryRefusal::NotPrivate)
+            refused.push_back(lockName);
         if (!lock)
             continue;
         TClaimedSession ended{std::move(lock), session, {}, {}};
         for (const std::string& text : session.Texts) {
-            const std::string path = Joined(FolderName, text);
+            std::string content;
             std::optional<TRecoveredText> recovered;
-            if (RecoveryFolder::IsRegularFile(path)) {
-                try {
-                    recovered = DecodeRecoveryRecord(FileSystem::ReadWholeFile(path));
-                } catch (const EQuilletError&) {
-                }
-            }
+            refusal = CopyFolder->ReadCopy(text, content);
+            if (refusal == TRecoveryRefusal::None)
+                recovered = DecodeRecoveryRecord(content);
             if (recovered) {
                 ended.GoodTexts.push_back(text);
                 ended.Texts.push_back(std::move(*recovered));
+            } else if (refusal == TRecoveryRefusal::NotPrivate) {
+                refused.push_back(text);
             } else {
                 foreign = true;
             }
         }
         claimed.push_back(std::move(ended));
     }
+    if (!refused.empty())
+        Problem("ErrRecoveryEntryRefused", CopyFolder->PathOf(refused.front()));
     if (foreign)
-        Problem("ErrRecoveryFiles", FolderName);
+        Problem("ErrRecoveryFiles", CopyFolder->Path());
 
+    // The question names every text whose file moved on since its copy was made.
     bool anyText = false;
-    for (const TClaimedSession& ended : claimed)
-        anyText = anyText || !ended.Texts.empty();
+    QStringList lines{Strings.Lookup(QStringLiteral("MsgRecover"))};
+    for (const TClaimedSession& ended : claimed) {
+        for (const TRecoveredText& text : ended.Texts) {
+            anyText = true;
+            if (text.FileName.empty())
+                continue;
+            const TFileSinceCopy since = CompareFileSinceCopy(text.Facts, StampOf(text.FileName));
+            if (since != TFileSinceCopy::Unchanged)
+                lines.push_back(Strings
+                                    .Lookup(since == TFileSinceCopy::Changed
+                                                ? QStringLiteral("MsgRecoverChanged")
+                                                : QStringLiteral("MsgRecoverVanished"))
+                                    .replace(QStringLiteral("%s"), DisplayFileName(text.FileName)));
+        }
+    }
     TModalResult answer = mrNo;
-    if (anyText)
-        answer = question.ExecuteMsg(Strings.Lookup(QStringLiteral("MsgRecover")));
+    if (anyText) {
+        question.SetLines(lines);
+        answer = question.Execute();
+    }
     // Only a plain No drops texts: a closed dialog, or one that the end of the session took
     // down, keeps them (with the locks released) for the next start.
     if (answer != mrYes && answer != mrNo)
@@ -277,17 +327,17 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
             for (std::size_t index = 0; index < ended.Texts.size(); ++index) {
                 const TRecoveredText& text = ended.Texts[index];
                 try {
-                    TVkTab* tab = Documents.AddRecoveredText(text.FileName, text.Text);
+                    TVkTab* tab = Documents.AddRecoveredText(text.FileName, text.Text, text.Facts);
                     recovered.push_back(tab);
                     // The old copy holds exactly this text: it becomes this session's copy by
                     // a rename, so there is no moment without one.
                     const auto& document = *static_cast<const TQuilletText*>(tab->Data());
                     TEntry& entry = EntryOf(document);
-                    FileSystem::RenameFile(Joined(FolderName, ended.GoodTexts[index]),
-                                           PathOf(entry));
+                    CopyFolder->TakeOver(ended.GoodTexts[index], NameOf(entry));
                     entry.Dirty = false;
                     entry.Written = true;
                     entry.WrittenName = document.FileName;
+                    entry.WrittenFacts = FactsOf(document);
                 } catch (const EQuilletError& error) {
                     ended.GoodTexts[index].clear(); // not taken over: the old copy stays
                     failure = error.what();
@@ -306,10 +356,10 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
             if (text.empty())
                 allGone = false;
             else if (answer == mrNo)
-                FileSystem::DeleteFile(Joined(FolderName, text));
+                CopyFolder->Remove(text);
         }
         for (const std::string& leftover : ended.Entries.Leftover)
-            FileSystem::DeleteFile(Joined(FolderName, leftover));
+            CopyFolder->Remove(leftover);
         // Texts that could not be read or taken back stay where they are, and so does the lock
         // file that names their session.
         if (allGone)

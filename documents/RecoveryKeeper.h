@@ -2,6 +2,7 @@
 // crash, a kill or a logout loses nothing, and offers the texts of ended sessions back.
 #pragma once
 
+#include "documents/RecoveryRules.h"
 #include "documents/RecoveryWriter.h"
 
 #include <QObject>
@@ -17,6 +18,7 @@ class TDocumentSet;
 class TMessenger;
 class TPlusMemo;
 class TQuilletText;
+class TRecoveryFolder;
 class TSessionLock;
 class TSomeStrings;
 class TVkTab;
@@ -27,21 +29,28 @@ std::string RecoveryFolderOf(const std::string& configFolder);
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    // idleMilliseconds: how long the text must rest before its copy is written.
+    // idleMilliseconds: how long the text must rest before its copy is written;
+    // maxAgeMilliseconds: how long a change may wait for its copy while the typing goes on.
     TRecoveryKeeper(TDocumentSet& documents, TPlusMemo& memo, const TSomeStrings& strings,
-                    std::string folder, int idleMilliseconds = 2000);
+                    std::string folder, int idleMilliseconds = 2000,
+                    int maxAgeMilliseconds = 10000);
     // Removes this session's copies and its lock, unless KeepForNextSession ran.
     ~TRecoveryKeeper() override;
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
     TRecoveryKeeper& operator=(const TRecoveryKeeper&) = delete;
 
-    // Makes the folder and marks this session as running. When the folder cannot be used the
-    // problem goes to OnProblem and the keeper stays idle; editing goes on.
+    // Makes the folder and marks this session as running. A folder that is a link, not a folder
+    // or another user's is never used: OnProblem names it and the copies go to a private folder
+    // beside it. When no folder can be used the problem goes to OnProblem and the keeper stays
+    // idle; editing goes on.
     void Open();
     bool IsOpen() const { return Lock != nullptr; }
-    const std::string& Folder() const { return FolderName; }
+    // The folder the copies go to, and this session's name in it.
+    const std::string& Folder() const;
+    const std::string& SessionName() const { return Session; }
 
-    // The edit control's text changed: its copy is written once it has rested.
+    // The edit control's text changed: its copy is written once it has rested, or once the
+    // oldest change not copied yet is maxAgeMilliseconds old, whichever comes first.
     void TextChanged();
     // After any command: copies of texts that are no longer modified (saved, reloaded, undone)
     // are removed; texts that became modified otherwise are written after the rest.
@@ -59,8 +68,10 @@ public:
     bool WritesPending() const { return Writer && Writer->Pending(); }
 
     // Texts left by sessions that no longer run are offered back with `question` (Yes takes them
-    // back, No deletes them, closing the dialog keeps them for the next start). Taken-back texts
-    // become modified texts with their file names; the files are not touched.
+    // back, No deletes them, closing the dialog keeps them for the next start); the question
+    // names the texts whose files were changed by another program or vanished since. Taken-back
+    // texts become modified texts with their file names, stamps, line ends and readings; the
+    // files are not touched.
     void OfferLeftTexts(TMessenger& question);
 
     // A message for the error dialog (the folder cannot be used, a copy cannot be written, the
@@ -75,14 +86,15 @@ private:
         bool Dirty = true;    // changed since its copy was asked for
         bool Written = false; // a copy was asked for (and not removed since)
         std::string WrittenName;
+        TFileFacts WrittenFacts;
     };
     TEntry& EntryOf(const TQuilletText& document);
-    std::string PathOf(const TEntry& entry) const;
+    std::string NameOf(const TEntry& entry) const;
     bool NeedsWrite(const TQuilletText& document, const TEntry& entry) const;
     void WriteDue();
     void WriteEntry(const TQuilletText& document, TEntry& entry);
     void RemoveEntry(TEntry& entry);
-    void WriteOutcome(const std::string& path, const std::string& error);
+    void WriteOutcome(const std::string& name, const std::string& error);
     void Problem(const char* key, const std::string& name);
 
     TDocumentSet& Documents;
@@ -90,11 +102,13 @@ private:
     const TSomeStrings& Strings;
     std::string FolderName;
     std::string Session;
+    std::unique_ptr<TRecoveryFolder> CopyFolder; // outlives the locks and the writer
     std::unique_ptr<TSessionLock> Lock;
     std::map<const TQuilletText*, TEntry> Entries;
     int NextNumber = 1;
     bool Sealed = false;
     bool FailureShown = false;
-    QTimer* IdleTimer = nullptr;
+    QTimer* IdleTimer = nullptr; // restarts with every change
+    QTimer* AgeTimer = nullptr;  // runs from the first change after a copy, never restarted
     std::unique_ptr<TRecoveryWriter> Writer;
 };

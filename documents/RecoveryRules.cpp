@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr std::string_view RecordMark = "Quillet 16bit recovery 1\n";
+constexpr std::string_view FirstRecordMark = "Quillet 16bit recovery 1\n";
+constexpr std::string_view RecordMark = "Quillet 16bit recovery 2\n";
+static_assert(FirstRecordMark.size() == RecordMark.size());
 constexpr std::string_view LockSuffix = ".lock";
 constexpr std::string_view TextSuffix = ".text";
 
@@ -31,6 +33,112 @@ std::optional<std::string_view> TakeField(std::string_view& rest) {
     const std::string_view field = rest.substr(0, *length);
     rest.remove_prefix(*length);
     return field;
+}
+
+// Takes "<value><end>" off the front of the rest into a number of the field's own type.
+template <typename TNumber> bool TakeNumber(std::string_view& rest, TNumber& value, char end) {
+    const auto [last, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (error != std::errc() || last == rest.data() || last == rest.data() + rest.size() ||
+        *last != end)
+        return false;
+    rest.remove_prefix(static_cast<std::size_t>(last - rest.data()) + 1);
+    return true;
+}
+
+bool TakeWord(std::string_view& rest, std::string_view word) {
+    if (!rest.starts_with(word))
+        return false;
+    rest.remove_prefix(word.size());
+    return true;
+}
+
+// Every field of the stamp, in the order they are written.
+template <typename TStamp, typename TVisit> bool ForEachStampField(TStamp& stamp, TVisit visit) {
+    return visit(stamp.Device) && visit(stamp.Inode) && visit(stamp.Size) &&
+           visit(stamp.ModificationTime) && visit(stamp.ChangeTime);
+}
+
+constexpr std::pair<TLineEndStyle, std::string_view> LineEndNames[] = {
+    {TLineEndStyle::CrLf, "crlf"}, {TLineEndStyle::Lf, "lf"}, {TLineEndStyle::Cr, "cr"}};
+
+constexpr TCharSet Marked(TCharSet charSet) {
+    return charSet.WithMark(TByteOrderMark::Present);
+}
+
+// Every reading with its byte-order mark, so that a recovered text is saved with its mark.
+constexpr std::pair<TCharSet, std::string_view> CharSetNames[] = {
+    {TCharSet::Windows1252, "windows-1252"},
+    {Marked(TCharSet::Windows1252), "windows-1252 marked"},
+    {TCharSet::Utf8, "utf-8"},
+    {Marked(TCharSet::Utf8), "utf-8 marked"},
+    {TCharSet::Utf16Le, "utf-16le"},
+    {Marked(TCharSet::Utf16Le), "utf-16le marked"},
+    {TCharSet::Utf16Be, "utf-16be"},
+    {Marked(TCharSet::Utf16Be), "utf-16be marked"}};
+
+std::string_view CharSetName(TCharSet charSet) {
+    for (const auto& [each, name] : CharSetNames)
+        if (each == charSet)
+            return name;
+    return "";
+}
+
+// "stamp <fields>\n" or "stamp none\n", "ends <name>\n", "reading <name>\n" or "reading none\n".
+std::string EncodeFacts(const TFileFacts& facts) {
+    std::string text = "stamp";
+    if (facts.Stamp) {
+        ForEachStampField(*facts.Stamp, [&text](auto field) {
+            text.append(" ").append(std::to_string(field));
+            return true;
+        });
+    } else {
+        text.append(" none");
+    }
+    text.append("\nends ");
+    for (const auto& [style, name] : LineEndNames)
+        if (style == facts.LineEnds)
+            text.append(name);
+    text.append("\nreading ")
+        .append(facts.CharSet ? CharSetName(*facts.CharSet) : std::string_view("none"))
+        .append("\n");
+    return text;
+}
+
+std::optional<TFileFacts> DecodeFacts(std::string_view rest) {
+    TFileFacts facts;
+    if (!TakeWord(rest, "stamp "))
+        return std::nullopt;
+    if (!TakeWord(rest, "none\n")) {
+        TFileIdentity stamp;
+        std::size_t left = 0;
+        ForEachStampField(stamp, [&left](auto&) { return ++left != 0; });
+        const bool read = ForEachStampField(
+            stamp, [&](auto& field) { return TakeNumber(rest, field, --left ? ' ' : '\n'); });
+        if (!read)
+            return std::nullopt;
+        facts.Stamp = stamp;
+    }
+    if (!TakeWord(rest, "ends "))
+        return std::nullopt;
+    const auto style =
+        std::find_if(std::begin(LineEndNames), std::end(LineEndNames), [&](const auto& entry) {
+            return TakeWord(rest, std::string(entry.second) + "\n");
+        });
+    if (style == std::end(LineEndNames) || !TakeWord(rest, "reading "))
+        return std::nullopt;
+    facts.LineEnds = style->first;
+    if (!TakeWord(rest, "none\n")) {
+        const auto charSet =
+            std::find_if(std::begin(CharSetNames), std::end(CharSetNames), [&](const auto& entry) {
+                return TakeWord(rest, std::string(entry.second) + "\n");
+            });
+        if (charSet == std::end(CharSetNames))
+            return std::nullopt;
+        facts.CharSet = charSet->first;
+    }
+    if (!rest.empty())
+        return std::nullopt;
+    return facts;
 }
 
 bool IsSessionName(std::string_view name) {
@@ -80,27 +188,50 @@ int TextNumber(const std::string& entry) {
 
 } // namespace
 
-std::string EncodeRecoveryRecord(std::string_view fileName, std::string_view text) {
+std::string EncodeRecoveryRecord(std::string_view fileName, const TFileFacts& facts,
+                                 std::string_view text) {
     const std::string nameLength = std::to_string(fileName.size()) + "\n";
+    const std::string factsText = EncodeFacts(facts);
+    const std::string factsLength = std::to_string(factsText.size()) + "\n";
     const std::string textLength = std::to_string(text.size()) + "\n";
     std::string record;
-    record.reserve(RecordMark.size() + nameLength.size() + fileName.size() + textLength.size() +
-                   text.size());
-    record.append(RecordMark).append(nameLength).append(fileName).append(textLength).append(text);
+    record.reserve(RecordMark.size() + nameLength.size() + fileName.size() + factsLength.size() +
+                   factsText.size() + textLength.size() + text.size());
+    record.append(RecordMark).append(nameLength).append(fileName);
+    record.append(factsLength).append(factsText).append(textLength).append(text);
     return record;
 }
 
 std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes) {
-    if (!bytes.starts_with(RecordMark))
+    const bool first = bytes.starts_with(FirstRecordMark);
+    if (!first && !bytes.starts_with(RecordMark))
         return std::nullopt;
     std::string_view rest = bytes.substr(RecordMark.size());
     const auto fileName = TakeField(rest);
     if (!fileName)
         return std::nullopt;
+    std::optional<TFileFacts> facts;
+    if (first) {
+        facts = TFileFacts{};
+        facts->StampKnown = false;
+    } else if (const auto factsText = TakeField(rest)) {
+        facts = DecodeFacts(*factsText);
+    }
+    if (!facts)
+        return std::nullopt;
     const auto text = TakeField(rest);
     if (!text || !rest.empty())
         return std::nullopt;
-    return TRecoveredText{std::string(*fileName), std::string(*text)};
+    return TRecoveredText{std::string(*fileName), std::string(*text), *facts};
+}
+
+TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts,
+                                    const std::optional<TFileIdentity>& now) {
+    if (!facts.StampKnown)
+        return TFileSinceCopy::Unchanged; // nothing to compare with
+    if (!now)
+        return facts.Stamp ? TFileSinceCopy::Vanished : TFileSinceCopy::Unchanged;
+    return now == facts.Stamp ? TFileSinceCopy::Unchanged : TFileSinceCopy::Changed;
 }
 
 std::string RecoverySessionName(long processId, unsigned long long random) {

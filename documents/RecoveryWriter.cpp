@@ -2,19 +2,13 @@
 #include "documents/RecoveryWriter.h"
 
 #include "platform/FileSystem.h"
+#include "platform/RecoveryFolder.h"
 
 #include <algorithm>
 #include <exception>
 
-namespace {
-
-// The copies are private, and on the disk before the writer reports them done.
-const TWriteOptions RecoveryCopy{TDurability::FlushToDisk, TNewFileAccess::OwnerOnly, {}};
-
-} // namespace
-
-TRecoveryWriter::TRecoveryWriter(TOutcome outcome)
-    : Outcome(std::move(outcome)), Worker([this] { Run(); }) {}
+TRecoveryWriter::TRecoveryWriter(const TRecoveryFolder& folder, TOutcome outcome)
+    : Folder(folder), Outcome(std::move(outcome)), Worker([this] { Run(); }) {}
 
 TRecoveryWriter::~TRecoveryWriter() {
     {
@@ -25,17 +19,17 @@ TRecoveryWriter::~TRecoveryWriter() {
     Worker.join();
 }
 
-void TRecoveryWriter::Write(const std::string& path, std::string bytes) {
-    Queue(TJob{TJob::TKind::Write, path, std::move(bytes), nullptr});
+void TRecoveryWriter::Write(const std::string& name, std::string bytes) {
+    Queue(TJob{TJob::TKind::Write, name, std::move(bytes), nullptr});
 }
 
-void TRecoveryWriter::WriteFrom(const std::string& path, const std::string& source,
+void TRecoveryWriter::WriteFrom(const std::string& name, const std::string& source,
                                 TRecordMaker maker) {
-    Queue(TJob{TJob::TKind::WriteFrom, path, source, std::move(maker)});
+    Queue(TJob{TJob::TKind::WriteFrom, name, source, std::move(maker)});
 }
 
-void TRecoveryWriter::Remove(const std::string& path) {
-    Queue(TJob{TJob::TKind::Remove, path, {}, nullptr});
+void TRecoveryWriter::Remove(const std::string& name) {
+    Queue(TJob{TJob::TKind::Remove, name, {}, nullptr});
 }
 
 void TRecoveryWriter::Queue(TJob job) {
@@ -44,7 +38,7 @@ void TRecoveryWriter::Queue(TJob job) {
         if (job.Kind != TJob::TKind::Remove) {
             // Only a waiting write can be dropped; a Remove after it keeps the order intact.
             const auto waiting = std::find_if(Jobs.rbegin(), Jobs.rend(), [&](const TJob& queued) {
-                return queued.Path == job.Path;
+                return queued.Name == job.Name;
             });
             if (waiting != Jobs.rend() && waiting->Kind != TJob::TKind::Remove) {
                 *waiting = std::move(job);
@@ -85,13 +79,13 @@ void TRecoveryWriter::Run() {
 
 void TRecoveryWriter::Do(const TJob& job) {
     if (job.Kind == TJob::TKind::Remove) {
-        FileSystem::DeleteFile(job.Path);
+        Folder.Remove(job.Name);
         return;
     }
     std::string error;
     try {
         if (job.Kind == TJob::TKind::Write) {
-            FileSystem::WriteWholeFile(job.Path, job.Bytes, RecoveryCopy);
+            Folder.WriteCopy(job.Name, job.Bytes);
         } else {
             std::string content;
             try {
@@ -99,11 +93,11 @@ void TRecoveryWriter::Do(const TJob& job) {
             } catch (const std::exception&) {
                 return; // the text's temporary file went with its text
             }
-            FileSystem::WriteWholeFile(job.Path, job.Maker(content), RecoveryCopy);
+            Folder.WriteCopy(job.Name, job.Maker(content));
         }
     } catch (const std::exception& failure) {
         error = failure.what();
     }
     if (Outcome)
-        Outcome(job.Path, error);
+        Outcome(job.Name, error);
 }

@@ -1,5 +1,6 @@
-// TRecoveryWriter: one background thread that writes and removes recovery files, in the order
-// they were asked for, so that saving a large text for recovery never holds up typing.
+// TRecoveryWriter: one background thread that writes and removes the copies of one recovery
+// folder, in the order they were asked for, so that saving a large text for recovery never holds
+// up typing.
 #pragma once
 
 #include <condition_variable>
@@ -9,25 +10,28 @@
 #include <string>
 #include <thread>
 
+class TRecoveryFolder;
+
 class TRecoveryWriter {
 public:
-    // Called on the writer's thread after each write: the file, and the error text or "".
-    using TOutcome = std::function<void(const std::string& path, const std::string& error)>;
+    // Called on the writer's thread after each write: the entry, and the error text or "".
+    using TOutcome = std::function<void(const std::string& name, const std::string& error)>;
 
-    explicit TRecoveryWriter(TOutcome outcome);
+    // The folder outlives the writer.
+    TRecoveryWriter(const TRecoveryFolder& folder, TOutcome outcome);
     // Finishes everything asked so far, then stops the thread.
     ~TRecoveryWriter();
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
-    // Replaces the file with the bytes through the safe write. A write of the same file that has
-    // not started yet is dropped: only the newest bytes matter.
-    void Write(const std::string& path, std::string bytes);
+    // Replaces the folder's entry with the bytes. A write of the same entry that has not started
+    // yet is dropped: only the newest bytes matter.
+    void Write(const std::string& name, std::string bytes);
     // The same, with the bytes made at their turn from a file's content (a text that lives in its
     // temporary file); nothing is written when that file cannot be read.
     using TRecordMaker = std::function<std::string(const std::string& content)>;
-    void WriteFrom(const std::string& path, const std::string& source, TRecordMaker maker);
-    void Remove(const std::string& path);
+    void WriteFrom(const std::string& name, const std::string& source, TRecordMaker maker);
+    void Remove(const std::string& name);
     // Returns when everything asked so far is done.
     void Wait();
     // True while anything asked for is not done yet.
@@ -36,7 +40,7 @@ public:
 private:
     struct TJob {
         enum class TKind { Write, WriteFrom, Remove } Kind;
-        std::string Path;
+        std::string Name;
         std::string Bytes; // Write: the bytes; WriteFrom: the source file
         TRecordMaker Maker;
     };
@@ -44,6 +48,7 @@ private:
     void Run();
     void Do(const TJob& job);
 
+    const TRecoveryFolder& Folder;
     TOutcome Outcome;
     std::mutex Lock;
     std::condition_variable Changed;

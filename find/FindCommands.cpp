@@ -5,7 +5,6 @@
 #include "find/FindMessengers.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
-#include "platform/LineEnds.h"
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
 #include "tabstrip/VkTab.h"
@@ -13,6 +12,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 
 // The engine's view of the editor: the strip's tabs, the shared edit control, and the quiet
@@ -42,22 +42,22 @@ public:
         Parts.Memo.SetSelection(start, length);
     }
     void SetSelText(std::string_view text) override { Parts.Memo.SetSelText(text); }
-    void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
-                            std::string_view replacement) override {
+    void ReplaceEdits(std::span<const TTextEdit> edits, std::string_view inserted) override {
         TPlusMemo& memo = Parts.Memo;
-        // Each replacement goes in with CR LF line breaks, as SetSelText would put it.
-        const std::string inserted = NormalizeLineEnds(replacement);
-        const TMemoPosition first = starts.front();
-        const TMemoPosition end = starts.back() + length;
+        const TMemoPosition first = edits.front().Start;
+        const TMemoPosition end = edits.back().Start + edits.back().Length;
         const std::string_view original = memo.TextRange(first, end);
         std::string replaced;
-        replaced.reserve(original.size() + starts.size() * inserted.size());
+        std::size_t size = original.size();
+        for (const TTextEdit& edit : edits)
+            size += edit.Size;
+        replaced.reserve(size);
         TMemoPosition kept = first;
-        for (const TMemoPosition start : starts) {
+        for (const TTextEdit& edit : edits) {
             replaced.append(original.substr(static_cast<std::size_t>(kept - first),
-                                            static_cast<std::size_t>(start - kept)));
-            replaced.append(inserted);
-            kept = start + length;
+                                            static_cast<std::size_t>(edit.Start - kept)));
+            replaced.append(inserted.substr(edit.From, edit.Size));
+            kept = edit.Start + edit.Length;
         }
         memo.ReplaceRange(first, end, replaced);
         memo.SetSelection(first + static_cast<TMemoPosition>(replaced.size()), 0);
@@ -81,22 +81,33 @@ private:
     bool Quiet = false;
 };
 
+namespace {
+
+// Often enough for the Abort button to answer at once and the windows to stay painted; every
+// replacement would be far more often than a click can come, and costs more than the
+// replacement itself.
+std::function<void()> ClockedEvents(QEventLoop::ProcessEventsFlags flags) {
+    return [flags, clock = QElapsedTimer()]() mutable {
+        if (clock.isValid() && !clock.hasExpired(15))
+            return;
+        QCoreApplication::processEvents(flags);
+        clock.start();
+    };
+}
+
+} // namespace
+
 TFindCommands::TFindCommands(const TFindCommandParts& parts)
     : Parts(parts), Target(std::make_unique<TEditorTarget>(Parts)) {
     ConfigureFindMessenger(MsgNotFound, fmNotFound);
     ConfigureFindMessenger(MsgPrompt, fmPrompt);
     ConfigureFindMessenger(MsgReplaceAll, fmReplaceAll);
+    ConfigureFindMessenger(MsgRegexFault, fmRegexFault);
     MsgReplaceAll.OnButtonClick = [this](TMessenger& messenger, TMessengerButton& button) {
         MsgReplaceAllButtonClick(messenger, button);
     };
-    // Often enough for the Abort button to answer at once; every replacement would be far more
-    // often than a click can come, and costs more than the replacement itself.
-    ProcessMessages = [clock = QElapsedTimer()]() mutable {
-        if (clock.isValid() && !clock.hasExpired(15))
-            return;
-        QCoreApplication::processEvents();
-        clock.start();
-    };
+    ProcessMessages = ClockedEvents(QEventLoop::AllEvents);
+    PaintMessages = ClockedEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TFindCommands::~TFindCommands() {
@@ -131,7 +142,7 @@ void TFindCommands::ItemFindReplaceClick() {
     const TMemoPosition bytes = std::abs(Parts.Memo.SelLength());
     if (bytes >= 1 && bytes <= 4 * 32) {
         const std::string selected = Parts.Memo.SelText();
-        const std::int64_t characters = Parts.Memo.CharSet() == TCharSet::Utf8
+        const std::int64_t characters = Parts.Memo.CharSet().Unicode()
                                             ? Utf8::CountCharacters(selected)
                                             : static_cast<std::int64_t>(selected.size());
         if (characters <= 32)
@@ -159,40 +170,71 @@ QString TFindCommands::FindString(const char* key,
     return Utf8::UnicodeFromBytes(FormatPercentS(pattern, args), charSet);
 }
 
+TSearchTexts TFindCommands::SearchTexts(const QString& shownFind,
+                                        const QString& shownReplace) const {
+    const TFindForm& form = *FindForm;
+    const TCharSet charSet = Parts.Memo.CharSet();
+    const std::string find = Utf8::BytesFromUnicode(shownFind, charSet);
+    const std::string replace = Utf8::BytesFromUnicode(shownReplace, charSet);
+    TSearchTexts texts;
+    texts.Options =
+        TSearchOptions{form.CaseSensitivity(), form.WholeWords(), Parts.Memo.Separators()};
+    if (!form.RegularExpressions()) {
+        texts.Pattern = UnescapeText(find);
+        texts.Replacement = UnescapeText(replace);
+        return texts;
+    }
+    texts.Regex = std::make_shared<TRegex>(find, replace, charSet, texts.Options);
+    texts.Pattern = find;
+    texts.Replacement = replace;
+    return texts;
+}
+
+void TFindCommands::ShowRegexFault(const ERegexError& error) {
+    TFindForm& form = *FindForm;
+    form.Engine.State.Found = false;
+    form.ShowFound();
+    form.BtnReplaceCurrent->setEnabled(false);
+    form.Engine.State.LastButton = TLastButton::None;
+    MsgRegexFault.SetMsg(error.Fault() == TRegexFault::Invalid
+                             ? FindString("RegexInvalid", {error.what()})
+                             : FindString("RegexTooComplex", {}));
+    MsgRegexFault.Execute();
+}
+
 void TFindCommands::BtnFindClick(TFindButton sender) {
     TFindForm& form = *FindForm;
     TSearchEngine& engine = form.Engine;
-    if (sender == TFindButton::Find || sender == TFindButton::ReplaceAll)
-        engine.Start(*Target, form.Scope(), form.Origin());
-    else
-        engine.ResumeAfterEdits(*Target);
     const std::string typedFind = form.FindText();
     const std::string typedReplace = form.ReplaceText();
     const bool prompt = form.PromptOnReplace();
     form.AddToHistory(form.ComboFind, typedFind);
     if (!typedReplace.empty())
         form.AddToHistory(form.ComboReplace, typedReplace);
-    MsgReplaceAll.SetMsg(FindString("ReplaceAll", {typedFind, typedReplace}));
-    TSearchTexts texts{
-        UnescapeText(typedFind), UnescapeText(typedReplace),
-        TSearchOptions{form.CaseSensitivity(), form.WholeWords(), Parts.Memo.Separators()}};
     // A search across the texts looks in each for the bytes its own reading gives the typed
     // characters.
     const QString shownFind = form.ComboFind->currentText();
     const QString shownReplace = form.ComboReplace->currentText();
-    Target->TextEntered = [&] {
-        const TCharSet charSet = Parts.Memo.CharSet();
-        texts.Pattern = UnescapeText(Utf8::BytesFromUnicode(shownFind, charSet));
-        texts.Replacement = UnescapeText(Utf8::BytesFromUnicode(shownReplace, charSet));
-    };
-    const struct TForget {
-        TEditorTarget& Target;
-        ~TForget() { Target.TextEntered = nullptr; }
-    } forget{*Target};
-    if (sender == TFindButton::ReplaceAll)
-        ReplaceAll(texts, prompt);
-    else
-        FindOrReplaceNext(sender, texts, prompt);
+    try {
+        // A pattern that does not compile stops the click before anything changes.
+        TSearchTexts texts = SearchTexts(shownFind, shownReplace);
+        if (sender == TFindButton::Find || sender == TFindButton::ReplaceAll)
+            engine.Start(*Target, form.Scope(), form.Origin());
+        else
+            engine.ResumeAfterEdits(*Target);
+        MsgReplaceAll.SetMsg(FindString("ReplaceAll", {typedFind, typedReplace}));
+        Target->TextEntered = [&] { texts = SearchTexts(shownFind, shownReplace); };
+        const struct TForget {
+            TEditorTarget& Target;
+            ~TForget() { Target.TextEntered = nullptr; }
+        } forget{*Target};
+        if (sender == TFindButton::ReplaceAll)
+            ReplaceAll(texts, prompt);
+        else
+            FindOrReplaceNext(sender, texts, prompt);
+    } catch (const ERegexError& error) {
+        ShowRegexFault(error);
+    }
     engine.NoteText(*Target);
 }
 
@@ -274,6 +316,10 @@ void TFindCommands::ReplaceAll(const TSearchTexts& texts, bool prompt) {
         if (ProcessMessages)
             ProcessMessages();
     };
+    hooks.PaintMessages = [&] {
+        if (PaintMessages)
+            PaintMessages();
+    };
     const TReplaceAllResult result =
         engine.ReplaceAll(*Target, texts, prompt ? TPromptMode::Ask : TPromptMode::NoPrompt, hooks);
     form.ShowFound();
@@ -281,7 +327,8 @@ void TFindCommands::ReplaceAll(const TSearchTexts& texts, bool prompt) {
         NotFound();
         return;
     }
-    form.BtnReplaceCurrent->setEnabled(SameIgnoringAsciiCase(Parts.Memo.SelText(), texts.Pattern));
+    form.BtnReplaceCurrent->setEnabled(!texts.Regex &&
+                                       SameIgnoringAsciiCase(Parts.Memo.SelText(), texts.Pattern));
     form.raise();
     form.activateWindow();
     engine.State.LastButton = TLastButton::None;
@@ -291,7 +338,30 @@ void TFindCommands::BtnReplaceCurrentClick() {
     TFindForm& form = *FindForm;
     const std::string typed = form.ReplaceText();
     form.AddToHistory(form.ComboReplace, typed);
-    form.Engine.ReplaceCurrent(*Target, UnescapeText(typed));
+    if (!form.RegularExpressions()) {
+        form.Engine.ReplaceCurrent(*Target, UnescapeText(typed));
+        form.Engine.NoteText(*Target);
+        return;
+    }
+    // The selection is replaced when it is, as a whole, an occurrence of the pattern; the
+    // replacement's groups are then its groups.
+    try {
+        const TSearchTexts texts =
+            SearchTexts(form.ComboFind->currentText(), form.ComboReplace->currentText());
+        const TMemoPosition start = Parts.Memo.SelStart(), length = Parts.Memo.SelLength();
+        const TMemoPosition first = std::min(start, start + length);
+        const TMemoPosition from =
+            std::max<TMemoPosition>(0, first - texts.Regex->ReadBehindBytes());
+        const std::string_view text = Target->TextFrom(from);
+        if (!texts.Regex->Find(text, first - from, first - from + std::abs(length),
+                               TRegexAnchor::WholeRegion)) {
+            form.BtnReplaceCurrent->setEnabled(false);
+            return;
+        }
+        form.Engine.ReplaceCurrent(*Target, texts.Regex->Replacement());
+    } catch (const ERegexError& error) {
+        ShowRegexFault(error);
+    }
     form.Engine.NoteText(*Target);
 }
 

@@ -4,6 +4,7 @@
 
 #include "dialogs/SomeStr.h"
 #include "find/FindForm.h"
+#include "find/RegexSearch.h"
 #include "messenger/Mesngr.h"
 
 #include <QPointer>
@@ -51,11 +52,16 @@ public:
     TMessenger MsgReplaceAll;
     TMessenger MsgPrompt;
     TMessenger MsgNotFound;
+    TMessenger MsgRegexFault;
 
     // The main window's change handler (PlusMemoChange), run once after a bulk run.
     std::function<void()> OnStatusChange;
-    // Lets the progress window be clicked during Replace All; processes pending events.
+    // Called after each replacement of a Replace All without prompt: lets the progress window be
+    // clicked, processing pending events at most every 15 ms.
     std::function<void()> ProcessMessages;
+    // Called after each replacement that follows the prompt's All: the windows are repainted on
+    // the same clock, but take no input, as no Abort is offered there.
+    std::function<void()> PaintMessages;
 
 private:
     class TEditorTarget;
@@ -63,6 +69,10 @@ private:
     void FindOrReplaceNext(TFindButton sender, const TSearchTexts& texts, bool prompt);
     void ReplaceAll(const TSearchTexts& texts, bool prompt);
     void NotFound();
+    // The two texts of a click in the shown text's reading; raises ERegexError for a pattern
+    // that does not compile.
+    TSearchTexts SearchTexts(const QString& shownFind, const QString& shownReplace) const;
+    void ShowRegexFault(const ERegexError& error);
     TPromptAnswer AskAboutOccurrence(const std::string& pattern);
     QString FindString(const char* key, std::initializer_list<std::string_view> args) const;
 

@@ -85,7 +85,6 @@ std::vector<std::string> History(const QComboBox* box) {
 
 TFindForm::TFindForm(const TPlusMemo& memo, const TFindSettings& settings, QWidget* parent)
     : QDialog(parent), Memo(memo) {
-    setWindowTitle(QStringLiteral("Find and Replace"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
@@ -236,6 +235,11 @@ void TFindForm::CreatePopup() {
                      &TFindForm::ItemScopeClick);
     ItemButtonText = item("Show Button &Text", nullptr, &TFindForm::ItemButtonTextClick);
     ItemStayOnTop = item("&Stay on Top", nullptr, &TFindForm::ItemStayOnTopClick);
+    PopupSettings->addSeparator();
+    ItemRegex = item("&Regular expressions", "Search for and replace by regular expressions",
+                     &TFindForm::ItemRegexClick);
+    ItemRegex->setChecked(false);
+    UpdateCaption();
 }
 
 void TFindForm::ApplySettings(const TFindSettings& settings) {
@@ -247,6 +251,8 @@ void TFindForm::ApplySettings(const TFindSettings& settings) {
         ItemButtonTextClick();
     if (!settings.StayOnTop)
         ItemStayOnTopClick();
+    if (settings.RegularExpressions)
+        ItemRegexClick();
     move(settings.Left, settings.Top);
     for (const std::string& entry : settings.FindHistory)
         if (!entry.empty())
@@ -281,6 +287,7 @@ TFindSettings TFindForm::CurrentSettings() const {
     settings.ShowScope = ItemScope->isChecked();
     settings.ShowButtonText = ItemButtonText->isChecked();
     settings.StayOnTop = ItemStayOnTop->isChecked();
+    settings.RegularExpressions = RegularExpressions();
     settings.Left = pos().x();
     settings.Top = pos().y();
     settings.FindHistory = History(ComboFind);
@@ -310,7 +317,8 @@ void TFindForm::SetReplaceText(const std::string& typed) {
 
 void TFindForm::AddToHistory(QComboBox* box, const std::string& typed) {
     QStringList items = Items(box);
-    ::AddToHistory(items, ShownTyped(typed));
+    ::AddToHistory(items, ShownTyped(typed),
+                   RegularExpressions() ? THistoryMatch::Exact : THistoryMatch::IgnoreAsciiCase);
     const QSignalBlocker quiet(box);
     box->clear();
     box->addItems(items);
@@ -337,6 +345,9 @@ TWholeWords TFindForm::WholeWords() const {
 }
 bool TFindForm::PromptOnReplace() const {
     return CheckPrompt->isChecked();
+}
+bool TFindForm::RegularExpressions() const {
+    return ItemRegex->isChecked();
 }
 
 void TFindForm::ShowFound() {
@@ -365,8 +376,16 @@ void TFindForm::FormActivate() {
 void TFindForm::ComboFindChange() {
     const std::string typed = FindText();
     const bool hasText = !typed.empty();
-    // Lowering before or after unescaping is the same: the notation treats n/N and t/T alike.
-    const bool selMatches = SameIgnoringAsciiCase(Memo.SelText(), UnescapeText(typed));
+    bool selMatches = false;
+    if (RegularExpressions()) {
+        // A pattern's occurrence is the one the last step found, while it is still selected.
+        const TMemoPosition start = Memo.SelStart(), length = Memo.SelLength();
+        selMatches = Engine.State.Found && std::min(start, start + length) == Engine.FoundPos() &&
+                     std::abs(length) == Engine.FoundLength();
+    } else {
+        // Lowering before or after unescaping is the same: the notation treats n/N and t/T alike.
+        selMatches = SameIgnoringAsciiCase(Memo.SelText(), UnescapeText(typed));
+    }
     BtnFind->setEnabled(hasText);
     BtnFind->setDefault(true);
     BtnFindNext->setEnabled(hasText && Engine.State.Found);
@@ -429,6 +448,16 @@ void TFindForm::ItemStayOnTopClick() {
     move(place);
     if (shown)
         show();
+}
+
+void TFindForm::ItemRegexClick() {
+    ItemRegex->setChecked(!ItemRegex->isChecked());
+    UpdateCaption();
+}
+
+void TFindForm::UpdateCaption() {
+    setWindowTitle(RegularExpressions() ? QStringLiteral("Find and Replace (regular expressions)")
+                                        : QStringLiteral("Find and Replace"));
 }
 
 void TFindForm::UpdateLayout() {

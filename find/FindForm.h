@@ -51,6 +51,8 @@ public:
     TCaseSensitivity CaseSensitivity() const;
     TWholeWords WholeWords() const;
     bool PromptOnReplace() const;
+    // The Settings menu's "Regular expressions": the typed texts are patterns.
+    bool RegularExpressions() const;
 
     // The buttons after a search step: Find Next and Replace Next follow the engine's Found.
     void ShowFound();
@@ -66,6 +68,7 @@ public:
     void ItemScopeClick();
     void ItemButtonTextClick();
     void ItemStayOnTopClick();
+    void ItemRegexClick();
     void BtnCloseClick();
 
     // Shows the dialog, brings it to the front and runs the activation rules.
@@ -102,6 +105,7 @@ public:
     QAction* ItemScope;
     QAction* ItemButtonText;
     QAction* ItemStayOnTop;
+    QAction* ItemRegex;
 
     // BtnFind, BtnFindNext, BtnReplaceNext and BtnReplaceAll.
     std::function<void(TFindButton button)> OnFindClick;
@@ -120,6 +124,8 @@ private:
     void CreatePopup();
     void ApplySettings(const TFindSettings& settings);
     void KeepOnScreen();
+    // The caption tells the search mode.
+    void UpdateCaption();
     // The box's cut, copy and paste keys (Ctrl+X, Shift+Delete, ...), or none of them.
     static std::optional<TBoxClipboard> ClipboardKey(const QKeyEvent* key);
     void BoxClipboard(QComboBox* box, TBoxClipboard request) const;

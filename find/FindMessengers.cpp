@@ -24,7 +24,8 @@ void ConfigureFindMessenger(TMessenger& messenger, TFindMessenger role) {
     messenger.ButtonLayout().SetParentFont(true);
     messenger.ButtonLayout().SetWidth(100);
     messenger.ButtonLayout().SetHeight(28);
-    messenger.SetBitmap(TorchPicture(role == fmNotFound ? tpPlain : tpFromAToB));
+    messenger.SetBitmap(
+        TorchPicture(role == fmNotFound || role == fmRegexFault ? tpPlain : tpFromAToB));
     messenger.SetBitmapTransparent(true);
     messenger.Gauge().SetVisible(false);
     switch (role) {
@@ -32,6 +33,10 @@ void ConfigureFindMessenger(TMessenger& messenger, TFindMessenger role) {
         messenger.SetCaption(QStringLiteral("Searching for Text..."));
         messenger.SetLines({QStringLiteral("Specified text cannot be found.")});
         SetFindButtons(messenger, {{"Right", bkOK, mrOk, true, true, ""}});
+        break;
+    case fmRegexFault:
+        messenger.SetCaption(QStringLiteral("Find and Replace"));
+        SetFindButtons(messenger, {{"OK", bkOK, mrOk, true, true, ""}});
         break;
     case fmPrompt:
         messenger.SetCaption(QStringLiteral("Replace"));

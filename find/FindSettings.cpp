@@ -31,6 +31,8 @@ void ReadFindSettings(const TIniFile& file, TFindSettings& settings) {
     settings.ShowScope = file.ReadBool(Section, "ShowScope", settings.ShowScope);
     settings.ShowButtonText = file.ReadBool(Section, "ShowButtonText", settings.ShowButtonText);
     settings.StayOnTop = file.ReadBool(Section, "StayOnTop", settings.StayOnTop);
+    settings.RegularExpressions =
+        file.ReadBool(Section, "RegularExpressions", settings.RegularExpressions);
     settings.Left = file.ReadInteger(Section, "Left", settings.Left);
     settings.Top = file.ReadInteger(Section, "Top", settings.Top);
     ReadHistory(file, "Find", settings.FindHistory);
@@ -42,6 +44,7 @@ void WriteFindSettings(TIniFile& file, const TFindSettings& settings) {
     file.WriteBool(Section, "ShowScope", settings.ShowScope);
     file.WriteBool(Section, "ShowButtonText", settings.ShowButtonText);
     file.WriteBool(Section, "StayOnTop", settings.StayOnTop);
+    file.WriteBool(Section, "RegularExpressions", settings.RegularExpressions);
     file.WriteInteger(Section, "Left", settings.Left);
     file.WriteInteger(Section, "Top", settings.Top);
     WriteHistory(file, "Find", settings.FindHistory);

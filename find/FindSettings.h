@@ -1,4 +1,5 @@
-// The Find and Replace dialog's own settings file: appearance, position and the two histories.
+// The Find and Replace dialog's own settings file: appearance, position, the search mode and the
+// two histories.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ struct TFindSettings {
     bool ShowScope = true;
     bool ShowButtonText = true;
     bool StayOnTop = true;
+    bool RegularExpressions = false; // the typed texts are patterns
     int Left = 222;
     int Top = 335;
     // Most recent first, in the typed notation; empty entries are never kept.

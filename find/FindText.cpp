@@ -175,10 +175,13 @@ bool SameIgnoringAsciiCase(std::string_view first, std::string_view second) {
            std::ranges::equal(first, second, {}, LowerAscii, LowerAscii);
 }
 
-void AddToHistory(QStringList& history, const QString& text) {
-    const auto same = std::ranges::find_if(history, [&](const QString& entry) {
+void AddToHistory(QStringList& history, const QString& text, THistoryMatch match) {
+    // Patterns kept apart by case may meet again in a plain search: every equal entry goes.
+    history.removeIf([&](const QString& entry) {
         if (entry.size() != text.size())
             return false;
+        if (match == THistoryMatch::Exact)
+            return entry == text;
         for (qsizetype i = 0; i < entry.size(); ++i) {
             const char16_t a = entry[i].unicode(), b = text[i].unicode();
             const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
@@ -187,8 +190,6 @@ void AddToHistory(QStringList& history, const QString& text) {
         }
         return true;
     });
-    if (same != history.end())
-        history.erase(same);
     history.prepend(text);
     while (history.size() > FindHistoryLimit)
         history.removeLast();

@@ -44,6 +44,11 @@ bool EndsWord(char character, const TSearchOptions& options);
 // Whether two texts are equal once A-Z are lowered (the rule of the selection test).
 bool SameIgnoringAsciiCase(std::string_view first, std::string_view second);
 
-// Puts text first in a box history: an entry equal to it ignoring the case of A-Z goes, and at
-// most FindHistoryLimit entries remain.
-void AddToHistory(QStringList& history, const QString& text);
+// Which earlier entry a new one replaces: a pattern differs from another in case alone ("\d",
+// "\D").
+enum class THistoryMatch { IgnoreAsciiCase, Exact };
+
+// Puts text first in a box history: the entries equal to it (ignoring the case of A-Z unless
+// Exact) go, and at most FindHistoryLimit entries remain.
+void AddToHistory(QStringList& history, const QString& text,
+                  THistoryMatch match = THistoryMatch::IgnoreAsciiCase);

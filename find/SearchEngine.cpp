@@ -1,6 +1,7 @@
 // One search step across the texts, the replacements and the Replace All loop.
 #include "find/SearchEngine.h"
 
+#include "find/RegexSearch.h"
 #include "platform/ErrorReport.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ bool TSearchEngine::SwitchTo(TSearchTarget& target) {
         return false;
     try {
         target.ChangeTab(State.DocIndex);
+    } catch (const ERegexError&) {
+        throw; // the pattern in the new text's reading: the command reports it
     } catch (const std::exception& error) {
         // The step ends as not found; the error itself is not hidden.
         ErrorReport::Show(error);
@@ -83,6 +86,8 @@ bool TSearchEngine::SwitchTo(TSearchTarget& target) {
 }
 
 bool TSearchEngine::FindInShownText(const TSearchTarget& target, const TSearchTexts& texts) {
+    if (texts.Regex)
+        return FindPatternInShownText(target, *texts.Regex);
     // The text is read from one character before the search position, which whole-word matching
     // looks at; reading no further back keeps a search after a replacement from moving the text
     // buffer's gap.
@@ -91,13 +96,47 @@ bool TSearchEngine::FindInShownText(const TSearchTarget& target, const TSearchTe
     const auto at = FindForward(target.TextFrom(from), State.SearchPos - from, State.SearchLen,
                                 texts.Pattern, texts.Options);
     FoundAt = at ? *at + from : -1;
+    FoundSize = LengthOf(texts.Pattern);
     State.Found = FoundAt >= 0;
     if (State.Found) {
-        const TMemoPosition end = FoundAt + LengthOf(texts.Pattern);
+        const TMemoPosition end = FoundAt + FoundSize;
         State.SearchLen -= end - State.SearchPos;
         State.SearchPos = end;
     }
     return State.Found;
+}
+
+bool TSearchEngine::FindPatternInShownText(const TSearchTarget& target, TRegex& regex) {
+    FoundAt = -1;
+    State.Found = false;
+    const TMemoPosition textLength = target.TextLength();
+    const TMemoPosition start = State.SearchPos;
+    // A region that an empty match at its end has used up is negative.
+    if (start < 0 || start > textLength || State.SearchLen < 0)
+        return false;
+    const TMemoPosition end =
+        State.SearchLen >= textLength - start ? textLength : start + State.SearchLen;
+    // Read from as far back as the pattern may look, and no further: see FindInShownText.
+    const TMemoPosition from = std::max<TMemoPosition>(0, start - regex.ReadBehindBytes());
+    const std::string_view text = target.TextFrom(from);
+    const auto match = regex.Find(text, start - from, end - from);
+    if (!match)
+        return false;
+    FoundAt = match->Start + from;
+    FoundSize = match->Length;
+    PatternReplacement.clear();
+    regex.AppendReplacement(PatternReplacement);
+    // An empty match is found once: the search goes on a character further.
+    const TMemoPosition next =
+        FoundSize > 0 ? FoundAt + FoundSize : regex.AfterEmptyMatch(text, match->Start) + from;
+    State.SearchLen -= next - State.SearchPos;
+    State.SearchPos = next;
+    State.Found = true;
+    return true;
+}
+
+std::string_view TSearchEngine::FoundReplacement(const TSearchTexts& texts) const {
+    return texts.Regex ? std::string_view(PatternReplacement) : std::string_view(texts.Replacement);
 }
 
 bool TSearchEngine::DoFind(TSearchTarget& target, const TSearchTexts& texts) {
@@ -123,16 +162,17 @@ bool TSearchEngine::DoFind(TSearchTarget& target, const TSearchTexts& texts) {
     return false;
 }
 
-void TSearchEngine::SelectFound(TSearchTarget& target, const TSearchTexts& texts) const {
-    const TMemoPosition length = LengthOf(texts.Pattern);
-    target.SetSelection(FoundAt + length, -length);
+void TSearchEngine::SelectFound(TSearchTarget& target, const TSearchTexts&) const {
+    target.SetSelection(FoundAt + FoundSize, -FoundSize);
 }
 
 void TSearchEngine::ReplaceFound(TSearchTarget& target, const TSearchTexts& texts) {
-    const TMemoPosition inserted = LengthOf(texts.Replacement);
-    target.SetSelText(texts.Replacement);
+    const std::string_view replacement = FoundReplacement(texts);
+    const TMemoPosition inserted = LengthOf(replacement);
+    target.SetSelText(replacement);
     target.SetSelection(target.SelStart() - inserted, inserted);
-    State.SearchPos += inserted - LengthOf(texts.Pattern);
+    State.SearchPos += inserted - FoundSize;
+    LastInserted = inserted;
 }
 
 void TSearchEngine::ReplaceCurrent(TSearchTarget& target, std::string_view replacement) {
@@ -184,10 +224,14 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
                 Call(hooks.BeginQuiet);
                 quiet.emplace(hooks.EndQuiet);
                 ReplaceRest(
-                    target, texts, [] { return true; }, result);
+                    target, texts,
+                    [&] {
+                        Call(hooks.PaintMessages);
+                        return true;
+                    },
+                    result);
                 // As each replacement after a prompt leaves it: the last inserted text selected.
-                const TMemoPosition inserted = LengthOf(texts.Replacement);
-                target.SetSelection(target.SelStart() - inserted, inserted);
+                target.SetSelection(target.SelStart() - LastInserted, LastInserted);
                 return result;
             }
             if (answer != TPromptAnswer::No) {
@@ -215,57 +259,110 @@ TReplaceAllResult TSearchEngine::ReplaceAll(TSearchTarget& target, const TSearch
 
 // The replacements are made a group at a time. Until a group is made, the search goes on in the
 // text as it was before the group; that is the text the replacements would leave behind,
-// shifted, because the search always continues after the inserted text and never looks back
-// further than the character before its position. That character is the only one that differs,
-// and only whole-word matching reads it: a group ends where it could change the answer.
+// shifted, because the search always continues after the inserted text and looks back only a
+// few characters before its position (the character before for whole words, as far as a
+// regular expression's lookbehind reaches). Only those can differ: a group ends where they
+// could change the answer.
 void TSearchEngine::ReplaceRest(TSearchTarget& target, const TSearchTexts& texts,
                                 const std::function<bool()>& stepDone, TReplaceAllResult& result) {
-    // Measured again in each text: the texts may hold other bytes there (another reading).
-    TMemoPosition patternLength = 0;
+    std::vector<TTextEdit> edits;
+    std::string inserted;
     TMemoPosition shift = 0;
-    bool replacementEndsWord = false;
-    const auto measure = [&] {
-        patternLength = LengthOf(texts.Pattern);
-        shift = LengthOf(texts.Replacement) - patternLength;
-        replacementEndsWord =
-            !texts.Replacement.empty() && EndsWord(texts.Replacement.back(), texts.Options);
-    };
-    measure();
-    const bool wholeWords = texts.Options.Words == TWholeWords::On;
-    std::vector<TMemoPosition> starts;
     const auto makeGroup = [&] {
-        if (starts.empty())
+        if (edits.empty())
             return;
-        target.ReplaceOccurrences(starts, patternLength, texts.Replacement);
-        State.SearchPos += shift * static_cast<TMemoPosition>(starts.size());
-        starts.clear();
+        target.ReplaceEdits(edits, inserted);
+        State.SearchPos += shift;
+        edits.clear();
+        inserted.clear();
+        shift = 0;
     };
-    // Whether the character before the next search differs, as a word's end, between the text
-    // with the group made and the text as it is.
-    const auto edgeChanges = [&] {
-        if (!wholeWords)
+    const auto addEdit = [&] {
+        const std::string_view replacement = FoundReplacement(texts);
+        // A plain replacement is the same each time: every edit inserts the one copy.
+        if (texts.Regex || edits.empty())
+            inserted.append(replacement);
+        const std::size_t from = texts.Regex ? inserted.size() - replacement.size() : 0;
+        edits.push_back({FoundAt, FoundSize, from, replacement.size()});
+        shift += LengthOf(replacement) - FoundSize;
+        LastInserted = LengthOf(replacement);
+    };
+    try {
+        bool found = true;
+        while (found) {
+            addEdit();
+            ++result.Replaced;
+            if (!stepDone())
+                break;
+            if (edits.size() >= GroupOccurrences || FoundAt - edits.front().Start >= GroupSpan ||
+                LengthOf(inserted) >= GroupSpan || LookBackChanges(target, texts, edits, inserted))
+                makeGroup();
+            // The next text is entered only with this one's replacements made.
+            found = FindInShownText(target, texts);
+            if (!found) {
+                makeGroup();
+                found = DoFind(target, texts);
+            }
+        }
+    } catch (const ERegexError&) {
+        // What was counted as replaced is replaced.
+        makeGroup();
+        throw;
+    }
+    makeGroup();
+}
+
+std::string TSearchEngine::EditedTail(const TSearchTarget& target, std::span<const TTextEdit> edits,
+                                      std::string_view inserted, TMemoPosition count) const {
+    std::string tail;
+    const auto prepend = [&](std::string_view piece) {
+        const std::size_t wanted = static_cast<std::size_t>(count) - tail.size();
+        tail.insert(0, piece.substr(piece.size() - std::min(wanted, piece.size())));
+    };
+    TMemoPosition position = State.SearchPos;
+    for (std::size_t index = edits.size(); index-- > 0 && LengthOf(tail) < count;) {
+        const TTextEdit& edit = edits[index];
+        const TMemoPosition end = edit.Start + edit.Length;
+        prepend(target.TextFrom(end).substr(0, static_cast<std::size_t>(position - end)));
+        prepend(inserted.substr(edit.From, edit.Size));
+        position = edit.Start;
+    }
+    if (LengthOf(tail) < count) {
+        const TMemoPosition from = std::max<TMemoPosition>(0, position - count);
+        prepend(target.TextFrom(from).substr(0, static_cast<std::size_t>(position - from)));
+    }
+    return tail;
+}
+
+bool TSearchEngine::LookBackChanges(const TSearchTarget& target, const TSearchTexts& texts,
+                                    std::span<const TTextEdit> edits,
+                                    std::string_view inserted) const {
+    if (!texts.Regex) {
+        // Only whole-word matching reads the character before, and only as a word's end.
+        if (texts.Options.Words != TWholeWords::On)
             return false;
         if (texts.Replacement.empty())
             return true;
         const std::string_view last = target.TextFrom(State.SearchPos - 1);
-        return last.empty() || EndsWord(last.front(), texts.Options) != replacementEndsWord;
-    };
-    bool found = true;
-    while (found) {
-        starts.push_back(FoundAt);
-        ++result.Replaced;
-        if (!stepDone())
-            break;
-        if (starts.size() >= GroupOccurrences || FoundAt - starts.front() >= GroupSpan ||
-            edgeChanges())
-            makeGroup();
-        // The next text is entered only with this one's replacements made.
-        found = FindInShownText(target, texts);
-        if (!found) {
-            makeGroup();
-            found = DoFind(target, texts);
-            measure();
-        }
+        return last.empty() || EndsWord(last.front(), texts.Options) !=
+                                   EndsWord(texts.Replacement.back(), texts.Options);
     }
-    makeGroup();
+    const TRegex& regex = *texts.Regex;
+    const auto actualTail = [&](TMemoPosition count) {
+        const TMemoPosition start = std::max<TMemoPosition>(0, State.SearchPos - count);
+        return std::string(
+            target.TextFrom(start).substr(0, static_cast<std::size_t>(State.SearchPos - start)));
+    };
+    if (const TMemoPosition count = regex.LookBehindBytes(); count > 0)
+        return EditedTail(target, edits, inserted, count) != actualTail(count);
+    // Otherwise the pattern asks of the character before only whether it is a line break, the
+    // CR of one, or a word's end; the start of the text counts apart.
+    const auto kind = [&](std::string_view last) {
+        if (last.empty())
+            return 8;
+        const char c = last.back();
+        return (c == '\r' ? 1 : 0) | (c == '\n' ? 2 : 0) |
+               (regex.WholeWords() && regex.EndsWord(c) ? 4 : 0);
+    };
+    return kind(EditedTail(target, edits, inserted, 1)) != kind(actualTail(1));
 }

@@ -6,9 +6,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+class TRegex;
+
+// One replacement of Replace All: the `Length` characters at `Start` become the `Size` bytes from
+// `From` of the inserted texts.
+struct TTextEdit {
+    TMemoPosition Start = 0;
+    TMemoPosition Length = 0;
+    std::size_t From = 0;
+    std::size_t Size = 0;
+};
 
 // What the engine needs of the editor: the open texts in tab order, the one shown, its selection.
 class TSearchTarget {
@@ -29,11 +41,10 @@ public:
     virtual void SetSelection(TMemoPosition start, TMemoPosition length) = 0;
     // Replaces the selection; the caret stands after the inserted text.
     virtual void SetSelText(std::string_view text) = 0;
-    // Replaces the `length` characters at each of the ascending, non-overlapping starts by the
-    // replacement, as if one after the other from the first; the caret stands after the last
-    // inserted text, nothing selected.
-    virtual void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
-                                    std::string_view replacement) = 0;
+    // Makes the ascending, non-overlapping edits as if one after the other from the first, the
+    // inserted bytes taken as they are; the caret stands after the last inserted text, nothing
+    // selected.
+    virtual void ReplaceEdits(std::span<const TTextEdit> edits, std::string_view inserted) = 0;
     virtual void ScrollInView() = 0;
 };
 
@@ -53,11 +64,13 @@ struct TSearchState {
     TLastButton LastButton = TLastButton::None;
 };
 
-// The two texts of one click, already unescaped.
+// The two texts of one click: unescaped for a plain search; as typed, with the compiled pattern
+// in Regex, for a search by regular expression.
 struct TSearchTexts {
     std::string Pattern;
     std::string Replacement;
     TSearchOptions Options;
+    std::shared_ptr<TRegex> Regex;
 };
 
 enum class TPromptAnswer { Yes, No, All, Stop };
@@ -75,6 +88,8 @@ struct TReplaceAllHooks {
     std::function<void()> EndProgress;
     // After each replacement without prompt: lets the progress window be clicked.
     std::function<void()> ProcessMessages;
+    // After each replacement that follows the prompt's All: lets the windows be repainted.
+    std::function<void()> PaintMessages;
 };
 
 struct TReplaceAllResult {
@@ -90,8 +105,10 @@ public:
     // Restarts the state from the scope and origin (Find and Replace All do this).
     void Start(const TSearchTarget& target, TSearchScope scope, TSearchOrigin origin);
     // One search step, across the texts when AllDocs; the occurrence found becomes FoundPos.
+    // A regular expression may raise ERegexError.
     bool DoFind(TSearchTarget& target, const TSearchTexts& texts);
     TMemoPosition FoundPos() const { return FoundAt; }
+    TMemoPosition FoundLength() const { return FoundSize; }
     // Selects the occurrence as the forward search leaves it: caret at its start, anchor at its
     // end.
     void SelectFound(TSearchTarget& target, const TSearchTexts& texts) const;
@@ -114,11 +131,24 @@ private:
     bool SwitchTo(TSearchTarget& target);
     // The search of one step in the shown text only.
     bool FindInShownText(const TSearchTarget& target, const TSearchTexts& texts);
+    bool FindPatternInShownText(const TSearchTarget& target, TRegex& regex);
+    // What replaces the occurrence found.
+    std::string_view FoundReplacement(const TSearchTexts& texts) const;
+    // Whether the bytes before the next search, as they would be with the edits made, differ
+    // from the text as it is in a way the search could notice.
+    bool LookBackChanges(const TSearchTarget& target, const TSearchTexts& texts,
+                         std::span<const TTextEdit> edits, std::string_view inserted) const;
+    // The last `count` bytes before the search position, as the edits would leave them.
+    std::string EditedTail(const TSearchTarget& target, std::span<const TTextEdit> edits,
+                           std::string_view inserted, TMemoPosition count) const;
     // Replaces the occurrence found and all after it without asking; stepDone after each
     // replacement says whether to go on.
     void ReplaceRest(TSearchTarget& target, const TSearchTexts& texts,
                      const std::function<bool()>& stepDone, TReplaceAllResult& result);
     TMemoPosition FoundAt = -1;
+    TMemoPosition FoundSize = 0;
+    std::string PatternReplacement; // of a regular expression's match found
+    TMemoPosition LastInserted = 0; // the length of the last replacement made
     int NotedDoc = -1;
     std::uint64_t NotedText = 0; // the text's version as noted
 };

@@ -3,10 +3,12 @@
 
 #include "messenger/MesngrLayout.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -126,11 +128,30 @@ TMessengerForm::TMessengerForm()
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint),
       EditBox(new QLineEdit(this)), ProgressGauge(new QProgressBar(this)),
-      PictureImage(new TAnimatedImage(this)) {
+      PictureImage(new TAnimatedImage(this)), Parking(std::make_unique<QWidget>()) {
     setSizeGripEnabled(false);
-    EditBox->hide();
-    ProgressGauge->hide();
+    ParkPart(EditBox);
+    ParkPart(ProgressGauge);
     PictureImage->hide();
+    // A window manager may hand the focus to this window after it went away (its answer to
+    // the showing crossed the hiding). The toolkit would send every key to the hidden window
+    // then; without its native window it lets them go where the window system sends them.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused && focused == windowHandle() && !isVisible())
+            focused->destroy();
+    });
+}
+
+void TMessengerForm::ShowPart(QWidget* part, const QRect& place) {
+    if (part->parentWidget() != this)
+        part->setParent(this);
+    part->setGeometry(place);
+    part->show();
+}
+
+void TMessengerForm::ParkPart(QWidget* part) {
+    part->hide();
+    part->setParent(Parking.get());
 }
 
 void TMessengerForm::DestroyButtons() {

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // A push button with a glyph, placed beside, above or below its caption by the dialog's
@@ -61,6 +62,11 @@ public:
     std::vector<TMessengerButton*> SourceButtons;
     int ButtonCount() const { return static_cast<int>(BitBtns.size()); }
 
+    // Shows a part (the input box, the gauge) at its place, or parks it outside the window,
+    // where a screen reader does not find it as an empty, nameless object of the dialog.
+    void ShowPart(QWidget* part, const QRect& place);
+    void ParkPart(QWidget* part);
+
     // Removes the buttons of the previous layout.
     void DestroyButtons();
     // Creates the next button of the row at `place`, showing `source`. Its click goes to
@@ -90,4 +96,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<QWidget> Parking; // never shown; holds the parts the layout leaves out
 };

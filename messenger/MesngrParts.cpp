@@ -195,6 +195,8 @@ void TMessengerGauge::ApplyTo(QProgressBar& gauge) const {
     palette.setColor(QPalette::Text, Back.lightness() < 128 ? Qt::white : Qt::black);
     gauge.setPalette(palette);
     gauge.setToolTip(TooltipOf(HintText));
+    // The hint says what the gauge counts; that is its name for a screen reader.
+    gauge.setAccessibleName(HintText.section(QLatin1Char('|'), -1));
     gauge.setTextVisible(TextShown);
     gauge.setMaximum(Max);
     gauge.setMinimum(Min);

@@ -108,20 +108,23 @@ void TMessenger::PrepareForm() {
     const TMessengerLayout layout = LayOutMessenger(input);
 
     Window->TextRect = layout.TextRect;
+    // The message is drawn, not a widget: a screen reader reads it as the dialog's description,
+    // and as the name of the input box that answers it.
+    QString message = MessageLines.join(QLatin1Char('\n'));
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    Window->setAccessibleDescription(message);
+    Window->EditBox->setAccessibleName(message);
     Window->PictureImage->move(layout.PictureTopLeft);
     if (ProgressBar.Visible()) {
-        Window->ProgressGauge->setGeometry(layout.GaugeRect);
         ProgressBar.ApplyTo(*Window->ProgressGauge);
-        Window->ProgressGauge->show();
+        Window->ShowPart(Window->ProgressGauge, layout.GaugeRect);
     } else {
-        Window->ProgressGauge->hide();
+        Window->ParkPart(Window->ProgressGauge);
     }
-    if (InputBox.Visible()) {
-        Window->EditBox->setGeometry(layout.EditRect);
-        Window->EditBox->show();
-    } else {
-        Window->EditBox->hide();
-    }
+    if (InputBox.Visible())
+        Window->ShowPart(Window->EditBox, layout.EditRect);
+    else
+        Window->ParkPart(Window->EditBox);
 
     Window->DestroyButtons();
     for (TMessengerButton& source : Buttons) {

@@ -91,6 +91,7 @@ void ConfigureMainWindowMessenger(TMessenger& messenger, TMainWindowMessenger ro
         SetButtons(messenger, {{"Abort", bkAbort, mrAbort, false, false}});
         SetCustomPicture(messenger, BusyAnimation(), BusyAnimationFrames, 125);
         messenger.Gauge().SetVisible(true);
+        messenger.Gauge().SetHint(QStringLiteral("Lines converted"));
         messenger.SetCursor(Qt::WaitCursor);
         messenger.ButtonLayout().SetWidth(100);
         break;

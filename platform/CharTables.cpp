@@ -306,8 +306,14 @@ std::optional<char> ByteOf(char16_t code) {
 std::string BytesFromUnicode(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar character : text)
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
+        // A character beyond the first 65536 comes as two halves: one "?" for both.
+        if (character.isHighSurrogate() && index + 1 < text.size() &&
+            text.at(index + 1).isLowSurrogate())
+            ++index;
         bytes += ByteOf(character.unicode()).value_or('?');
+    }
     return bytes;
 }
 

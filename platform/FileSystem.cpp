@@ -92,6 +92,16 @@ std::optional<std::string> FindFirst(const std::string& path) {
     return *std::min_element(matches.begin(), matches.end());
 }
 
+void WriteScratchFile(const std::string& path, std::string_view data) {
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw EFileError::UnableToWrite(path);
+    const bool written = PosixFile::WriteAll(descriptor, data);
+    if (::close(descriptor) != 0 || !written)
+        throw EFileError::UnableToWrite(path);
+}
+
 bool SameFile(const std::string& first, const std::string& second) {
     if (first == second)
         return true;
@@ -120,13 +130,7 @@ std::optional<TFileIdentity> IdentityOf(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    const auto nanoseconds = [](const struct timespec& time) {
-        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-    };
-    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                         static_cast<std::uint64_t>(info.st_ino),
-                         static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-                         nanoseconds(info.st_ctim)};
+    return PosixFile::IdentityFrom(info);
 }
 
 std::string AbsoluteName(const std::string& name) {

@@ -97,18 +97,87 @@ std::string NormalizeLineEnds(std::string_view text) {
 std::string WithLineEnds(std::string_view text, TLineEndStyle style) {
     if (style == TLineEndStyle::CrLf)
         return HasLoneLineBreak(text) ? NormalizeLineEnds(text) : std::string(text);
-    const char lineEnd = style == TLineEndStyle::Lf ? '\n' : '\r';
     std::string output;
-    output.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char character = text[at];
-        if (character != '\r' && character != '\n') {
-            output += character;
-            continue;
-        }
-        output += lineEnd;
-        if (character == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
-            ++at;
-    }
+    output.reserve(static_cast<std::size_t>(SizeWithLineEnds(text, style)));
+    ForEachBlockWithLineEnds(text, style, [&output](std::string_view block) {
+        output.append(block);
+        return true;
+    });
     return output;
+}
+
+std::uint64_t SizeWithLineEnds(std::string_view text, TLineEndStyle style) {
+    if (style == TLineEndStyle::CrLf)
+        return HasLoneLineBreak(text) ? NormalizeLineEnds(text).size() : text.size();
+    // Every break becomes one byte: each CR LF pair loses one.
+    std::uint64_t pairs = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!at)
+            break;
+        if (at > begin && at[-1] == '\r')
+            ++pairs;
+    }
+    return text.size() - pairs;
+}
+
+bool ForEachBlockWithLineEnds(std::string_view text, TLineEndStyle style,
+                              const std::function<bool(std::string_view)>& block) {
+    if (text.empty())
+        return true;
+    if (style == TLineEndStyle::CrLf) {
+        if (!HasLoneLineBreak(text))
+            return block(text);
+        return block(NormalizeLineEnds(text));
+    }
+    constexpr std::size_t BlockSize = 1 << 20;
+    const char lineEnd = style == TLineEndStyle::Lf ? '\n' : '\r';
+    // One pass, a line at a time: the runs between breaks go into a buffer that is handed on
+    // whenever it fills (a run longer than the buffer goes on as it lies in the text).
+    std::string buffer;
+    buffer.reserve(BlockSize);
+    bool going = true;
+    const auto flush = [&] {
+        if (going && !buffer.empty())
+            going = block(buffer);
+        buffer.clear();
+    };
+    const auto put = [&](const char* from, const char* to) {
+        const auto length = static_cast<std::size_t>(to - from);
+        if (buffer.size() + length > BlockSize)
+            flush();
+        if (length >= BlockSize) {
+            going = going && block(std::string_view(from, length));
+            return;
+        }
+        buffer.append(from, length);
+    };
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end && going) {
+        const auto* lineFeed =
+            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char* const stop = lineFeed ? lineFeed : end;
+        // Lone CRs before the LF (rare) are breaks of their own; a CR just before the LF is the
+        // first half of the pair.
+        for (const char* from = at; from < stop;) {
+            const auto* carriageReturn = static_cast<const char*>(
+                std::memchr(from, '\r', static_cast<std::size_t>(stop - from)));
+            const char* const runEnd = carriageReturn ? carriageReturn : stop;
+            put(from, runEnd);
+            from = runEnd;
+            if (carriageReturn) {
+                if (carriageReturn + 1 != lineFeed)
+                    put(&lineEnd, &lineEnd + 1);
+                ++from;
+            }
+        }
+        if (lineFeed)
+            put(&lineEnd, &lineEnd + 1);
+        at = lineFeed ? lineFeed + 1 : end;
+    }
+    flush();
+    return going;
 }

@@ -2,6 +2,8 @@
 // ends a file had, and writing a text back with them.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,3 +36,9 @@ bool HasLoneLineBreak(std::string_view text);
 std::string NormalizeLineEnds(std::string_view text);
 // A text whose line breaks are CR LF (lone ones count too) with every break in the style.
 std::string WithLineEnds(std::string_view text, TLineEndStyle style);
+// The same without making it whole: its size, and its bytes in blocks of up to a megabyte (a
+// run between breaks that is longer goes as one block), each passed to `block` in order until
+// it returns false; the result is false then.
+std::uint64_t SizeWithLineEnds(std::string_view text, TLineEndStyle style);
+bool ForEachBlockWithLineEnds(std::string_view text, TLineEndStyle style,
+                              const std::function<bool(std::string_view)>& block);

@@ -8,18 +8,23 @@
 #include "platform/Errors.h"
 #include "platform/LineEnds.h"
 #include "platform/PlusMemoAccessible.h"
+#include "platform/Readings.h"
+#include "platform/StyleRuns.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
+#include <bit>
 
 // Scintilla's document loader interface, declared exactly as the library declares it (its
 // header is not installed): a document is filled without undo records or change
@@ -99,7 +104,7 @@ protected:
         QMimeData* mime = QsciScintillaBase::toMimeData(text, rectangular);
         const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
         mime->setText(Utf8::UnicodeFromBytes(bytes, CharSet));
-        if (CharSet == TCharSet::Utf8)
+        if (CharSet.Unicode())
             mime->setData(Utf8BytesFormat, text);
         return mime;
     }
@@ -109,14 +114,14 @@ protected:
         if (!source->hasText())
             return bytes;
         // Our own bytes, as long as the clipboard still holds the text they were copied with.
-        if (CharSet == TCharSet::Utf8 && source->hasFormat(Utf8BytesFormat)) {
+        if (CharSet.Unicode() && source->hasFormat(Utf8BytesFormat)) {
             const QByteArray own = source->data(Utf8BytesFormat);
             const std::string_view ownBytes(own.data(), static_cast<std::size_t>(own.size()));
             if (Utf8::UnicodeFromBytes(ownBytes, TCharSet::Utf8) == source->text())
                 return own;
         }
         // Only a Windows-1252 text loses the characters it has no byte for.
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(source->text()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(source->text()))
             ReportLoss();
         const std::string mapped = Utf8::BytesFromUnicode(source->text(), CharSet);
         return QByteArray(mapped.data(), static_cast<qsizetype>(mapped.size()));
@@ -154,28 +159,28 @@ protected:
         const QString text = event->text();
         const bool typed =
             !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (typed && CharSet == TCharSet::Windows1252 && text.size() == 1 &&
-            text.at(0).unicode() >= 0x100) {
-            const std::string byte = CharTables::BytesFromUnicode(text);
-            if (byte != "?") {
-                SendScintilla(SCI_REPLACESEL, 0UL, byte.c_str());
-                return;
-            }
+        if (typed && !CharSet.Unicode() &&
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x100; })) {
+            // The base class would make one "?" of each half of an emoji.
+            if (!CharTables::FitsCharset(text))
+                ReportLoss();
+            SendScintilla(SCI_REPLACESEL, 0UL, CharTables::BytesFromUnicode(text).c_str());
+            return;
         }
         // A character beyond the first 65536 (an emoji) comes as two halves, which the base
         // class takes for unprintable.
-        if (typed && CharSet == TCharSet::Utf8 && text.at(0).isHighSurrogate()) {
+        if (typed && CharSet.Unicode() && text.at(0).isHighSurrogate()) {
             SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
             return;
         }
-        if (typed && CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(text))
+        if (typed && !CharSet.Unicode() && !CharTables::FitsCharset(text))
             ReportLoss();
         QsciScintillaBase::keyPressEvent(event);
     }
 
     void inputMethodEvent(QInputMethodEvent* event) override {
         const TInputScope input(*this);
-        if (CharSet == TCharSet::Windows1252 && !CharTables::FitsCharset(event->commitString()))
+        if (!CharSet.Unicode() && !CharTables::FitsCharset(event->commitString()))
             ReportLoss();
         QsciScintillaBase::inputMethodEvent(event);
     }
@@ -271,6 +276,18 @@ constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the sc
 constexpr TMemoPosition LargeText = TMemoPosition{1} << 30;
 constexpr TMemoPosition SmallDocumentLimit = (TMemoPosition{1} << 31) - 1;
 
+// The control lays out a whole line at once and draws it from the last change of style before
+// the part shown, so an unstyled line of megabytes costs seconds to lay out and a large part of a
+// core to blink the caret in. A text read with a line above LongLine bytes (and no larger than
+// LongLineText, as the style bytes double its memory) gets style bytes in short runs instead
+// (see StyleRuns); a text whose lines grow that long later keeps its plain document.
+constexpr std::size_t LongLine = 1 << 16;
+constexpr TMemoPosition LongLineText = TMemoPosition{1} << 26;
+// Room in the control's measure cache for the runs of the longest line, so that typing in it
+// finds its pieces measured; ordinary texts keep the control's own default.
+constexpr std::size_t DefaultMeasureCache = 1024;
+constexpr std::size_t LargestMeasureCache = std::size_t{1} << 20;
+
 // The control hands each byte to Qt as the Unicode character of the same number, so 0x80..0x9F
 // arrive at the font as C1 control codes that no ordinary font draws, and NUL as U+0000. Two
 // fonts of our own (resources/fonts) carry the Windows-1252 glyphs at those code points and a
@@ -330,7 +347,8 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     setFocusProxy(View.get());
     RegisterGlyphFonts();
 
-    Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_NULL);
+    // The control asks for styles before it lays out a line (see HandleStyleNeeded).
+    Send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     Send(QsciScintillaBase::SCI_SETMARGINWIDTHN, 1, 0);
     Send(QsciScintillaBase::SCI_SETCONTROLCHARSYMBOL, ControlCharacterSymbol);
     Send(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
@@ -353,20 +371,24 @@ TPlusMemo::TPlusMemo(QWidget* parent)
         --InputDepth;
         FlushChange();
     };
-    QObject::connect(View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
-                     [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                         HandleModified(type);
-                     });
+    QObject::connect(
+        View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            CountChange(type, position, length);
+            HandleModified(type);
+        });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         // Typing reports only a content update, though the caret moved with it.
         if (!(updated &
               (QsciScintillaBase::SC_UPDATE_SELECTION | QsciScintillaBase::SC_UPDATE_CONTENT)))
             return;
         if (QAccessible::isActive())
-            AnnounceCaret(*View, SelStart() + SelLength());
+            AnnounceCaret(*View, CharactersBefore(SelStart() + SelLength()));
         if (OnSelMove)
             OnSelMove();
     });
+    QObject::connect(View.get(), &QsciScintillaBase::SCN_STYLENEEDED, this,
+                     [this](int position) { HandleStyleNeeded(position); });
     QObject::connect(View.get(), &QsciScintillaBase::SCN_CHARADDED, this,
                      [this](int character) { HandleCharAdded(character); });
 
@@ -387,10 +409,16 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     ++Changes;
     const bool readOnly = ReadOnly();
     LargeDocument = (options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE) != 0;
+    StyledRuns = BoldMode == TBoldToggleMode::Off &&
+                 (options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
     const int tabWidth = TabStops();
     Send(QsciScintillaBase::SCI_SETDOCPOINTER, 0, reinterpret_cast<long>(document));
     Send(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, reinterpret_cast<long>(document));
-    // End-of-line mode, code page, tab width and read-only state belong to the document.
+    // End-of-line mode, code page, character index, tab width and read-only state belong to
+    // the document.
+    CharacterIndexed = false;
+    KnownCharacters = -1;
+    CountedTo = -1;
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -416,25 +444,64 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     FitLineNumbers();
 }
 
-int TPlusMemo::DocumentOptions(TMemoPosition textLength) const {
-    const int styles = BoldMode == TBoldToggleMode::On
+int TPlusMemo::DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes) const {
+    const int styles = BoldMode == TBoldToggleMode::On || styleBytes == TStyleBytes::Runs
                            ? QsciScintillaBase::SC_DOCUMENTOPTION_DEFAULT
                            : QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE;
     return textLength > LargeText ? styles | QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE
                                   : styles;
 }
 
-void* TPlusMemo::CreateLoader(TMemoPosition textLength) const {
+void* TPlusMemo::CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes) const {
     void* loader = nullptr;
     try {
         loader = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
                                               static_cast<unsigned long>(textLength),
-                                              DocumentOptions(textLength)));
+                                              DocumentOptions(textLength, styleBytes)));
     } catch (const std::bad_alloc&) {
     }
     if (!loader)
         throw TDocumentFill::Refusal(QsciScintillaBase::SC_STATUS_BADALLOC);
     return loader;
+}
+
+void TPlusMemo::HandleStyleNeeded(TMemoPosition position) {
+    // The viewer's styles are all set by ApplyBoldToggles.
+    if (BoldMode == TBoldToggleMode::On)
+        return;
+    const TMemoPosition start = Send(QsciScintillaBase::SCI_GETENDSTYLED);
+    const TMemoPosition end = std::min(position, CharCount());
+    if (end <= start)
+        return;
+    Send(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
+    // A document without style bytes only learns how far it is styled: otherwise every paint
+    // would count as a change of style and check the lines shown byte by byte.
+    if (!StyledRuns) {
+        Send(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(end - start), 0);
+        return;
+    }
+    const auto before = static_cast<char>(
+        start > 0 ? Send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))
+                  : StyleRuns::FirstStyle);
+    const std::string styles = StyleRuns::Styles(TextRange(start, end), before, CurrentCharSet);
+    View->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
+                        styles.data());
+}
+
+void TPlusMemo::UseStyledRuns(std::size_t longestLine) {
+    const std::string_view text = TextView();
+    const auto length = static_cast<TMemoPosition>(text.size());
+    if (longestLine > LongLine && length <= LongLineText && BoldMode == TBoldToggleMode::Off) {
+        TDocumentFill fill(CreateLoader(length, TStyleBytes::Runs));
+        fill.Add(text);
+        ReplaceWithDocument(fill.Document(), DocumentOptions(length, TStyleBytes::Runs));
+        // At once: a caret move or a scroll lays the line out without asking for styles first.
+        HandleStyleNeeded(length);
+    }
+    const std::size_t cache = StyledRuns ? std::clamp(std::bit_ceil(longestLine / 8),
+                                                      DefaultMeasureCache, LargestMeasureCache)
+                                         : DefaultMeasureCache;
+    Send(QsciScintillaBase::SCI_SETPOSITIONCACHE, static_cast<unsigned long>(cache));
 }
 
 void TPlusMemo::Clear() {
@@ -494,13 +561,30 @@ void TPlusMemo::ApplyBoldToggles() {
 }
 
 TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
+    return Load(path, TLoadedForm::File);
+}
+
+void TPlusMemo::LoadCopy(const std::string& path, std::optional<TCharSet> charSet) {
+    Load(path, TLoadedForm::OwnCopy);
+    if (charSet)
+        ApplyReading(*charSet);
+}
+
+TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
     const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
     TLineEndNormalizer normalizer;
+    StyleRuns::TLineLengthMeter lines;
     Utf8::TCharSetDetector detector;
+    // A file's head may settle the reading (a mark, UTF-16); the text's own copy holds the
+    // edit control's bytes, whose reading its owner knows.
+    std::optional<TCharSet> settled;
+    std::optional<Readings::TUtf16Decoder> decoder;
+    bool head = form == TLoadedForm::File;
     std::string block;
+    std::string decoded;
     void* document = nullptr;
     if (LoadWatch.Started)
         LoadWatch.Started(path, size);
@@ -515,14 +599,40 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
     // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
         TDocumentFill fill(CreateLoader(room));
+        auto add = [&](std::string_view bytes) {
+            const std::string_view normal = normalizer.Normalize(bytes, block);
+            lines.Feed(normal);
+            fill.Add(normal);
+        };
         const std::uint64_t opened =
             FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-                detector.Feed(std::string_view(data, length));
-                fill.Add(normalizer.Normalize(std::string_view(data, length), block));
+                std::string_view bytes(data, length);
+                if (head) {
+                    head = false;
+                    settled = Readings::ReadingOfHead(bytes);
+                    if (settled) {
+                        bytes.remove_prefix(Readings::MarkOf(*settled).size());
+                        if (settled->Utf16())
+                            decoder.emplace(settled->Encoding);
+                    }
+                }
+                if (decoder) {
+                    decoded.clear();
+                    decoder->Feed(bytes, decoded);
+                    bytes = decoded;
+                } else if (!settled) {
+                    detector.Feed(bytes);
+                }
+                add(bytes);
                 bytesRead += length;
                 if (LoadWatch.Read && !LoadWatch.Read(bytesRead))
                     throw EAbort();
             });
+        if (decoder) {
+            decoded.clear();
+            decoder->Finish(decoded);
+            add(decoded);
+        }
         block.clear();
         normalizer.Finish(block);
         if (!block.empty())
@@ -539,27 +649,63 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
         Clear();
         throw;
     }
-    CurrentCharSet = detector.Result();
+    CurrentCharSet = settled.value_or(detector.Result());
     View->CharSet = CurrentCharSet;
     ReplaceWithDocument(document, DocumentOptions(room));
+    UseStyledRuns(lines.Longest());
     return normalizer.Style();
 }
+
+namespace {
+
+// Hands the text with CR LF line ends to the writer, copied only when a lone break needs it.
+template <typename TWrite> void WithCrLf(std::string_view text, TWrite&& write) {
+    if (HasLoneLineBreak(text))
+        write(NormalizeLineEnds(text));
+    else
+        write(text);
+}
+
+} // namespace
 
 void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options,
                            TLineEndStyle lineEnds) const {
     const std::string_view text = TextView();
-    if (lineEnds != TLineEndStyle::CrLf)
-        FileSystem::WriteWholeFile(path, WithLineEnds(text, lineEnds), options);
-    else if (HasLoneLineBreak(text))
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(text), options);
-    else
-        FileSystem::WriteWholeFile(path, text, options);
+    // Only a mark or UTF-16 costs a copy of the text.
+    if (CurrentCharSet.HasMark() || CurrentCharSet.Utf16()) {
+        const std::string lines = lineEnds != TLineEndStyle::CrLf ? WithLineEnds(text, lineEnds)
+                                  : HasLoneLineBreak(text)        ? NormalizeLineEnds(text)
+                                                                  : std::string(text);
+        FileSystem::WriteWholeFile(path, Readings::FileBytes(lines, CurrentCharSet), options);
+    } else if (lineEnds != TLineEndStyle::CrLf) {
+        // Converted while it is written, a block at a time: no copy of the whole text.
+        FileSystem::WriteWholeFile(
+            path,
+            FileSystem::TBlockSource{
+                SizeWithLineEnds(text, lineEnds),
+                [text, lineEnds](const std::function<bool(std::string_view)>& block) {
+                    return ForEachBlockWithLineEnds(text, lineEnds, block);
+                }},
+            options);
+    } else {
+        WithCrLf(text,
+                 [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, options); });
+    }
 }
 
 void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) const {
     TWriteOptions options;
     options.Durability = durability;
     SaveToFile(path, options);
+}
+
+void TPlusMemo::SaveCopy(const std::string& path) const {
+    WithCrLf(TextView(),
+             [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, PrivateCopy); });
+}
+
+void TPlusMemo::SaveCopyInPlace(const std::string& path) const {
+    WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
 }
 
 std::string_view TPlusMemo::TextView() const {
@@ -630,6 +776,10 @@ void TPlusMemo::ReplaceRange(TMemoPosition start, TMemoPosition end, std::string
 }
 
 void TPlusMemo::SetCharSet(TCharSet charSet) {
+    ApplyReading(charSet);
+}
+
+void TPlusMemo::ApplyReading(TCharSet charSet) {
     if (charSet == CurrentCharSet)
         return;
     CurrentCharSet = charSet;
@@ -638,13 +788,98 @@ void TPlusMemo::SetCharSet(TCharSet charSet) {
 }
 
 void TPlusMemo::ApplyCodePage() {
-    Send(QsciScintillaBase::SCI_SETCODEPAGE,
-         CurrentCharSet == TCharSet::Utf8 ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    const bool unicode = CurrentCharSet.Unicode();
+    Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
+    KnownCharacters = -1;
+    if (!unicode && CharacterIndexed) {
+        Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+        CharacterIndexed = false;
+    }
+}
+
+void TPlusMemo::IndexCharacters() const {
+    // Kept up by the document from then on; only a reader of positions in characters (a screen
+    // reader) pays for it.
+    if (CharacterIndexed)
+        return;
+    Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+         QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    CharacterIndexed = true;
+}
+
+TMemoPosition TPlusMemo::CharacterCount() const {
+    if (!CurrentCharSet.Unicode())
+        return CharCount();
+    SettleCount();
+    if (KnownCharacters < 0 || UpdateDepth > 0)
+        KnownCharacters = Utf8::CountCharacters(TextView());
+    return KnownCharacters;
+}
+
+TMemoPosition TPlusMemo::LinesCharacters(TMemoPosition from, TMemoPosition to) const {
+    const TMemoPosition start = LineStart(LineAt(from));
+    const int last = LineAt(to);
+    const TMemoPosition end = last + 1 < LineCount() ? LineStart(last + 1) : CharCount();
+    return Utf8::CountCharacters(TextRange(start, end));
+}
+
+void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoPosition length) {
+    if (!(modificationType & ReportedChanges))
+        return;
+    SettleCount();
+    if (KnownCharacters < 0 || !CurrentCharSet.Unicode())
+        return;
+    // Whole lines around the change are counted before it and, once it is made, after it: a
+    // line starts after a line break, where the reading of sequences starts afresh, and a change
+    // may join or part the bytes of a sequence at its edges. (Only the notices before a change
+    // are asked for: the edit engine's own answer to the others costs the whole text.)
+    const bool insert = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    CountedBefore = LinesCharacters(position, insert ? position : position + length);
+    CountedFrom = LineStart(LineAt(position));
+    CountedTo = insert ? position + length : position;
+}
+
+void TPlusMemo::SettleCount() const {
+    if (CountedTo < 0)
+        return;
+    if (KnownCharacters >= 0)
+        KnownCharacters += LinesCharacters(CountedFrom, CountedTo) - CountedBefore;
+    CountedTo = -1;
+}
+
+TMemoPosition TPlusMemo::CharactersBefore(TMemoPosition position) const {
+    position = std::clamp<TMemoPosition>(position, 0, CharCount());
+    if (!CurrentCharSet.Unicode())
+        return position;
+    IndexCharacters();
+    const int line = LineAt(position);
+    const TMemoPosition lineStart = LineStart(line);
+    return Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32) +
+           Utf8::CountCharacters(TextRange(lineStart, position));
+}
+
+TMemoPosition TPlusMemo::PositionOfCharacter(TMemoPosition index) const {
+    if (!CurrentCharSet.Unicode())
+        return std::clamp<TMemoPosition>(index, 0, CharCount());
+    index = std::max<TMemoPosition>(index, 0);
+    IndexCharacters();
+    const auto line = static_cast<int>(Send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION,
+                                            static_cast<unsigned long>(index),
+                                            QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32));
+    const TMemoPosition lineStart = LineStart(line);
+    const TMemoPosition next = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
+    const TMemoPosition inLine =
+        index - Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                     QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
+    return lineStart +
+           static_cast<TMemoPosition>(Utf8::OffsetOfCharacter(TextRange(lineStart, next), inLine));
 }
 
 int TPlusMemo::ColumnFrom(TMemoPosition start) const {
     const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
-    if (CurrentCharSet == TCharSet::Windows1252)
+    if (!CurrentCharSet.Unicode())
         return static_cast<int>(caret - start);
     // Only the bytes before the caret on its line are counted, never the whole text.
     return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));
@@ -1009,6 +1244,8 @@ void TPlusMemo::BeginUpdate() {
     View->setUpdatesEnabled(false);
     // A bulk change goes unreported and OnChange fires once at its end instead.
     Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
+    SettleCount();
+    KnownCharacters = -1; // counted again when asked for after the bulk change
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;
@@ -1060,6 +1297,12 @@ TMemoPosition TPlusMemo::PositionAt(const QPoint& point) const {
 void TPlusMemo::SetHint(const QString& hint) {
     CurrentHint = hint;
     View->setStatusTip(hint);
+    // The status line shows a hint when the mouse moves; where it rests on the text already,
+    // the new one is shown now.
+    if (View->underMouse()) {
+        QStatusTipEvent tip(hint);
+        QApplication::sendEvent(View.get(), &tip);
+    }
 }
 
 void TPlusMemo::FocusText() {

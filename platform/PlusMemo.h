@@ -1,4 +1,5 @@
-// TPlusMemo: the editor's one editing surface, an 8-bit, CR LF text control.
+// TPlusMemo: the editor's one editing surface, a CR LF text control over a text's bytes, shown in
+// the text's reading.
 #pragma once
 
 #include "platform/FileSystem.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,27 +48,40 @@ public:
     ~TPlusMemo() override;
 
     // Whole text. LoadFromFile replaces the text, the undo history and the modified flag, reads
-    // the bytes as their content suggests (see Utf8::TCharSetDetector) and tells the line ends
-    // the file had (the text itself always has CR LF); it raises EFileError "Cannot open file
-    // %s" (with a reason when the control refused the text or any part of it: it never shows a
-    // text cut short) and then leaves the control empty. SaveToFile writes the lines with the
-    // given ends.
+    // the bytes as their content suggests (a byte-order mark or the NUL pattern of UTF-16, see
+    // Readings::ReadingOfHead, else Utf8::TCharSetDetector; the mark is taken off) and tells the
+    // line ends the file had (the text itself always has CR LF); it raises EFileError "Cannot
+    // open file %s" (with a reason when the control refused the text or any part of it: it never
+    // shows a text cut short) and then leaves the control empty. SaveToFile writes the lines with
+    // the given ends in the file's form: the mark first, UTF-16 where the text was read so.
     TLineEndStyle LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
+    // The text's own private copy: the control's bytes as they are, without a mark, and back.
+    // A copy loaded without a reading gets the one its bytes suggest. SaveCopyInPlace writes the
+    // same bytes into the file itself (see FileSystem::WriteScratchFile).
+    void SaveCopy(const std::string& path) const;
+    void SaveCopyInPlace(const std::string& path) const;
+    void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
     void Clear();
     std::string Text() const;
     void SetText(std::string_view text);
     // The text without a copy; valid until the next change of the text.
     std::string_view TextView() const;
     TMemoPosition CharCount() const;
+    // The text's length in characters (a UTF-8 sequence one, every other byte one, a line
+    // break two), kept up with every change at the cost of the lines it touches.
+    TMemoPosition CharacterCount() const;
+    // Positions as characters and back, at the cost of a line rather than of the text.
+    TMemoPosition CharactersBefore(TMemoPosition position) const;
+    TMemoPosition PositionOfCharacter(TMemoPosition index) const;
     // Grows with every change of the text (edits and loads alike): equal counts mean the same
     // text, without comparing it.
     std::uint64_t ChangeCount() const { return Changes; }
 
-    // How the bytes are read. Switching keeps every byte, the selection and the undo history;
-    // the clipboard, typed characters and the caret column follow the reading.
+    // How the bytes are read. Switching keeps every byte, the mark, the selection and the undo
+    // history; the clipboard, typed characters and the caret column follow the reading.
     TCharSet CharSet() const { return CurrentCharSet; }
     void SetCharSet(TCharSet charSet);
 
@@ -212,6 +227,9 @@ public:
 private:
     TLoadSizes LastLoad;
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
+    enum class TLoadedForm { File, OwnCopy };
+    TLineEndStyle Load(const std::string& path, TLoadedForm form);
+    void ApplyReading(TCharSet charSet);
     // Start and end (before the line break) of a line; EListError outside the lines.
     std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
     // Characters from start to the caret, as the column shows them.
@@ -222,8 +240,14 @@ private:
     void ApplyStyle();
     // Ordinary texts need no style bytes; only the bold-toggle viewer pays for them. A text
     // above 1 GiB gets 64-bit line positions.
-    int DocumentOptions(TMemoPosition textLength) const;
-    void* CreateLoader(TMemoPosition textLength) const;
+    enum class TStyleBytes { None, Runs };
+    int DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    void* CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes = TStyleBytes::None) const;
+    // Styles the text up to the position the control is about to lay out.
+    void HandleStyleNeeded(TMemoPosition position);
+    // A text just read with a line above LongLine bytes moves into a document whose style bytes
+    // cut its lines into short runs; the measure cache is sized for the longest line.
+    void UseStyledRuns(std::size_t longestLine);
     // Moves the text into a document with 64-bit positions before a change makes it too long
     // for its own; the undo history starts afresh then.
     void MakeRoomFor(TMemoPosition textLength);
@@ -231,6 +255,12 @@ private:
     void ApplyBoldToggles();
     void ReplaceWithDocument(void* document, int options);
     void HandleModified(int modificationType);
+    void CountChange(int modificationType, TMemoPosition position, TMemoPosition length);
+    // Characters of the whole lines from the one holding `from` to the one holding `to`.
+    TMemoPosition LinesCharacters(TMemoPosition from, TMemoPosition to) const;
+    void IndexCharacters() const;
+    // Adds what the last change did to the count, once it is made.
+    void SettleCount() const;
     void HandleCharAdded(int character);
     // Runs a change of the text and reports it by OnChange when it is done.
     template <typename TChange> void Changing(TChange&& change);
@@ -256,8 +286,16 @@ private:
     bool ChangePending = false; // a change was announced and not yet reported
     std::uint64_t Changes = 0;
     bool FlushQueued = false;
-    bool ScrollPending = false; // the caret moved during a bulk change
-    bool LargeDocument = false; // the document counts positions in 64 bits
+    bool ScrollPending = false;            // the caret moved during a bulk change
+    bool LargeDocument = false;            // the document counts positions in 64 bits
+    bool StyledRuns = false;               // the document has style bytes in short runs (StyleRuns)
+    mutable bool CharacterIndexed = false; // the document keeps the characters before lines
+    mutable TMemoPosition KnownCharacters = -1; // the text's characters; -1 until counted
+    // A change under way: the characters of the lines it touches, counted before it, and where
+    // those lines lie once it is made (CountedTo -1: none).
+    mutable TMemoPosition CountedBefore = 0;
+    mutable TMemoPosition CountedFrom = 0;
+    mutable TMemoPosition CountedTo = -1;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
     bool LineNumbersShown = false;

@@ -57,8 +57,8 @@ void TPlusMemoAccessible::selection(int selectionIndex, int* startOffset, int* e
     if (!Memo || selectionIndex != 0 || Memo->SelLength() == 0)
         return;
     const TMemoPosition anchor = Memo->SelStart(), caret = anchor + Memo->SelLength();
-    *startOffset = Offset(std::min(anchor, caret));
-    *endOffset = Offset(std::max(anchor, caret));
+    *startOffset = Offset(Memo->CharactersBefore(std::min(anchor, caret)));
+    *endOffset = Offset(Memo->CharactersBefore(std::max(anchor, caret)));
 }
 
 int TPlusMemoAccessible::selectionCount() const {
@@ -75,24 +75,28 @@ void TPlusMemoAccessible::removeSelection(int selectionIndex) {
 }
 
 void TPlusMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (Memo && selectionIndex == 0)
-        Memo->SetSelection(startOffset, endOffset - startOffset);
+    if (Memo && selectionIndex == 0) {
+        const TMemoPosition start = Memo->PositionOfCharacter(startOffset);
+        Memo->SetSelection(start, Memo->PositionOfCharacter(endOffset) - start);
+    }
 }
 
 int TPlusMemoAccessible::cursorPosition() const {
-    return Memo ? Offset(Memo->SelStart() + Memo->SelLength()) : 0;
+    return Memo ? Offset(Memo->CharactersBefore(Memo->SelStart() + Memo->SelLength())) : 0;
 }
 
 void TPlusMemoAccessible::setCursorPosition(int position) {
     if (Memo)
-        Memo->SetSelStart(position);
+        Memo->SetSelStart(Memo->PositionOfCharacter(position));
 }
 
 QString TPlusMemoAccessible::text(int startOffset, int endOffset) const {
-    // Read as the text is read. (Offsets stay byte positions: in a UTF-8 text a character
-    // of several bytes takes several offsets.)
-    return Memo ? Utf8::UnicodeFromBytes(Memo->TextRange(startOffset, endOffset), Memo->CharSet())
-                : QString();
+    // Read as the text is read; offsets count characters.
+    if (!Memo)
+        return {};
+    return Utf8::UnicodeFromBytes(Memo->TextRange(Memo->PositionOfCharacter(startOffset),
+                                                  Memo->PositionOfCharacter(endOffset)),
+                                  Memo->CharSet());
 }
 
 QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -100,12 +104,14 @@ QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
     if (!Memo ||
         (boundaryType != QAccessible::LineBoundary && boundaryType != QAccessible::CharBoundary))
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    TMemoPosition start = std::clamp<TMemoPosition>(offset, 0, Memo->CharCount());
-    TMemoPosition end = std::min(start + 1, Memo->CharCount());
+    const TMemoPosition characters = Memo->CharacterCount();
+    TMemoPosition start = std::clamp<TMemoPosition>(offset, 0, characters);
+    TMemoPosition end = std::min(start + 1, characters);
     if (boundaryType == QAccessible::LineBoundary) {
-        const int line = Memo->LineAt(start);
-        start = Memo->LineStart(line);
-        end = line + 1 < Memo->LineCount() ? Memo->LineStart(line + 1) : Memo->CharCount();
+        const int line = Memo->LineAt(Memo->PositionOfCharacter(start));
+        start = Memo->CharactersBefore(Memo->LineStart(line));
+        end = line + 1 < Memo->LineCount() ? Memo->CharactersBefore(Memo->LineStart(line + 1))
+                                           : characters;
     }
     *startOffset = Offset(start);
     *endOffset = Offset(end);
@@ -113,24 +119,25 @@ QString TPlusMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryT
 }
 
 int TPlusMemoAccessible::characterCount() const {
-    return Memo ? Offset(Memo->CharCount()) : 0;
+    return Memo ? Offset(Memo->CharacterCount()) : 0;
 }
 
 QRect TPlusMemoAccessible::characterRect(int offset) const {
     if (!Memo)
         return {};
-    const QRect local = Memo->CharacterRect(offset);
+    const QRect local = Memo->CharacterRect(Memo->PositionOfCharacter(offset));
     return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
 }
 
 int TPlusMemoAccessible::offsetAtPoint(const QPoint& point) const {
-    return Memo ? Offset(Memo->PositionAt(widget()->mapFromGlobal(point))) : -1;
+    return Memo ? Offset(Memo->CharactersBefore(Memo->PositionAt(widget()->mapFromGlobal(point))))
+                : -1;
 }
 
 void TPlusMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
     if (!Memo)
         return;
-    Memo->SetSelection(startIndex, endIndex - startIndex);
+    setSelection(0, startIndex, endIndex);
     Memo->ScrollInView();
 }
 

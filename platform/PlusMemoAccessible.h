@@ -9,8 +9,8 @@
 
 // Answers for the edit control's text surface (TPlusMemo::focusProxy()). It takes the place of
 // the edit engine's own accessibility object, which counts the characters from the start of the
-// text to the caret on every screen update. Every byte is one character, so offsets are
-// positions and need no counting; they are cut to the largest int where a text is longer.
+// text to the caret on every screen update; an answer here costs at most a line. Offsets are cut
+// to the largest int where a text is longer.
 class TPlusMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     TPlusMemoAccessible(QWidget* surface, TPlusMemo& memo);

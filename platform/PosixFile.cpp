@@ -6,6 +6,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,16 @@ bool ReadAllAt(int descriptor, std::string& content) {
     }
 }
 
+TFileIdentity IdentityFrom(const struct stat& info) {
+    const auto nanoseconds = [](const struct timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return TFileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino),
+                         static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                         nanoseconds(info.st_ctim)};
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -131,10 +142,17 @@ std::optional<std::vector<std::string>> FolderEntries(const std::string& folder)
     return names;
 }
 
-void SyncFolder(const std::string& folder) {
+bool SyncFolder(const std::string& folder) {
     THandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.Valid())
-        ::fsync(handle.Get());
+    if (!handle.Valid())
+        return errno == EACCES;
+    return ::fsync(handle.Get()) == 0 || errno == EINVAL;
+}
+
+std::string UniqueSuffix() {
+    // One generator per thread: the recovery copies are written beside the main thread's saves.
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return std::to_string(::getpid()) + "-" + std::to_string(generator() % 100000000);
 }
 
 } // namespace PosixFile

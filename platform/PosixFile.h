@@ -2,9 +2,12 @@
 // folders).
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -17,6 +20,7 @@ public:
     ~THandle() { Reset(); }
     THandle(const THandle&) = delete;
     THandle& operator=(const THandle&) = delete;
+    THandle(THandle&& other) noexcept : Descriptor(other.Descriptor) { other.Descriptor = -1; }
     int Get() const { return Descriptor; }
     bool Valid() const { return Descriptor >= 0; }
     // Closes the old descriptor and takes the new one.
@@ -35,6 +39,9 @@ bool WriteAllAt(int descriptor, std::string_view data, off_t offset);
 // Reads the descriptor's whole content from offset 0; false with errno set on failure.
 bool ReadAllAt(int descriptor, std::string& content);
 
+// What stat(2) or lstat(2) told of a file, as the file layer's identity.
+TFileIdentity IdentityFrom(const struct stat& info);
+
 // The folder part of a name without its last slash ("." for a bare name, "/" for the root).
 std::string FolderOf(const std::string& path);
 // The last component of a name.
@@ -43,7 +50,11 @@ std::string BaseNameOf(const std::string& path);
 std::string ResolveLinks(const std::string& path);
 // The names in a folder, without "." and ".."; nullopt when it cannot be read whole.
 std::optional<std::vector<std::string>> FolderEntries(const std::string& folder);
-// Puts the folder's entries on the disk (after a rename into it).
-void SyncFolder(const std::string& folder);
+// Puts the folder's entries on the disk (after a rename into it); false when the disk reports an
+// error. A file system that cannot sync folders (EINVAL) and a folder that may not be read (a
+// write-only folder) have nothing to report.
+bool SyncFolder(const std::string& folder);
+// "PID-N" with a random N: a part of file names that tells whose they are and keeps them apart.
+std::string UniqueSuffix();
 
 } // namespace PosixFile

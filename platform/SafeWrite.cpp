@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PosixFile.h"
+#include "platform/SavingRegister.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +17,11 @@ using PosixFile::THandle;
 
 namespace {
 
+using FileSystem::Testing::TWriteFault;
+
 // Set by tests only, before any writer thread runs.
 std::atomic<bool> NamedSiblingsOnly{false};
+std::atomic<TWriteFault> InjectedFault{TWriteFault::None};
 
 // Which kind of new file a write makes.
 enum class TNewFileKind { UnnamedWherePossible, NamedSibling };
@@ -36,8 +39,27 @@ struct TWritePlan {
     // (backups, which are new files of the user who saves).
     bool OwnerMustBeKept = true;
     // Whether a link or hard link at the target is written through (texts) or replaced (backups).
+    // Texts write only the file that Existing describes, or a new file where there was none.
     bool WriteThroughLinks = true;
 };
+
+// What holds a name now, without following a link there.
+std::optional<struct stat> LookAt(const std::string& name) {
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+bool SameEntry(const std::optional<struct stat>& now, const std::optional<struct stat>& before) {
+    if (!now || !before)
+        return !now && !before;
+    return now->st_dev == before->st_dev && now->st_ino == before->st_ino;
+}
+
+bool FolderSynced(const std::string& folder) {
+    return InjectedFault != TWriteFault::FolderSync && PosixFile::SyncFolder(folder);
+}
 
 mode_t UmaskMode() {
     const mode_t mask = ::umask(0);
@@ -86,10 +108,7 @@ void RemoveStaleSiblings(const std::string& target) {
 }
 
 std::string NewSiblingName(const std::string& target) {
-    // One per thread: the recovery copies are written beside the main thread's saves.
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    return PosixFile::FolderOf(target) + "/" + SiblingPrefix(target) + std::to_string(::getpid()) +
-           "-" + std::to_string(generator() % 100000000);
+    return PosixFile::FolderOf(target) + "/" + SiblingPrefix(target) + PosixFile::UniqueSuffix();
 }
 
 // The outcome of writing a new file: done, or why the target must be written in place instead.
@@ -140,10 +159,87 @@ bool GiveOwnerAndMode(int descriptor, const TWritePlan& plan) {
     return ::fchmod(descriptor, plan.Mode) == 0;
 }
 
-TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
+// Gives the complete file `fresh` the plan's target name; 0, or the errno of a failed rename.
+// Texts replace only the file that the plan looked at (an exchange of the two names, then a look
+// at what came out) or take a name that is still free: a file or link that took the name
+// meanwhile stays where it is, and EFileError with TFileFault::Replaced is raised. `fresh` is
+// cleared when it no longer names the new file.
+int InstallNewFile(std::string& fresh, const TWritePlan& plan) {
+    const char* target = plan.Target.c_str();
+    if (!plan.WriteThroughLinks) // a backup: whatever holds its name gives way, unfollowed
+        return ::rename(fresh.c_str(), target) == 0 ? (fresh.clear(), 0) : errno;
+    if (!plan.Existing) {
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target, RENAME_NOREPLACE) == 0) {
+            fresh.clear();
+            return 0;
+        }
+        if (errno == EEXIST)
+            throw EFileError::Replaced(plan.ShownName);
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // Without renameat2's flags a link refuses a taken name just as well.
+        if (::link(fresh.c_str(), target) != 0) {
+            if (errno == EEXIST)
+                throw EFileError::Replaced(plan.ShownName);
+            return errno;
+        }
+        ::unlink(fresh.c_str());
+        fresh.clear();
+        return 0;
+    }
+    if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+        if (SameEntry(LookAt(fresh), plan.Existing)) {
+            ::unlink(fresh.c_str()); // the old file, now under the new file's former name
+            fresh.clear();
+            return 0;
+        }
+        // Another file had taken the name: it goes back, and the new file with it.
+        if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target, RENAME_EXCHANGE) != 0)
+            fresh.clear(); // that name holds the other file now: it must not be deleted
+        throw EFileError::Replaced(plan.ShownName);
+    }
+    // No exchange here (a file system without it, or names on two file systems): the look just
+    // before the rename is the check then.
+    if (errno != EINVAL && errno != ENOSYS && errno != EXDEV)
+        return errno;
+    if (!SameEntry(LookAt(plan.Target), plan.Existing))
+        throw EFileError::Replaced(plan.ShownName);
+    if (::rename(fresh.c_str(), target) != 0)
+        return errno;
+    fresh.clear();
+    return 0;
+}
+
+// Writes all blocks of the content from the start of the file; false with errno on failure.
+bool WriteBlocksAt(int descriptor, const FileSystem::TBlockSource& data) {
+    off_t offset = 0;
+    return data.ForEachBlock([&](std::string_view block) {
+        const bool done = PosixFile::WriteAllAt(descriptor, block, offset);
+        offset += static_cast<off_t>(block.size());
+        return done;
+    });
+}
+
+// Content that is all there already, as one block.
+FileSystem::TBlockSource WholeBlock(std::string_view data) {
+    return {data.size(),
+            [data](const std::function<bool(std::string_view)>& block) { return block(data); }};
+}
+
+// Writes all blocks of the content at the descriptor's position; false with errno on failure.
+bool WriteBlocks(int descriptor, const FileSystem::TBlockSource& data) {
+    return data.ForEachBlock(
+        [descriptor](std::string_view block) { return PosixFile::WriteAll(descriptor, block); });
+}
+
+TNewFileOutcome WriteNewFile(const TWritePlan& plan, const FileSystem::TBlockSource& data,
                              TNewFileKind kind = TNewFileKind::UnnamedWherePossible) {
     const std::string folder = PosixFile::FolderOf(plan.Target);
-    RemoveStaleSiblings(plan.Target);
+    // Scratch copies live in the temporary folder beside thousands of others when as many texts
+    // are open: listing it for every copy would make switching cost as much as the texts open.
+    // What a killed editor left there goes with its own temporary files.
+    if (plan.Durability == TDurability::FlushToDisk)
+        RemoveStaleSiblings(plan.Target);
     std::string sibling;
     THandle handle(CreateNewFile(folder, plan.Target, kind, sibling));
     if (!handle.Valid()) {
@@ -155,7 +251,7 @@ TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
         if (!sibling.empty())
             ::unlink(sibling.c_str());
     };
-    if (!PosixFile::WriteAll(handle.Get(), data) ||
+    if (!WriteBlocks(handle.Get(), data) ||
         (plan.Durability == TDurability::FlushToDisk && ::fsync(handle.Get()) != 0)) {
         const int error = errno;
         handle.Reset();
@@ -180,61 +276,102 @@ TNewFileOutcome WriteNewFile(const TWritePlan& plan, std::string_view data,
         discard();
         throw EFileError::UnableToWrite(plan.ShownName);
     }
-    if (::rename(sibling.c_str(), plan.Target.c_str()) != 0) {
+    int error = 0;
+    try {
+        error = InstallNewFile(sibling, plan);
+    } catch (const EFileError&) {
+        discard();
+        throw;
+    }
+    if (error != 0) {
         discard();
         throw EFileError::CannotCreate(plan.ShownName);
     }
-    if (plan.Durability == TDurability::FlushToDisk)
-        PosixFile::SyncFolder(folder);
+    if (plan.Durability == TDurability::FlushToDisk && !FolderSynced(folder))
+        throw EFileError::UnableToWrite(plan.ShownName);
     return TNewFileOutcome::Done;
 }
 
-// Puts the old content back after a failed in-place write.
-void RestoreInPlace(int descriptor, const std::string& old) {
-    PosixFile::WriteAllAt(descriptor, old, 0);
-    ::ftruncate(descriptor, static_cast<off_t>(old.size()));
-    ::fsync(descriptor);
+// Puts the old content back after a failed in-place write; false when it could not.
+bool RestoreInPlace(int descriptor, const std::string& old) {
+    if (InjectedFault == TWriteFault::InPlaceWriteAndRestore)
+        return false;
+    return PosixFile::WriteAllAt(descriptor, old, 0) &&
+           ::ftruncate(descriptor, static_cast<off_t>(old.size())) == 0 && ::fsync(descriptor) == 0;
 }
 
-// Writes into the existing file itself. Nothing is cut before the new content is there: room for
-// a longer text is reserved first, and the old bytes go back when the write fails half-way.
-void WriteInPlace(const TWritePlan& plan, std::string_view data) {
-    const int noFollow = plan.WriteThroughLinks ? 0 : O_NOFOLLOW;
-    THandle handle(::open(plan.Target.c_str(), O_RDWR | O_CLOEXEC | noFollow));
-    struct stat info;
-    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw EFileError::UnableToWrite(plan.ShownName);
+// Writes into the existing file itself, through the descriptor that was checked to be it.
+// Nothing is cut before the new content is there: room for a longer text is reserved first, a
+// whole copy of the old bytes is kept (and noted) until the new ones are on the disk, and the old
+// bytes go back when the write fails half-way.
+void WriteInPlace(const TWritePlan& plan, const FileSystem::TBlockSource& data, int descriptor) {
     std::string old;
-    if (!PosixFile::ReadAllAt(handle.Get(), old))
+    if (!PosixFile::ReadAllAt(descriptor, old))
         throw EFileError::UnableToWrite(plan.ShownName);
-    if (data.size() > old.size() &&
-        ::fallocate(handle.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(data.size())) != 0 &&
+    const auto size = static_cast<off_t>(data.Size);
+    if (data.Size > old.size() && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP)
         throw EFileError::UnableToWrite(plan.ShownName);
-    const bool written = PosixFile::WriteAllAt(handle.Get(), data, 0) &&
-                         (data.size() >= old.size() ||
-                          ::ftruncate(handle.Get(), static_cast<off_t>(data.size())) == 0) &&
-                         (plan.Durability == TDurability::NoFlush || ::fsync(handle.Get()) == 0);
+    std::optional<TOldContentCopy> copy;
+    if (plan.Durability == TDurability::FlushToDisk)
+        copy.emplace(plan.Target, plan.ShownName, old);
+    const bool written = InjectedFault != TWriteFault::InPlaceWriteAndRestore &&
+                         WriteBlocksAt(descriptor, data) &&
+                         (data.Size >= old.size() || ::ftruncate(descriptor, size) == 0) &&
+                         (plan.Durability == TDurability::NoFlush || ::fsync(descriptor) == 0);
     if (!written) {
-        RestoreInPlace(handle.Get(), old);
+        if (!RestoreInPlace(descriptor, old))
+            throw EFileError::NotRestored(plan.ShownName, copy ? copy->Keep() : std::string());
         throw EFileError::UnableToWrite(plan.ShownName);
     }
-    if (!handle.Close())
+}
+
+// Opens the file that the plan found at its target for writing, checked to be that same file.
+// A file without write bits is refused even for root; a link or another file in its place is
+// Replaced.
+THandle OpenExisting(const TWritePlan& plan) {
+    if ((plan.Existing->st_mode & 0222) == 0)
         throw EFileError::UnableToWrite(plan.ShownName);
-}
-
-// True when the file may be written: a write bit is set and the process is allowed to write it.
-bool MayWrite(const std::string& path, const struct stat& info) {
-    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
-}
-
-void Execute(const TWritePlan& plan, std::string_view data) {
-    if (plan.Existing) {
-        if (!S_ISREG(plan.Existing->st_mode))
-            throw EFileError::CannotCreate(plan.ShownName);
-        if (plan.WriteThroughLinks && !MayWrite(plan.Target, *plan.Existing))
-            throw EFileError::UnableToWrite(plan.ShownName);
+    THandle handle(
+        ::open(plan.Target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!handle.Valid()) {
+        if (errno == ELOOP || errno == ENOENT || errno == ENXIO)
+            throw EFileError::Replaced(plan.ShownName);
+        throw EFileError::UnableToWrite(plan.ShownName);
     }
+    struct stat info;
+    if (::fstat(handle.Get(), &info) != 0)
+        throw EFileError::UnableToWrite(plan.ShownName);
+    if (!SameEntry(info, plan.Existing))
+        throw EFileError::Replaced(plan.ShownName);
+    if (::fcntl(handle.Get(), F_SETFL, 0) != 0)
+        throw EFileError::UnableToWrite(plan.ShownName);
+    return handle;
+}
+
+// Checks what the plan found at its target: nothing, or a regular file (for texts also open for
+// writing, returned). A link there is refused as Replaced, anything else as not a file.
+THandle CheckExisting(const TWritePlan& plan) {
+    if (!plan.Existing)
+        return THandle();
+    if (S_ISLNK(plan.Existing->st_mode) && plan.WriteThroughLinks)
+        throw EFileError::Replaced(plan.ShownName);
+    if (!S_ISREG(plan.Existing->st_mode))
+        throw EFileError::CannotCreate(plan.ShownName);
+    if (plan.WriteThroughLinks)
+        return OpenExisting(plan);
+    // A backup is written in place only where it is one file of its own, and only if it may be.
+    if (plan.Existing->st_nlink != 1)
+        return THandle();
+    try {
+        return OpenExisting(plan);
+    } catch (const EFileError&) {
+        return THandle();
+    }
+}
+
+void Execute(const TWritePlan& plan, const FileSystem::TBlockSource& data) {
+    THandle existing = CheckExisting(plan);
     const bool keepHardLinks =
         plan.Existing && plan.WriteThroughLinks && plan.Existing->st_nlink > 1;
     const TNewFileOutcome outcome =
@@ -246,7 +383,11 @@ void Execute(const TWritePlan& plan, std::string_view data) {
             throw EFileError::UnableToWrite(plan.ShownName);
         throw EFileError::CannotCreate(plan.ShownName);
     }
-    WriteInPlace(plan, data);
+    if (!existing.Valid()) // a backup with other names, which is replaced, never written into
+        throw EFileError::CannotCreate(plan.ShownName);
+    WriteInPlace(plan, data, existing.Get());
+    if (!existing.Close())
+        throw EFileError::UnableToWrite(plan.ShownName);
 }
 
 // Fills the access of a file that the write creates from the options.
@@ -265,17 +406,25 @@ void TakeNewFileAccess(TWritePlan& plan, const TWriteOptions& options) {
     plan.Mode = options.NewFileAccess == TNewFileAccess::OwnerOnly ? 0600 : UmaskMode();
 }
 
+// Links are resolved here, once (or were, when the save was decided); from then on the plan's
+// target is never followed.
 TWritePlan PlanFor(const std::string& path, const TWriteOptions& options) {
     TWritePlan plan;
-    plan.Target = PosixFile::ResolveLinks(path);
+    plan.Target = options.Decided ? options.Decided->Target : PosixFile::ResolveLinks(path);
     plan.ShownName = path;
     plan.Durability = options.Durability;
-    struct stat existing;
-    if (::stat(plan.Target.c_str(), &existing) == 0) {
-        plan.Existing = existing;
-        plan.Mode = existing.st_mode & 07777;
-        plan.Owner = existing.st_uid;
-        plan.Group = existing.st_gid;
+    plan.Existing = LookAt(plan.Target);
+    if (options.Decided) {
+        const std::optional<TFileIdentity>& decided = options.Decided->Identity;
+        if (plan.Existing
+                ? !decided || !PosixFile::IdentityFrom(*plan.Existing).SameFileAs(*decided)
+                : decided.has_value())
+            throw EFileError::Replaced(path);
+    }
+    if (plan.Existing) {
+        plan.Mode = plan.Existing->st_mode & 07777;
+        plan.Owner = plan.Existing->st_uid;
+        plan.Group = plan.Existing->st_gid;
     } else {
         TakeNewFileAccess(plan, options);
     }
@@ -291,7 +440,12 @@ void PrepareProcess() {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options) {
-    Execute(PlanFor(path, options), data);
+    Execute(PlanFor(path, options), WholeBlock(data));
+}
+
+void WriteWholeFile(const std::string& path, const TBlockSource& content,
+                    const TWriteOptions& options) {
+    Execute(PlanFor(path, options), content);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability) {
@@ -300,11 +454,20 @@ void WriteWholeFile(const std::string& path, std::string_view data, TDurability 
     WriteWholeFile(path, data, options);
 }
 
-void WriteBackupCopy(const std::string& fileName, const std::string& backupName) {
+TFileDecision DecideFile(const std::string& path) {
+    TFileDecision decision{PosixFile::ResolveLinks(path), std::nullopt};
+    if (const std::optional<struct stat> info = LookAt(decision.Target))
+        decision.Identity = PosixFile::IdentityFrom(*info);
+    return decision;
+}
+
+void WriteBackupCopy(const std::string& fileName, const std::string& backupName,
+                     const std::optional<TFileIdentity>& identity) {
     THandle source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info;
     std::string content;
     if (!source.Valid() || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (identity && !PosixFile::IdentityFrom(info).SameFileAs(*identity)) ||
         !PosixFile::ReadAllAt(source.Get(), content))
         throw EFileError::CannotOpen(fileName);
     TWritePlan plan;
@@ -323,19 +486,21 @@ void WriteBackupCopy(const std::string& fileName, const std::string& backupName)
         if (S_ISREG(existing.st_mode))
             plan.Existing = existing;
     }
-    Execute(plan, content);
+    Execute(plan, WholeBlock(content));
 }
 
 void AppendToFile(const std::string& path, std::string_view data) {
-    THandle handle(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+    // Not through a link: one planted at the name would have a new file made where it points.
+    THandle handle(::open(
+        path.c_str(),
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY, 0666));
     struct stat info;
     if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFileError::CannotCreate(path);
     if ((info.st_mode & 0222) == 0)
         throw EFileError::UnableToWrite(path);
     if (!PosixFile::WriteAll(handle.Get(), data) || ::fsync(handle.Get()) != 0) {
-        ::ftruncate(handle.Get(), info.st_size);
+        ::ftruncate(handle.Get(), info.st_size); // the error below says it all either way
         throw EFileError::UnableToWrite(path);
     }
     if (!handle.Close())
@@ -344,28 +509,38 @@ void AppendToFile(const std::string& path, std::string_view data) {
 
 void MoveFileReplacing(const std::string& from, const std::string& to,
                        const TWriteOptions& options) {
-    TWritePlan plan = PlanFor(to, options);
+    const TWritePlan plan = PlanFor(to, options);
     // A rename keeps what the target is only when it is one plain file of the process's owner.
     const bool renameKeepsTarget =
-        !plan.Existing || (S_ISREG(plan.Existing->st_mode) && plan.Existing->st_nlink == 1 &&
-                           MayWrite(plan.Target, *plan.Existing) &&
-                           (plan.Existing->st_uid == ::geteuid() || ::geteuid() == 0));
+        CheckExisting(plan).Valid() ? plan.Existing->st_nlink == 1 &&
+                                          (plan.Existing->st_uid == ::geteuid() || ::geteuid() == 0)
+                                    : true;
     if (renameKeepsTarget) {
-        THandle source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        THandle source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         // The moved file must be complete, with its final owner and mode, before it takes the
         // target's name.
         if (!source.Valid() || ::fsync(source.Get()) != 0 || !GiveOwnerAndMode(source.Get(), plan))
             throw EFileError::UnableToWrite(to);
-        if (::rename(from.c_str(), plan.Target.c_str()) == 0) {
-            PosixFile::SyncFolder(PosixFile::FolderOf(plan.Target));
+        std::string moving = from;
+        int error = 0;
+        try {
+            error = InstallNewFile(moving, plan);
+        } catch (const EFileError&) {
+            ::fchmod(source.Get(), 0600); // the source stays private when it stays
+            throw;
+        }
+        if (error == 0) {
+            if (plan.Durability == TDurability::FlushToDisk &&
+                !FolderSynced(PosixFile::FolderOf(plan.Target)))
+                throw EFileError::UnableToWrite(to);
             return;
         }
-        const int error = errno;
-        ::fchmod(source.Get(), 0600); // the source stays private when it stays
+        ::fchmod(source.Get(), 0600);
         if (error != EXDEV)
             throw EFileError::CannotCreate(to);
     }
-    Execute(plan, ReadWholeFile(from));
+    const std::string content = ReadWholeFile(from);
+    Execute(plan, WholeBlock(content));
     ::unlink(from.c_str());
 }
 
@@ -375,6 +550,10 @@ namespace FileSystem::Testing {
 
 void UseNamedSiblingsOnly(bool namedOnly) {
     NamedSiblingsOnly = namedOnly;
+}
+
+void InjectWriteFault(TWriteFault fault) {
+    InjectedFault = fault;
 }
 
 } // namespace FileSystem::Testing

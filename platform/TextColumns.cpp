@@ -6,7 +6,7 @@
 namespace TextColumns {
 
 std::size_t CharacterLength(std::string_view text, std::size_t position, TCharSet charSet) {
-    if (charSet == TCharSet::Windows1252)
+    if (!charSet.Unicode())
         return 1;
     const int length = Utf8::SequenceLength(text, position);
     return length > 0 ? static_cast<std::size_t>(length) : 1;
@@ -22,7 +22,7 @@ std::string ExpandTabs(std::string_view line, int tabSize, TCharSet charSet) {
         const std::size_t tab = std::min(line.find('\t', from), line.size());
         const std::string_view run = line.substr(from, tab - from);
         result.append(run);
-        column += charSet == TCharSet::Utf8 ? static_cast<std::size_t>(Utf8::CountCharacters(run))
+        column += charSet.Unicode() ? static_cast<std::size_t>(Utf8::CountCharacters(run))
                                             : run.size();
         if (tab == line.size())
             break;

@@ -237,13 +237,13 @@ std::string ToLower(std::string_view text) {
 }
 
 QString UnicodeFromBytes(std::string_view bytes, TCharSet charSet) {
-    if (charSet == TCharSet::Windows1252)
+    if (!charSet.Unicode())
         return CharTables::UnicodeFromBytes(bytes);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 std::string BytesFromUnicode(const QString& text, TCharSet charSet) {
-    if (charSet == TCharSet::Windows1252)
+    if (!charSet.Unicode())
         return CharTables::BytesFromUnicode(text);
     return text.toStdString();
 }

@@ -7,9 +7,34 @@
 #include <string>
 #include <string_view>
 
-// How a text's bytes are read: one byte one Windows-1252 character, or UTF-8 sequences (bytes
-// outside well-formed sequences stay single bytes).
-enum class TCharSet { Windows1252, Utf8 };
+// How a file's bytes are read: one byte one Windows-1252 character, UTF-8 sequences (bytes
+// outside well-formed sequences stay single bytes), or UTF-16 of either byte order.
+enum class TEncoding : std::uint8_t { Windows1252, Utf8, Utf16Le, Utf16Be };
+// Whether the file starts with a byte-order mark. The mark is no character of the text: it is
+// taken off when the file is read and written back first when the text is saved.
+enum class TByteOrderMark : std::uint8_t { Absent, Present };
+
+// The reading of a text. The edit control holds a Windows-1252 text as its bytes and every other
+// text as UTF-8 (a UTF-16 text is converted when it is read and when it is written).
+struct TCharSet {
+    TEncoding Encoding = TEncoding::Windows1252;
+    TByteOrderMark Mark = TByteOrderMark::Absent;
+
+    static const TCharSet Windows1252, Utf8, Utf16Le, Utf16Be;
+
+    constexpr bool operator==(const TCharSet&) const = default;
+    // The text's bytes in the edit control are UTF-8.
+    constexpr bool Unicode() const { return Encoding != TEncoding::Windows1252; }
+    constexpr bool Utf16() const {
+        return Encoding == TEncoding::Utf16Le || Encoding == TEncoding::Utf16Be;
+    }
+    constexpr bool HasMark() const { return Mark == TByteOrderMark::Present; }
+    constexpr TCharSet WithMark(TByteOrderMark mark) const { return {Encoding, mark}; }
+};
+inline constexpr TCharSet TCharSet::Windows1252{TEncoding::Windows1252, TByteOrderMark::Absent};
+inline constexpr TCharSet TCharSet::Utf8{TEncoding::Utf8, TByteOrderMark::Absent};
+inline constexpr TCharSet TCharSet::Utf16Le{TEncoding::Utf16Le, TByteOrderMark::Absent};
+inline constexpr TCharSet TCharSet::Utf16Be{TEncoding::Utf16Be, TByteOrderMark::Absent};
 
 namespace Utf8 {
 

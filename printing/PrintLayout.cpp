@@ -62,7 +62,7 @@ std::size_t LongestFittingPrefix(std::string_view line, int printWidth, const TT
         else
             high = middle - 1;
     }
-    if (charSet == TCharSet::Utf8)
+    if (charSet.Unicode())
         while (low > first && low < line.size() &&
                (static_cast<unsigned char>(line[low]) & 0xC0) == 0x80)
             --low; // back out of the middle of a sequence

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 
 TVkTabControl::TVkTabControl(QWidget* parent)
     : QWidget(parent), StripColors(new TVkTabColors(this)),
@@ -116,9 +117,10 @@ void TVkTabControl::JoinTab(TVkTab* tab) {
     tab->TabColors->RefreshFromParent();
     Relayout();
     const int position = tab->Index();
-    if (position < Visible.First)
+    // During an update the layout waits for its EndUpdate.
+    if (UpdateDepth == 0 && position < Visible.First)
         ShowFrom(position);
-    else if (position > Visible.Last)
+    else if (UpdateDepth == 0 && position > Visible.Last)
         ShowUpTo(position);
     TabAccessibility::TabAdded(tab);
 }
@@ -179,6 +181,19 @@ void TVkTabControl::MarkMenusDirty() {
     OverflowMenuDirty = true;
     // The window menu's entries hold live shortcuts (Alt+1 ..), so they follow the tabs at once:
     // an entry left from a closed tab would still answer its key.
-    if (HostMenu && !Destroying)
+    if (HostMenu && !Destroying && UpdateDepth == 0)
         WindowMenuAboutToShow();
+}
+
+void TVkTabControl::EndUpdate() {
+    if (UpdateDepth == 0 || --UpdateDepth > 0)
+        return;
+    if (std::exchange(RelayoutPending, false))
+        Relayout(); // marks the menus, draws
+    else if (WindowMenuDirty)
+        MarkMenusDirty();
+    if (std::exchange(DrawPending, false)) {
+        DrawStrip();
+        Repaint();
+    }
 }

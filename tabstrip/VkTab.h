@@ -87,6 +87,11 @@ public:
     // assigned; the overflow menu opens from the menu button.
     QMenu* WindowMenu() const { return HostMenu; }
     void SetWindowMenu(QMenu* menu);
+    // Around a batch of changes (thousands of tabs opened or closed at once): the strip is laid
+    // out and drawn and the window menu rebuilt once, at the outermost EndUpdate, instead of
+    // after every change. Calls nest.
+    void BeginUpdate() { ++UpdateDepth; }
+    void EndUpdate();
     QString MenuPrevCaption() const { return MenuTexts.PrevCaption; }
     void SetMenuPrevCaption(const QString& text) { MenuTexts.PrevCaption = text; }
     QString MenuPrevHint() const { return MenuTexts.PrevHint; }
@@ -192,6 +197,8 @@ private:
     TVkTabPosition BandPosition = tpTop;
     int BandHeight = 17;
     int HotPosition = -1;
+    static constexpr int NotHinted = -2; // no place's hint is set since the mouse came in
+    int HintedPosition = NotHinted;
     int PressedButton = shNothing;
     int ShownPressed = shNothing;
     int LastPaintWidth = 0;
@@ -204,9 +211,24 @@ private:
     int FixedItemCount = 0;
     bool WindowMenuDirty = true;
     bool OverflowMenuDirty = true;
+    int UpdateDepth = 0;
+    bool RelayoutPending = false; // a change during an update waits for its EndUpdate
+    bool DrawPending = false;
     std::unique_ptr<QMenu> OverflowPopup;
     TTabMenuTexts MenuTexts;
     bool AltNumberShortCuts = true;
+};
+
+// A batch of changes to a strip, from construction to destruction (see BeginUpdate).
+class TVkTabUpdateScope {
+public:
+    explicit TVkTabUpdateScope(TVkTabControl& tabs) : Tabs(tabs) { Tabs.BeginUpdate(); }
+    ~TVkTabUpdateScope() { Tabs.EndUpdate(); }
+    TVkTabUpdateScope(const TVkTabUpdateScope&) = delete;
+    TVkTabUpdateScope& operator=(const TVkTabUpdateScope&) = delete;
+
+private:
+    TVkTabControl& Tabs;
 };
 
 // One tab. Created with a TVkTabControl as owner it joins the end of that strip; destroyed,
@@ -252,6 +274,7 @@ private:
     void ContentChanged();
 
     QString CaptionText;
+    int CaptionWidth = -1; // in the strip's font; -1 until measured
     QString HintText;
     THintForm HintShape = THintForm::Split;
     void* HostData = nullptr;

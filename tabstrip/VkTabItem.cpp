@@ -20,6 +20,7 @@ void TVkTab::SetCaption(const QString& caption) {
     if (caption == CaptionText)
         return;
     CaptionText = caption;
+    CaptionWidth = -1;
     ContentChanged();
     TabAccessibility::CaptionChanged(this);
 }

@@ -82,7 +82,11 @@ int TVkTabControl::MeasureTabAt(int position) {
     input.TabHeight = BandHeight;
     input.ShowCaptions = CaptionsShown;
     input.MinimalTabWidth = MinimalWidth;
-    input.CaptionWidth = fontMetrics().horizontalAdvance(tab->CaptionText);
+    // Measured once per caption and font: laying out thousands of tabs must not shape every
+    // caption again for each tab added.
+    if (tab->CaptionWidth < 0)
+        tab->CaptionWidth = fontMetrics().horizontalAdvance(tab->CaptionText);
+    input.CaptionWidth = tab->CaptionWidth;
     if (tab->Image >= 0 && tab->Image < ImageList.size())
         input.ImageSize = ImageList[tab->Image].deviceIndependentSize().toSize();
     const int previousRight = position == 0 ? 0 : TabList[position - 1]->Geometry.Right();
@@ -92,6 +96,10 @@ int TVkTabControl::MeasureTabAt(int position) {
 void TVkTabControl::Relayout() {
     if (Destroying)
         return;
+    if (UpdateDepth > 0) {
+        RelayoutPending = true;
+        return;
+    }
     for (int position = 0; position < Count(); ++position)
         MeasureTabAt(position);
     if (Visible.First >= 0) {
@@ -110,6 +118,10 @@ void TVkTabControl::Relayout() {
 void TVkTabControl::RemeasureTab(TVkTab* tab) {
     if (Destroying)
         return;
+    if (UpdateDepth > 0) {
+        RelayoutPending = true;
+        return;
+    }
     const int position = tab->Index();
     if (const int change = MeasureTabAt(position); change != 0)
         for (int later = position + 1; later < Count(); ++later)
@@ -162,6 +174,10 @@ int TVkTabControl::BandTop() const {
 void TVkTabControl::DrawStrip() {
     if (Destroying)
         return;
+    if (UpdateDepth > 0) {
+        DrawPending = true;
+        return;
+    }
     if (!BufferFits()) {
         // Painted at the screen's pixel density, so that captions stay sharp on a scaled screen.
         const qreal ratio = devicePixelRatioF();
@@ -183,6 +199,10 @@ void TVkTabControl::DrawStrip() {
 void TVkTabControl::DrawTab(int position) {
     if (Destroying || position < Visible.First || position > Visible.Last || position < 0)
         return;
+    if (UpdateDepth > 0) {
+        DrawPending = true;
+        return;
+    }
     if (!BufferFits()) {
         DrawStrip();
         return;
@@ -304,10 +324,15 @@ void TVkTabControl::ShowHintFor(int hit) {
 
 void TVkTabControl::mouseMoveEvent(QMouseEvent* event) {
     const int hit = HitTest(event->position().toPoint());
+    // The hint follows the place, also where the mouse comes back in over the same hot index
+    // (none) after it showed a tab's hint before it left.
+    if (hit != HintedPosition) {
+        QToolTip::hideText();
+        ShowHintFor(hit);
+        HintedPosition = hit;
+    }
     if (hit == HotPosition)
         return;
-    QToolTip::hideText();
-    ShowHintFor(hit);
     bool drawn = false;
     if (PressedButton != shNothing) {
         const int shown = hit == PressedButton ? hit : shNothing;
@@ -366,6 +391,7 @@ void TVkTabControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TVkTabControl::leaveEvent(QEvent*) {
+    HintedPosition = NotHinted;
     if (HotPosition < 0)
         return;
     const int previous = HotPosition;
@@ -376,6 +402,8 @@ void TVkTabControl::leaveEvent(QEvent*) {
 
 void TVkTabControl::FontChanged() {
     BandHeight = TabHeightForFont(QFontInfo(font()).pixelSize());
+    for (TVkTab* tab : TabList)
+        tab->CaptionWidth = -1;
     if (AutoSizeOn)
         setFixedHeight(BandHeight);
     updateGeometry();

@@ -2,6 +2,7 @@
 #include "textcommands/BlockCommands.h"
 
 #include "messenger/Mesngr.h"
+#include "platform/Errors.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -17,7 +18,7 @@ std::optional<TBlockCommands::TChosenName> TBlockCommands::AskBlockFile(TFileDia
     const TFileDialogResult result = dialog.Execute();
     if (!result.Confirmed())
         return std::nullopt;
-    return TChosenName{result.Names.front(), result.FilterIndex};
+    return TChosenName{result.Names.front(), result.FilterIndex, {}};
 }
 
 std::optional<TBlockCommands::TChosenName> TBlockCommands::AskBlockTarget(TFileDialog& dialog,
@@ -31,7 +32,9 @@ std::optional<TBlockCommands::TChosenName> TBlockCommands::AskBlockTarget(TFileD
         if (check == TTargetCheck::TakeAsChosen && FileSystem::Exists(chosen->Name))
             return chosen;
         chosen->Name = WithDefaultExtension(chosen->Name, State.Filter, chosen->FilterIndex);
-        if (check == TTargetCheck::TakeAsChosen || !FileSystem::Exists(chosen->Name))
+        // The file that the question is about is the one written, or nothing is.
+        chosen->Decision = FileSystem::DecideFile(chosen->Name);
+        if (check == TTargetCheck::TakeAsChosen || !chosen->Decision.Identity)
             return chosen;
         const TModalResult answer = Parts.MsgOverwrite.ExecuteMsg(
             CommandSteps::TextWithName(Parts.Strings, "MsgOverwrite", chosen->Name));
@@ -75,7 +78,17 @@ void TBlockCommands::ItemWriteClick() {
     if (!chosen)
         return;
     // A safe write: a file being replaced stays whole until the block is on the disk.
-    FileSystem::WriteWholeFile(chosen->Name, Parts.Memo.SelText(), TDurability::FlushToDisk);
+    TWriteOptions options;
+    options.Decided = chosen->Decision;
+    try {
+        FileSystem::WriteWholeFile(chosen->Name, Parts.Memo.SelText(), options);
+    } catch (const EFileError& error) {
+        if (error.Fault() != TFileFault::Replaced)
+            throw;
+        throw EQuilletError(CommandSteps::TextWithName(Parts.Strings, "ErrReplaced", chosen->Name)
+                                .toLocal8Bit()
+                                .toStdString());
+    }
     Remember(*chosen);
 }
 

@@ -2,6 +2,7 @@
 // between the active text and files without changing which file the text belongs to.
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "textcommands/TextRules.h"
 
 #include <functional>
@@ -56,6 +57,7 @@ private:
     struct TChosenName {
         std::string Name;
         int FilterIndex;
+        TFileDecision Decision; // what the overwrite question was about
     };
     enum class TTargetCheck { AskBeforeReplacing, TakeAsChosen };
 

@@ -9,7 +9,9 @@
 #include "textcommands/CommandSteps.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -90,26 +92,45 @@ void ConvertLines(TPlusMemo& memo, TConvert&& convert, TGroupDone&& groupDone) {
 
 // While a tab conversion lets window messages through for its Abort button, the main window
 // takes no input, so that nothing else changes the text or its lines under the conversion.
+// How long a window manager may take to hand the focus around after the busy window went.
+constexpr int FocusSettleTime = 200; // ms
+
 class TBusyWindow {
 public:
-    TBusyWindow(TMessenger& busy, QWidget* mainWindow, bool& running)
-        : Busy(busy), MainWindow(mainWindow), WasEnabled(mainWindow->isEnabled()),
+    TBusyWindow(TMessenger& busy, TPlusMemo& memo, bool& running)
+        : Busy(busy), Memo(&memo), MainWindow(memo.window()), WasEnabled(MainWindow->isEnabled()),
           Running(running) {
         Running = true;
         MainWindow->setEnabled(false);
         Busy.Show();
     }
     ~TBusyWindow() {
-        Busy.Hide();
+        // Enabled before the busy window goes, so that a window manager that hands the focus
+        // back to the window active before it finds one that takes it; the text gets it back.
         if (MainWindow)
             MainWindow->setEnabled(WasEnabled);
+        Busy.Hide();
         Running = false;
+        if (MainWindow && Memo && WasEnabled) {
+            MainWindow->activateWindow();
+            Memo->FocusText();
+            // The window manager's answer to the busy window may come after this; once it is
+            // in, the main window asks for the focus again if it went elsewhere.
+            QTimer::singleShot(FocusSettleTime, MainWindow, [main = MainWindow, memo = Memo] {
+                if (main && memo && main->isEnabled() &&
+                    QGuiApplication::focusWindow() != main->windowHandle()) {
+                    main->activateWindow();
+                    memo->FocusText();
+                }
+            });
+        }
     }
     TBusyWindow(const TBusyWindow&) = delete;
     TBusyWindow& operator=(const TBusyWindow&) = delete;
 
 private:
     TMessenger& Busy;
+    QPointer<TPlusMemo> Memo;
     QPointer<QWidget> MainWindow;
     bool WasEnabled;
     bool& Running;
@@ -135,7 +156,7 @@ void TConversionCommands::ConvertCharSet(void (*map)(std::string& text),
                                          CharTables::TCodePage page) {
     if (Parts.Memo.CharCount() == 0)
         return;
-    if (Parts.Documents.CurrentCharSet() == TCharSet::Utf8) {
+    if (Parts.Documents.CurrentCharSet().Unicode()) {
         ConvertUtf8Text(page);
         return;
     }
@@ -208,7 +229,7 @@ void TConversionCommands::ConvertTabs(const char* messageKey, const char* busyKe
     busy.Gauge().SetProgress(0);
     busy.SetMsg(Text(Parts.Strings, busyKey));
     {
-        TBusyWindow shown(busy, Parts.Memo.window(), Running);
+        TBusyWindow shown(busy, Parts.Memo, Running);
         QCoreApplication::processEvents();
         TLineReplacement replacement(Parts.Memo);
         ConvertLines(

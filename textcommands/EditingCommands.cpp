@@ -128,7 +128,7 @@ void TEditingCommands::InsertDateTime(TDateTimeText text) {
     // The formats are Windows-1252 bytes; a UTF-8 text gets the same characters as UTF-8.
     const std::string bytes = DateTimeText(text, Clock(), Formats);
     Parts.Memo.SetSelText(
-        Parts.Memo.CharSet() == TCharSet::Utf8
+        Parts.Memo.CharSet().Unicode()
             ? Utf8::BytesFromUnicode(CharTables::UnicodeFromBytes(bytes), TCharSet::Utf8)
             : bytes);
     CommandSteps::Fire(OnStatusChange);

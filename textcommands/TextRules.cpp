@@ -126,7 +126,7 @@ void ChangeUtf8Case(std::string& piece, TCaseChange change, TCasePiece kind) {
 } // namespace
 
 void ChangeCase(std::string& piece, TCaseChange change, TCasePiece kind, TCharSet charSet) {
-    if (charSet == TCharSet::Utf8) {
+    if (charSet.Unicode()) {
         ChangeUtf8Case(piece, change, kind);
         return;
     }

@@ -8,14 +8,16 @@ case "$part" in
 build)
     # qt6-wayland: a native window on a Wayland session; libxcb1-dev: the X11 activation of the
     # window for a start that hands its names over.
+    # libpcre2-dev: the search by regular expression.
     packages=(build-essential cmake qt6-base-dev qt6-wayland libqscintilla2-qt6-dev libxcb1-dev
-              fonts-liberation) ;;
+              libpcre2-dev fonts-liberation) ;;
 check)
     # The validators of the desktop entry, the metainfo and the manual page, xprop, file, the
-    # accessibility bus with its Python bindings and dbus-run-session, and a headless Wayland
-    # compositor with a key sender for the Wayland run.
+    # accessibility bus with its Python bindings and dbus-run-session, a headless Wayland
+    # compositor with a key sender for the Wayland run, and a window manager (openbox) for the
+    # focus a window manager hands back.
     packages=(libgtest-dev xvfb xauth xdotool poppler-utils desktop-file-utils appstream x11-utils
-              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype) ;;
+              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype openbox) ;;
 fuzz)
     packages=(clang) ;;
 *)

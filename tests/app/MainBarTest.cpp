@@ -1,5 +1,6 @@
 // The toolbar panel: button places, hints, pictures, toggles and the right press on Open.
 #include "app/MainBar.h"
+#include "app/MainBarPictures.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -5,19 +5,24 @@
 #include "app/QL16Main.h"
 #include "app/QLPrefs.h"
 #include "documents/DocumentSet.h"
+#include "documents/FileCommands.h"
 #include "documents/ReOpen.h"
 #include "find/FindCommands.h"
+#include "find/FindForm.h"
 #include "messenger/Mesngr.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileDialogs.h"
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -33,6 +39,9 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -210,6 +219,45 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// 60 characters on 4 lines: the size counts them (and each line break as two), not their bytes.
+TEST_F(MainWindowTest, TheStatusLineNamesEveryReadingAndCountsCharacters) {
+    const std::string lines = "K\xC3\xA4se \xE2\x82\xAC 123\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n"
+                              "smile \xF0\x9F\x98\x80 and a longer line of plain text\r\nend";
+    std::string le = "\xFF\xFE";
+    for (const char16_t unit : QString::fromUtf8(lines).toStdU16String()) {
+        le += static_cast<char>(unit & 0xFF);
+        le += static_cast<char>(unit >> 8);
+    }
+    const std::string names[] = {WriteFixture("marked.txt", "\xEF\xBB\xBF" + lines),
+                                 WriteFixture("le.txt", le),
+                                 WriteFixture("be.txt", std::string("\0a\0b\0c\0d", 8))};
+    TQuillet16Form& form = Start({names[0], names[1], names[2]});
+    QAction* item = form.Menu.ItemUtf8;
+    const struct {
+        const char* Reading;
+        const char* Size;
+        bool Switchable;
+    } expected[] = {
+        {"UTF-8", "60 - 3", true}, {"UTF-16 LE", "60 - 3", false}, {"UTF-16 BE", "4 - 3", false}};
+    for (const auto& text : expected) {
+        EXPECT_EQ(Label(form.StatusBar->LabelCharSet), text.Reading);
+        EXPECT_EQ(Label(form.StatusBar->LabelSize), text.Size) << text.Reading;
+        EXPECT_TRUE(item->isChecked()) << text.Reading;
+        EXPECT_EQ(item->isEnabled(), text.Switchable) << text.Reading;
+        form.Documents().ItemNextClick();
+    }
+
+    // The marked UTF-8 text read as Windows-1252 and back keeps its mark and its bytes.
+    ASSERT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    item->trigger();
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Windows1252.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(Label(form.StatusBar->LabelSize), "70 - 3");
+    item->trigger();
+    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(form.PlusMemo->Text(), lines);
+    EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(MainWindowTest, ActivationReloadsATextWhoseFileAnotherProgramChanged) {
     const std::string name = WriteFixture("live.txt", "first\r\nsecond\r\nthird");
     TQuillet16Form& form = Start({name});
@@ -324,6 +372,52 @@ TEST_F(MainWindowTest, EditMenuClipboardItemsServeAFocusedFindBox) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// Replace All in the main window lets the window's messages through on a clock, in both scopes
+// and after the prompt's All, never once per replacement (that cost four times the replacing).
+TEST_F(MainWindowTest, ReplaceAllLetsMessagesThroughOnAClockNotPerReplacement) {
+    std::string text;
+    for (int line = 0; line < 20000; ++line)
+        text += "a line of text\r\n";
+    TQuillet16Form& form = Start({WriteFixture("one.txt", text), WriteFixture("two.txt", text)});
+    form.show();
+    int loops = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                         [&loops] { ++loops; });
+    struct TCase {
+        const char* Name;
+        bool AllTexts;
+        bool Prompt;
+    };
+    for (const TCase run : {TCase{"current text", false, false}, TCase{"all texts", true, false},
+                            TCase{"after the prompt's All", false, true}}) {
+        form.Tabs->ChangeTab(0);
+        form.PlusMemo->SetSelStart(0);
+        form.Menu.ItemFindReplace->trigger();
+        TFindForm* find = form.FindCommands().Form();
+        ASSERT_NE(find, nullptr);
+        find->SetFindText(run.Prompt ? "line" : "a");
+        find->SetReplaceText(run.Prompt ? "LINE" : "A");
+        find->CheckPrompt->setChecked(run.Prompt);
+        (run.AllTexts ? find->RadioAllDocs : find->RadioCurrentDoc)->click();
+        find->RadioDocStart->click();
+        // The prompt's first question is answered with All.
+        const TMessengerAnswererScope answer([](const TMessengerQuestion&) {
+            return TMessengerAnswer{mrAll, {}};
+        });
+        loops = 0;
+        find->BtnReplaceAll->click();
+        const int replaced = run.AllTexts ? 40000 : 20000;
+        EXPECT_EQ(std::count(form.PlusMemo->TextView().begin(), form.PlusMemo->TextView().end(),
+                             run.Prompt ? 'L' : 'A'),
+                  20000)
+            << run.Name;
+        EXPECT_LT(loops, replaced / 20) << run.Name;
+        find->hide();
+    }
+    QObject::disconnect(counting);
+}
+
 TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     TQuillet16Form& form = Start({WriteFixture("a.txt", "a")});
     form.show();
@@ -344,6 +438,27 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     EXPECT_EQ(strip.toolTip(), "");
     EXPECT_EQ(form.StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
+}
+
+// The mouse rests on the text while Save As gives it a new name: the status line shows that name
+// without waiting for the mouse to move.
+TEST_F(MainWindowTest, SaveAsShowsTheNewNameWhereTheMouseRestsOnTheText) {
+    const std::string old = WriteFixture("old.txt", "text");
+    TQuillet16Form& form = Start({old});
+    form.show();
+    QApplication::processEvents();
+    QWidget& surface = *form.PlusMemo->focusProxy();
+    surface.setAttribute(Qt::WA_UnderMouse, true);
+    QStatusTipEvent resting(form.PlusMemo->Hint());
+    QApplication::sendEvent(&surface, &resting);
+    ASSERT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + old);
+    const std::string renamed = PathOf("new.txt");
+    TFileDialogAnswererScope answers([&](const TFileDialog&) {
+        return TFileDialogAnswer{{renamed}, 1};
+    });
+    form.FileCommands().ItemSaveAsClick();
+    EXPECT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + renamed);
+    EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, LineNumbersAreAnOptionBesideUtf8StoredInPrefs) {
@@ -656,6 +771,38 @@ TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) 
     EXPECT_EQ(ini.ReadString("Reopen", "Item0", "", TValueLength::Whole), "&0 " + first);
     EXPECT_EQ(ini.ReadString("Reopen", "Item1", "", TValueLength::Whole), "&1 " + second);
     EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(MainWindowTest, ASettingsLockThatIsALinkOrAnotherUsersIsNamedNotOpenedThrough) {
+    const std::string path = ConfigDir + "/Quilet16.ini";
+    const std::string lockName = path + ".lock";
+    TQuillet16Form& form = Start();
+    const std::string target = PathOf("made-through-the-link");
+    const auto plantLink = [&] { fs::create_symlink(target, lockName); };
+    const auto plantTheirs = [&] {
+        WriteFixture("config/Quilet16.ini.lock", "");
+        return ::chown(lockName.c_str(), 4321, 4321) == 0;
+    };
+    for (const bool link : {true, false}) {
+        fs::remove(lockName);
+        if (link)
+            plantLink();
+        else if (!plantTheirs())
+            continue; // another owner needs root
+        std::vector<QString> messages;
+        TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
+            messages.push_back(question.Lines.join(" "));
+            return TMessengerAnswer{mrOk, std::nullopt};
+        });
+        form.SaveSettings();
+        ASSERT_EQ(messages.size(), 1u) << link;
+        EXPECT_EQ(messages[0].toStdString(),
+                  lockName + " is a link or not a file of yours: it was not used to lock the "
+                             "settings.\rThe settings were saved without it.");
+        EXPECT_FALSE(fs::exists(target)) << "the link was followed";
+        EXPECT_NE(ReadBytes(path).find("[Prefs]"), std::string::npos) << "saved all the same";
+        fs::remove(lockName); // the window saves again when it closes
+    }
 }
 
 TEST_F(MainWindowTest, ASaveWaitsForTheLockAndThenGoesOnWithoutIt) {

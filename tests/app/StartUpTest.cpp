@@ -58,7 +58,7 @@ protected:
         return form;
     }
     static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
-    // The texts kept in the recovery folder now, in the order of their file names.
+    // The names and texts kept in the recovery folder now, in the order of their file names.
     std::vector<TRecoveredText> Kept() const {
         std::vector<TRecoveredText> kept;
         const std::string folder = RecoveryFolderOf(ConfigDir);
@@ -71,7 +71,7 @@ protected:
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
             if (auto text = DecodeRecoveryRecord(ReadBytes(name)))
-                kept.push_back(*text);
+                kept.push_back({text->FileName, text->Text});
         return kept;
     }
     static std::vector<std::string> Captions(const TQuillet16Form& form) {
@@ -252,6 +252,29 @@ TEST_F(StartUpTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatusZer
     }
 }
 
+TEST_F(StartUpTest, RecoveredTextShowsItsFilesLineEndsAsBeforeTheCrash) {
+    const struct {
+        const char* Content;
+        const char* Shown;
+    } cases[] = {{"one\rtwo\r", "CR only"}, {"one\ntwo\n", "LF only"}};
+    for (const auto& each : cases) {
+        const std::string name = WriteFixture("ends.txt", each.Content);
+        {
+            auto form = StartShown({"ends.txt"});
+            ASSERT_EQ(form->StatusBar->LabelLineEnds->text(), each.Shown);
+            Type("x");
+            form->Recovery().KeepForNextSession();
+        }
+        TMessengerAnswererScope answer([](const TMessengerQuestion&) {
+            return TMessengerAnswer{mrYes, std::nullopt};
+        });
+        auto next = StartShown({});
+        EXPECT_EQ(next->PlusMemo->Text(), std::string("x") + "one\r\ntwo\r\n");
+        EXPECT_EQ(next->StatusBar->LabelLineEnds->text(), each.Shown);
+        next->Menu.ItemClose->trigger(); // not saved: the copy goes with the text
+    }
+}
+
 TEST_F(StartUpTest, CopiesFollowTheRestAndGoWithSaveAndClose) {
     const std::string first = WriteFixture("first.txt", "first");
     WriteFixture("second.txt", "second");
@@ -281,7 +304,7 @@ TEST_F(StartUpTest, CopiesFollowTheRestAndGoWithSaveAndClose) {
     EXPECT_EQ(ReadBytes(first), "first");
 }
 
-TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
+TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesideIt) {
     WriteFixture("config/recovery", "in the way");
     std::vector<QString> messages;
     TMessengerAnswererScope answer([&messages](const TMessengerQuestion& question) {
@@ -293,8 +316,8 @@ TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
     sessionEnd.OnSessionEnd = [&form](int) { form->EndSessionBySignal(); };
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].toStdString(),
-              "Cannot keep copies of the unsaved texts in " + ConfigDir +
-                  "/recovery\rIf the editor ends unexpectedly, their changes are lost.");
+              ConfigDir + "/recovery is a link or not a private folder of yours: nothing is kept "
+                          "in it.\rThe unsaved texts are kept in a new private folder beside it.");
     Type("still typing");
     EXPECT_EQ(form->PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
@@ -304,7 +327,15 @@ TEST_F(StartUpTest, RecoveryFolderThatCannotBeMadeIsReportedAndEditingGoesOn) {
               "quillet: No copy of the unsaved text Untitled could be kept: its changes are "
               "lost.\n");
     EXPECT_EQ(messages.size(), 1u);
+    const std::string standIn = form->Recovery().Folder();
     form.reset();
+    EXPECT_EQ(ReadBytes(ConfigDir + "/recovery"), "in the way");
+    ASSERT_TRUE(standIn.starts_with(ConfigDir + "/recovery-")) << standIn;
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(standIn))
+        if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
+            kept.push_back(text->Text);
+    EXPECT_EQ(kept, std::vector<std::string>{"still typing"});
     EXPECT_TRUE(fs::exists(ConfigDir + "/Quilet16.ini"));
     EXPECT_TRUE(TemporaryFiles().empty());
 }

@@ -10,6 +10,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <filesystem>
 #include <fstream>
@@ -357,6 +358,50 @@ TEST_F(DocumentSetTest, AFileChangedWhileItIsReadGivesTheTextAsRead) {
         EXPECT_TRUE(Reports.empty());
         Set->FreeAll();
     }
+}
+
+// A batch of names opens as the names one by one would: a file open already (under its own name,
+// a link or a hard link, earlier in the batch or before it) activates its tab, the last name
+// ends active, and the strip's menu lists them all once the batch is done.
+TEST_F(DocumentSetTest, ABatchOfNamesOpensEachFileOnce) {
+    QMenu windowMenu;
+    Tabs.SetWindowMenu(&windowMenu);
+    const std::string first = WriteFixture("first.txt", "first");
+    const std::string second = WriteFixture("second.txt", "second");
+    std::filesystem::create_symlink(first, PathOf("link.txt"));
+    std::filesystem::create_hard_link(second, PathOf("hard.txt"));
+    Set->OpenFile(first);
+    Set->OpenFiles({PathOf("link.txt"), second, PathOf("hard.txt"), first, "missing.txt",
+                    PathOf("third.txt")});
+    ASSERT_EQ(Tabs.Count(), 4);
+    EXPECT_EQ(ActiveCaption(), "third.txt");
+    EXPECT_EQ(Set->DocumentOf(1)->FileName, second);
+    EXPECT_EQ(Set->DocumentOf(2)->FileName, "missing.txt");
+    const QList<QAction*> entries = windowMenu.actions();
+    ASSERT_EQ(entries.size(), 4) << "the window menu is rebuilt at the end of the batch";
+    EXPECT_EQ(entries[3]->text(), "&4 third.txt");
+    Set->OpenFiles({PathOf("hard.txt")});
+    EXPECT_EQ(ActiveCaption(), "second.txt");
+}
+
+// Thousands of names cost each about what one costs: four times the names take about four times
+// as long (once every open looked at every open text, and the strip measured every tab again).
+TEST_F(DocumentSetTest, OpeningManyNamesIsLinearInTheirNumber) {
+    std::vector<std::string> names;
+    for (int index = 0; index < 4000; ++index)
+        names.push_back(WriteFixture("many" + std::to_string(index) + ".txt", "text"));
+    const auto seconds = [this](const std::vector<std::string>& batch) {
+        Set->FreeAll();
+        QElapsedTimer timer;
+        timer.start();
+        Set->OpenFiles(batch);
+        const double opened = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        EXPECT_EQ(Tabs.Count(), static_cast<int>(batch.size()));
+        return opened;
+    };
+    const double quarter = seconds({names.begin(), names.begin() + 1000});
+    const double all = seconds(names);
+    EXPECT_LT(all, 8 * quarter) << quarter << " s for 1000 names, " << all << " s for 4000";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dialogs/SomeStr.h"
 #include "documents/DocumentSet.h"
 #include "documents/ReOpen.h"
+#include "documents/RecoveryRules.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,13 @@ protected:
                                QString::fromStdString(name)}),
             0);
     }
+    // Another program puts a link to target in the place of name.
+    static void LinkFromAnotherProgram(const std::string& target, const std::string& name) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("ln"),
+                                    {QStringLiteral("-sf"), QString::fromStdString(target),
+                                     QString::fromStdString(name)}),
+                  0);
+    }
     static void TouchFromAnotherProgram(const std::string& name) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("touch"),
                                     {QStringLiteral("-d"), QStringLiteral("2001-02-03 04:05:06"),
@@ -144,9 +153,12 @@ protected:
     // Message dialogs are answered in order; every question is kept.
     std::deque<TModalResult> Answers;
     std::vector<TAsked> Asked;
+    std::function<void()> WhileAsked; // what another program does during the next question
     TMessengerAnswererScope MessageAnswers{[this](const TMessengerQuestion& question) {
         Asked.push_back({question.Caption.toLocal8Bit().toStdString(),
                          question.Lines.join('\r').toLocal8Bit().toStdString()});
+        if (WhileAsked)
+            std::exchange(WhileAsked, nullptr)();
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << Asked.back().Text;
             return TMessengerAnswer{mrCancel, std::nullopt};
@@ -760,9 +772,137 @@ TEST_F(FileCommandsTest, AFileChangedWhileASaveDialogIsOpenIsAskedAbout) {
     EXPECT_TRUE(Set->ActiveTextModified());
 }
 
-TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
+// --- One file decision per save -----------------------------------------------------------------
+
+TEST_F(FileCommandsTest, ALinkSwappedInAtAQuestionIsNotWrittenThrough) {
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    const std::string name = PathOf("a.txt");
+    struct TCase {
+        const char* Why;
+        std::function<void()> Prepare; // leaves the text to save active and modified
+        std::function<void()> Command;
+        std::deque<TModalResult> Answers;
+        bool ErrorInADialog; // Save All shows it in its error dialog, not the error report
+    };
+    const TCase cases[] = {
+        {"Save As over an existing file",
+         [&] {
+             Type("typed");
+             DialogAnswers = {{{name}, 1}};
+         },
+         [&] { Commands->ItemSaveAsClick(); },
+         {mrYes},
+         false},
+        {"Save over a file changed by another program",
+         [&] {
+             OpenAndEdit(name, "typed");
+             WriteFromAnotherProgram(name, "changed");
+         },
+         [&] { Commands->ItemSaveClick(); },
+         {mrYes},
+         false},
+        {"Save All over a file changed by another program",
+         [&] {
+             OpenAndEdit(name, "typed");
+             WriteFromAnotherProgram(name, "changed");
+         },
+         [&] { Commands->ItemSaveAllClick(); },
+         {mrYes, mrOk},
+         true},
+        {"Rename / Move onto an existing file",
+         [&] {
+             OpenAndEdit(WriteFixture("b.txt", "b"), "typed");
+             DialogAnswers = {{{name}, 1}};
+         },
+         [&] { Commands->ItemMoveFileClick(); },
+         {mrYes},
+         false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Why);
+        fs::remove(name);
+        WriteFixture("a.txt", "old");
+        test.Prepare();
+        const std::string before = Set->CurrentDoc()->FileName;
+        Reports.clear();
+        Asked.clear();
+        Answers = test.Answers;
+        WhileAsked = [&] { LinkFromAnotherProgram(victim, name); };
+        Run(test.Command);
+        EXPECT_EQ(ReadBytes(victim), "victim");
+        EXPECT_TRUE(fs::is_symlink(name));
+        const std::string said =
+            test.ErrorInADialog ? (Asked.empty() ? "" : Asked.back().Text) : Reports.at(0);
+        EXPECT_EQ(said, Text("ErrReplaced", name));
+        EXPECT_EQ(Memo.Text(), "typed");
+        EXPECT_TRUE(Set->ActiveTextModified());
+        EXPECT_EQ(Set->CurrentDoc()->FileName, before); // still the file it came from
+        Set->Settings.ClosingUnsaved = 2;
+        Run([&] { Commands->ItemCloseClick(); });
+        Set->Settings.ClosingUnsaved = 0;
+    }
+}
+
+TEST_F(FileCommandsTest, ALinkPlantedWhereATextsFileWasIsRefusedWithoutAQuestion) {
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    const std::string name = WriteFixture("a.txt", "old");
+    for (const bool fileWasThere : {true, false}) {
+        SCOPED_TRACE(fileWasThere ? "over the file" : "where the file had been deleted");
+        OpenAndEdit(name, "typed");
+        if (!fileWasThere)
+            fs::remove(name);
+        LinkFromAnotherProgram(fileWasThere ? victim : PathOf("made-by-link.txt"), name);
+        Reports.clear();
+        Run([&] { Commands->ItemSaveClick(); });
+        EXPECT_EQ(Reports, std::vector<std::string>{Text("ErrReplaced", name)});
+        EXPECT_EQ(ReadBytes(victim), "victim");
+        EXPECT_FALSE(fs::exists(PathOf("made-by-link.txt")));
+        EXPECT_TRUE(Set->ActiveTextModified());
+        fs::remove(name);
+        WriteFixture("a.txt", "old");
+        Set->Settings.ClosingUnsaved = 2;
+        Run([&] { Commands->ItemCloseClick(); });
+        Set->Settings.ClosingUnsaved = 0;
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedRestoreSaysWhereTheOldContentIsKept) {
+    const std::string name = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(name, PathOf("other-name.txt"));
+    OpenAndEdit(name, "typed");
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::InPlaceWriteAndRestore);
+    Run([&] { Commands->ItemSaveClick(); });
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::None);
+    std::string copy;
+    for (const auto& entry : fs::directory_iterator(Root))
+        if (entry.path().filename().string().starts_with(".linked.txt.quillet-old-"))
+            copy = entry.path().string();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(ReadBytes(copy), "old");
+    EXPECT_EQ(Reports, std::vector<std::string>{FormatPercentS(
+                           Strings.Lookup("ErrNotRestored").toStdString(), {name, copy})});
+    EXPECT_TRUE(Set->ActiveTextModified());
+    EXPECT_EQ(Memo.Text(), "typed");
+}
+
+TEST_F(FileCommandsTest, AnInPlaceSaveWithoutAPrivateFolderForItsCopyWritesNothing) {
+    const std::string name = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(name, PathOf("other-name.txt"));
+    const std::string folder = FileSystem::SavingRegisterFolder();
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0755);
+    OpenAndEdit(name, "typed");
+    Run([&] { Commands->ItemSaveClick(); });
+    EXPECT_EQ(Reports, std::vector<std::string>{FormatPercentS(
+                           Strings.Lookup("ErrNoOldCopy").toStdString(), {name, folder})});
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(Set->ActiveTextModified());
+}
+
+TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsTheLostTextKnewIt) {
     const std::string name = WriteFixture("kept.txt", "on disk");
-    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered")->Index());
+    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered", TFileFacts{StampOf(name)})->Index());
     EXPECT_EQ(Memo.Text(), "recovered");
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_TRUE(Asked.empty());
@@ -772,6 +912,44 @@ TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsItFoundItThere) {
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
     EXPECT_EQ(ReadBytes(name), "changed later");
+}
+
+TEST_F(FileCommandsTest, ARecoveredTextAsksBeforeReplacingAFileChangedWhileTheEditorWasDown) {
+    // The lost text had loaded the file as it was then; another program rewrote it since.
+    const std::string name = WriteFixture("kept.txt", "as loaded");
+    const std::optional<TFileStamp> loaded = StampOf(name);
+    WriteFromAnotherProgram(name, "OTHER");
+    Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered", TFileFacts{loaded})->Index());
+    Answers = {mrNo};
+    Run([&] { Commands->ItemSaveClick(); });
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
+    EXPECT_EQ(ReadBytes(name), "OTHER");
+    EXPECT_TRUE(Set->ActiveTextModified());
+}
+
+TEST_F(FileCommandsTest, ARecoveredTextKeepsItsFilesLineEndsAndReading) {
+    Set->Settings.KeepLineEnds = true;
+    // The bytes read as UTF-8 by themselves; the lost text had been switched to Windows-1252.
+    const struct {
+        TLineEndStyle LineEnds;
+        std::string Saved;
+    } cases[] = {
+        {TLineEndStyle::Cr, "one\rtwo\xc3\xa9"},
+        {TLineEndStyle::Lf, "one\ntwo\xc3\xa9"},
+        {TLineEndStyle::CrLf, "one\r\ntwo\xc3\xa9"},
+    };
+    for (const auto& each : cases) {
+        const std::string name = WriteFixture("ends.txt", each.Saved);
+        const TFileFacts facts{StampOf(name), true, each.LineEnds, TCharSet::Windows1252};
+        Tabs.ChangeTab(Set->AddRecoveredText(name, "one\r\ntwo\xc3\xa9", facts)->Index());
+        EXPECT_EQ(Set->CurrentDoc()->FileLineEnds, each.LineEnds);
+        EXPECT_EQ(Set->CurrentCharSet(), TCharSet::Windows1252);
+        Run([&] { Commands->ItemSaveClick(); });
+        EXPECT_TRUE(Asked.empty());
+        EXPECT_EQ(ReadBytes(name), each.Saved);
+        Run([&] { Commands->ItemCloseClick(); });
+    }
 }
 
 TEST_F(FileCommandsTest, ActivationReloadsAnUnmodifiedTextOnItsCaretLine) {
@@ -1282,6 +1460,56 @@ TEST_F(FileCommandsTest, ATabSwitchReloadThatRunsOutOfMemoryNeverReplacesTheFile
         std::_Exit(Answers.empty() && fs::file_size(big) == content.size() ? Asked : Replaced);
     };
     EXPECT_EXIT(enterUnderTheLimit(), testing::ExitedWithCode(Asked), "");
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::literals;
+
+// A byte-order mark and UTF-16 reach the file on every way a text is saved: Save All of texts
+// not shown (stored from their private copy), with and without the file's own line ends, Save
+// of the shown one, Rename / Move and the close query.
+TEST_F(FileCommandsTest, EverySavePathWritesTheMarkAndTheTextsOwnForm) {
+    const std::string marked = "\xEF\xBB\xBF"
+                               "one\r\n";
+    const std::string le = "\xFF\xFEo\0n\0e\0\n\0"s;
+    const std::string be = "\0o\0n\0e\0\r\0\n"s;
+    for (const bool keepLineEnds : {false, true}) {
+        Set->Settings.KeepLineEnds = keepLineEnds;
+        const std::string a = WriteFixture("a.txt", marked);
+        const std::string b = WriteFixture("b.txt", le);
+        const std::string c = WriteFixture("c.txt", be);
+        for (const std::string& name : {a, b, c}) {
+            Set->OpenFile(name);
+            Type("x\xC3\xA9");
+        }
+        Run([&] { Commands->ItemSaveAllClick(); });
+        EXPECT_EQ(ReadBytes(a), marked + "x\xC3\xA9");
+        EXPECT_EQ(ReadBytes(b), keepLineEnds ? "\xFF\xFEo\0n\0e\0\n\0x\0\xE9\0"s
+                                             : "\xFF\xFEo\0n\0e\0\r\0\n\0x\0\xE9\0"s);
+        EXPECT_EQ(ReadBytes(c), "\0o\0n\0e\0\r\0\n\0x\0\xE9"s);
+        Run([&] { Commands->ItemCloseAllClick(); });
+    }
+
+    // The shown text: Save, then Rename / Move, then the close query.
+    const std::string b = WriteFixture("b.txt", le);
+    Set->OpenFile(b);
+    Type("1");
+    Run([&] { Commands->ItemSaveClick(); });
+    const std::string saved = "\xFF\xFEo\0n\0e\0\n\0"
+                              "1\0"s; // its own line ends
+    EXPECT_EQ(ReadBytes(b), saved);
+    DialogAnswers = {{{PathOf("moved.txt")}, 1}};
+    Run([&] { Commands->ItemMoveFileClick(); });
+    EXPECT_EQ(ReadBytes(PathOf("moved.txt")), saved);
+    Type("2");
+    Answers = {mrYes};
+    bool canClose = false;
+    Run([&] { Commands->FormCloseQuery(canClose); });
+    EXPECT_TRUE(canClose);
+    EXPECT_EQ(ReadBytes(PathOf("moved.txt")), saved + "2\0"s);
 }
 
 } // namespace

@@ -25,12 +25,13 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr int Rest = 300; // the tests' rest before a copy is written, in milliseconds
+constexpr int Rest = 300;    // the tests' rest before a copy is written, in milliseconds
+constexpr int MaxAge = 1000; // the tests' longest wait of a change for its copy
 
 // One editor's documents with their keeper, as the main window wires them.
 struct TEditor {
     explicit TEditor(const std::string& folder) {
-        Keeper = std::make_unique<TRecoveryKeeper>(Set, Memo, Strings, folder, Rest);
+        Keeper = std::make_unique<TRecoveryKeeper>(Set, Memo, Strings, folder, Rest, MaxAge);
         Set.OnDocumentFreed = [this](const TQuilletText& document) {
             Keeper->DocumentFreed(document);
         };
@@ -80,10 +81,11 @@ protected:
                     kept[entry.path().filename().string()] = *text;
         return kept;
     }
+    // Only the names and texts, for the tests that look at nothing else.
     std::vector<TRecoveredText> KeptTexts() const {
         std::vector<TRecoveredText> texts;
         for (const auto& [name, text] : Kept())
-            texts.push_back(text);
+            texts.push_back({text.FileName, text.Text});
         return texts;
     }
     std::vector<std::string> FolderEntries() const {
@@ -147,6 +149,29 @@ TEST_F(RecoveryKeeperTest, CopyIsWrittenOnlyOnceTheTypingRests) {
     Rested(editor);
     EXPECT_EQ(KeptTexts(),
               (std::vector<TRecoveredText>{{Root + "/notes.txt", "notes\r\nkkkk more"}}));
+}
+
+TEST_F(RecoveryKeeperTest, SteadyTypingIsCopiedAtLeastOncePerMaximumAge) {
+    TEditor editor(Folder);
+    editor.Set.OpenFile(WriteFixture("steady.txt", ""));
+    // One key every third of the rest, so that the text never rests, for three maximum ages.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> typedAt;
+    while (clock.elapsed() < 3 * MaxAge) {
+        editor.Type("k");
+        typedAt.push_back(clock.elapsed());
+        QTest::qWait(Rest / 3);
+    }
+    editor.Keeper->WaitForWrites();
+    const qint64 now = clock.elapsed();
+    const std::vector<TRecoveredText> kept = KeptTexts();
+    ASSERT_EQ(kept.size(), 1u) << "no copy while the typing went on";
+    // Every key older than the maximum age plus the time a copy takes to be asked for is in.
+    const auto due = std::count_if(typedAt.begin(), typedAt.end(),
+                                   [&](qint64 at) { return at < now - MaxAge - Rest; });
+    EXPECT_GE(kept[0].Text.size(), static_cast<std::size_t>(due));
+    EXPECT_EQ(kept[0].Text, std::string(kept[0].Text.size(), 'k'));
 }
 
 TEST_F(RecoveryKeeperTest, TextLeftForAnotherTabIsKeptFromItsTemporaryFile) {
@@ -237,6 +262,39 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     EXPECT_TRUE(Questions.empty()) << "the texts belong to a running editor now";
 }
 
+TEST_F(RecoveryKeeperTest,
+       RecoveredTextsKnowTheirFilesAsTheLostOnesDidAndTheQuestionSaysWhatMoved) {
+    const std::string changed = WriteFixture("changed.txt", "one\rtwo");
+    const std::string gone = WriteFixture("gone.txt", "one\ntwo");
+    const std::string same = WriteFixture("same.txt", "same\r\n");
+    const std::optional<TFileStamp> changedStamp = StampOf(changed);
+    LeaveEndedSession({{changed, "!"}, {gone, "!"}, {same, "!"}});
+    // While the editor was down, another program rewrote one file and deleted another.
+    WriteFixture("changed.txt", "OTHER PROGRAM");
+    fs::remove(gone);
+
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0].toStdString(),
+              "Recover the unsaved texts of the last session? " + changed +
+                  " has been changed by another program since; saving its text will ask "
+                  "first. " +
+                  gone + " no longer exists; saving its text makes it again.");
+    ASSERT_EQ(next.Tabs.Count(), 3);
+    const auto document = [&](int index) { return next.Set.DocumentOf(index); };
+    EXPECT_EQ(document(0)->FileLineEnds, TLineEndStyle::Cr);
+    EXPECT_EQ(document(1)->FileLineEnds, TLineEndStyle::Lf);
+    EXPECT_EQ(document(2)->FileLineEnds, TLineEndStyle::CrLf);
+    EXPECT_EQ(document(0)->LoadedStamp(), changedStamp) << "the stamp of the lost text's load";
+    EXPECT_TRUE(document(0)->ChangedOnDisk());
+    EXPECT_FALSE(document(1)->ChangedOnDisk());
+    EXPECT_FALSE(document(2)->ChangedOnDisk());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(document(index)->CharSet, TCharSet::Windows1252);
+}
+
 TEST_F(RecoveryKeeperTest, OpenFileTakesTheRecoveredTextInItsOwnTab) {
     const std::string notes = WriteFixture("notes.txt", "on disk");
     LeaveEndedSession({{notes, " typed"}});
@@ -299,7 +357,9 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
     LeaveEndedSession({{"", "good text"}});
     const std::string ended = Kept().begin()->first.substr(0, Kept().begin()->first.find('.'));
     WriteFixture("config/recovery/notes.txt", "not ours");
-    WriteFixture("config/recovery/" + ended + ".7.text", "Quillet 16bit recovery 1\n5\nabc");
+    fs::permissions(
+        WriteFixture("config/recovery/" + ended + ".7.text", "Quillet 16bit recovery 1\n5\nabc"),
+        fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(::mkfifo((Folder + "/" + ended + ".8.text").c_str(), 0600), 0);
     fs::create_directory(Folder + "/" + ended + ".9.text");
     WriteFixture("config/recovery/." + ended + ".1.text.quillet-77", "half a copy");
@@ -310,8 +370,13 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
     timer.start();
     next.Keeper->OfferLeftTexts(Question);
     EXPECT_LT(timer.elapsed(), 5000) << "a FIFO must not be opened";
-    ASSERT_EQ(next.Problems.size(), 1u);
+    // What is no regular file is named as refused; the rest gets one word for all.
+    ASSERT_EQ(next.Problems.size(), 2u);
     EXPECT_EQ(next.Problems[0].toStdString(),
+              Folder + "/" + ended +
+                  ".8.text is a link or not a private file of yours: it was not read.\r"
+                  "It has been left as it is.");
+    EXPECT_EQ(next.Problems[1].toStdString(),
               Folder + " holds files that are not unsaved texts of this editor.\r"
                        "They have been left as they are.");
     ASSERT_EQ(next.Tabs.Count(), 1);
@@ -325,8 +390,8 @@ TEST_F(RecoveryKeeperTest, ForeignAndDamagedFilesAreLeftAloneWithOneMessage) {
 }
 
 TEST_F(RecoveryKeeperTest, FolderThatCannotBeMadeGivesAMessageAndEditingGoesOn) {
-    WriteFixture("config/recovery", "a file where the folder should be");
-    TEditor editor(Folder);
+    WriteFixture("config/file", "a file where a folder should be");
+    TEditor editor(ConfigDir + "/file/recovery");
     ASSERT_EQ(editor.Problems.size(), 1u);
     EXPECT_TRUE(editor.Problems[0].startsWith("Cannot keep copies of the unsaved texts in"));
     EXPECT_FALSE(editor.Keeper->IsOpen());
@@ -337,7 +402,104 @@ TEST_F(RecoveryKeeperTest, FolderThatCannotBeMadeGivesAMessageAndEditingGoesOn) 
     editor.Keeper->KeepForNextSession();
     EXPECT_EQ(editor.Memo.Text(), "typed");
     EXPECT_EQ(editor.Problems.size(), 1u);
-    EXPECT_EQ(ReadBytes(Folder), "a file where the folder should be");
+    EXPECT_EQ(ReadBytes(ConfigDir + "/file"), "a file where a folder should be");
+}
+
+TEST_F(RecoveryKeeperTest, AFolderThatIsNotPrivatelyOursIsNamedAndTheCopiesGoBesideIt) {
+    // A link to a folder open to all, and a folder of another user's (where chown works).
+    fs::create_directory(PathOf("open"));
+    fs::permissions(PathOf("open"), fs::perms::all);
+    fs::create_directory_symlink(PathOf("open"), Folder);
+    fs::create_directory(ConfigDir + "/theirs");
+    const bool otherUser = ::chown((ConfigDir + "/theirs").c_str(), 4321, 4321) == 0;
+    for (const std::string& refused : {Folder, ConfigDir + "/theirs"}) {
+        if (refused != Folder && !otherUser)
+            continue;
+        std::string standIn;
+        {
+            TEditor editor(refused);
+            ASSERT_EQ(editor.Problems.size(), 1u) << refused;
+            EXPECT_EQ(editor.Problems[0].toStdString(),
+                      refused + " is a link or not a private folder of yours: nothing is kept in "
+                                "it.\rThe unsaved texts are kept in a new private folder beside "
+                                "it.");
+            ASSERT_TRUE(editor.Keeper->IsOpen());
+            standIn = editor.Keeper->Folder();
+            EXPECT_TRUE(standIn.starts_with(refused + "-")) << standIn;
+            editor.Set.ItemNewClick();
+            editor.Type("kept beside");
+            editor.Keeper->KeepForNextSession();
+        }
+        EXPECT_TRUE(fs::is_empty(PathOf("open")));
+        // The next start finds them there.
+        TEditor next(refused);
+        EXPECT_EQ(next.Keeper->Folder(), standIn);
+        const auto answer = Answer(mrYes);
+        next.Keeper->OfferLeftTexts(Question);
+        ASSERT_EQ(next.Tabs.Count(), 1);
+        EXPECT_EQ(next.Memo.Text(), "kept beside");
+        next.Set.FreeAll();
+        next.Keeper.reset();
+        EXPECT_FALSE(fs::exists(standIn)) << "an empty stand-in goes at the end";
+    }
+}
+
+TEST_F(RecoveryKeeperTest, AnEndedSessionsLockThatIsALinkIsNamedNotSkippedInSilence) {
+    LeaveEndedSession({{"", "behind a link"}});
+    const std::string copy = Kept().begin()->first;
+    const std::string lock = Folder + "/" + copy.substr(0, copy.find('.')) + ".lock";
+    fs::remove(lock);
+    fs::create_symlink(PathOf("made-through-the-link"), lock);
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_EQ(next.Problems.size(), 1u);
+    EXPECT_EQ(next.Problems[0].toStdString(),
+              lock + " is a link or not a private file of yours: it was not read.\r"
+                     "It has been left as it is.");
+    EXPECT_FALSE(fs::exists(PathOf("made-through-the-link")));
+    EXPECT_TRUE(Questions.empty()) << "a session whose lock cannot be had may still run";
+    EXPECT_EQ(Kept().size(), 1u) << "its copy stays";
+}
+
+TEST_F(RecoveryKeeperTest, LinksAndOtherUsersFilesAmongTheCopiesAreNeverReadNorWrittenThrough) {
+    const std::string secret = WriteFixture("secret.txt", "root's secret\r\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string open = WriteFixture("open.txt", "");
+    fs::permissions(open, static_cast<fs::perms>(0644));
+    LeaveEndedSession({{"", "first"}, {"", "second"}});
+    const auto before = Kept();
+    ASSERT_EQ(before.size(), 2u);
+    const std::string first = Folder + "/" + before.begin()->first;
+    const std::string second = Folder + "/" + std::next(before.begin())->first;
+    // A copy replaced by a link to a file of root's, the other given to another user; a link
+    // to a world-readable file where this session's copies will go.
+    fs::remove(first);
+    fs::create_symlink(secret, first);
+    const bool otherUser = ::chown(second.c_str(), 4321, 4321) == 0;
+
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    ASSERT_GE(next.Problems.size(), 1u);
+    EXPECT_TRUE(next.Problems[0].startsWith(QString::fromStdString(first)));
+    EXPECT_EQ(next.Tabs.Count(), otherUser ? 0 : 1) << "nothing of the link is read";
+    EXPECT_EQ(ReadBytes(secret), "root's secret\r\n");
+    for (int number = 1; number <= 3; ++number) {
+        const std::string name =
+            Folder + "/" + RecoveryTextName(next.Keeper->SessionName(), number);
+        if (!fs::exists(fs::symlink_status(name)))
+            fs::create_symlink(open, name);
+    }
+    next.Set.ItemNewClick();
+    next.Type("private words");
+    Rested(next);
+    EXPECT_EQ(ReadBytes(open), "") << "a copy went through a planted link";
+    EXPECT_EQ(ReadBytes(secret), "root's secret\r\n");
+    bool privateCopy = false;
+    for (const auto& [name, text] : Kept())
+        privateCopy = privateCopy || text.Text == "private words";
+    EXPECT_TRUE(privateCopy);
 }
 
 TEST_F(RecoveryKeeperTest, FullDiskGivesOneMessageAndTheTextStaysModified) {

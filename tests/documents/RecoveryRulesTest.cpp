@@ -7,7 +7,20 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(RecoveryRecordTest, AnyNameAndTextComesBackExact) {
+TEST(RecoveryRecordTest, AnyNameTextAndFactsComeBackExact) {
+    const TFileIdentity stamp{2049, 1u << 31, 123456789012ull, -5, 1767000000123456789};
+    const TFileFacts facts[] = {
+        {},
+        {stamp, true, TLineEndStyle::Cr, TCharSet::Utf8},
+        {std::nullopt, true, TLineEndStyle::Lf, TCharSet::Windows1252},
+        {TFileIdentity{}, true, TLineEndStyle::CrLf, std::nullopt},
+        // Each UTF-16 order and a byte-order mark come back, so that the text is saved so.
+        {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf16Le},
+        {stamp, true, TLineEndStyle::Lf, TCharSet::Utf16Be.WithMark(TByteOrderMark::Present)},
+        {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf8.WithMark(TByteOrderMark::Present)},
+        {stamp, true, TLineEndStyle::CrLf,
+         TCharSet::Windows1252.WithMark(TByteOrderMark::Present)},
+    };
     const TRecoveredText cases[] = {
         {"/home/u/notes.txt", "one\r\ntwo\r\n"},
         {"", ""},                                        // an empty untitled text
@@ -15,35 +28,89 @@ TEST(RecoveryRecordTest, AnyNameAndTextComesBackExact) {
         {"/a/name\nwith\nbreaks", "x"},                  // line breaks in the file name
         {"/a/b.txt", "nul\0in\0text"s},                  // NUL bytes
         {"/a/b.txt", "\xff\xfe\x80 high bytes\r"},       // 8-bit text, lone CR
-        {"/a/b.txt", "Quillet 16bit recovery 1\n3\nab"}, // text that looks like a record
+        {"/a/b.txt", "Quillet 16bit recovery 2\n3\nab"}, // text that looks like a record
         {std::string(4096, 'n'), std::string(100000, 't')},
     };
-    for (const TRecoveredText& text : cases) {
-        const auto decoded = DecodeRecoveryRecord(EncodeRecoveryRecord(text.FileName, text.Text));
-        ASSERT_TRUE(decoded.has_value()) << text.FileName.substr(0, 40);
-        EXPECT_EQ(*decoded, text);
+    for (const TFileFacts& known : facts) {
+        for (TRecoveredText text : cases) {
+            text.Facts = known;
+            const auto decoded =
+                DecodeRecoveryRecord(EncodeRecoveryRecord(text.FileName, text.Facts, text.Text));
+            ASSERT_TRUE(decoded.has_value()) << text.FileName.substr(0, 40);
+            EXPECT_EQ(*decoded, text);
+        }
     }
 }
 
+TEST(RecoveryRecordTest, CopiesOfTheFirstVersionComeBackWithoutAStamp) {
+    const auto decoded = DecodeRecoveryRecord("Quillet 16bit recovery 1\n8\n/a/b.txt5\nhello");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->FileName, "/a/b.txt");
+    EXPECT_EQ(decoded->Text, "hello");
+    EXPECT_FALSE(decoded->Facts.StampKnown);
+}
+
 TEST(RecoveryRecordTest, IncompleteOrForeignBytesAreNoRecord) {
-    const std::string good = EncodeRecoveryRecord("/a/b.txt", "hello");
+    const std::string good = EncodeRecoveryRecord("/a/b.txt", {}, "hello");
+    const auto withFacts = [](const std::string& facts) {
+        return "Quillet 16bit recovery 2\n0\n" + std::to_string(facts.size()) + "\n" + facts +
+               "0\n";
+    };
     const std::string cases[] = {
         "",
         "hello",
-        good.substr(0, good.size() - 1),                    // cut short
-        good + "x",                                         // one byte too many
-        good.substr(1),                                     // first line damaged
-        "Quillet 16bit recovery 2\n0\n0\n",                 // another version
-        "Quillet 16bit recovery 1\n8\n/a/b.txt",            // no text part
-        "Quillet 16bit recovery 1\n\n0\n",                  // empty length
-        "Quillet 16bit recovery 1\n-1\n0\n",                // negative length
-        "Quillet 16bit recovery 1\n 1\nx0\n",               // blank in the length
-        "Quillet 16bit recovery 1\n99999999999999999999\n", // absurd length
-        "Quillet 16bit recovery 1\n0\n5\nabc",              // text shorter than its length
+        good.substr(0, good.size() - 1),                     // cut short
+        good + "x",                                          // one byte too many
+        good.substr(1),                                      // first line damaged
+        "Quillet 16bit recovery 3\n0\n0\n",                  // another version
+        "Quillet 16bit recovery 1\n8\n/a/b.txt",             // no text part
+        "Quillet 16bit recovery 1\n\n0\n",                   // empty length
+        "Quillet 16bit recovery 1\n-1\n0\n",                 // negative length
+        "Quillet 16bit recovery 1\n 1\nx0\n",                // blank in the length
+        "Quillet 16bit recovery 1\n99999999999999999999\n",  // absurd length
+        "Quillet 16bit recovery 1\n0\n5\nabc",               // text shorter than its length
+        "Quillet 16bit recovery 2\n0\n0\n",                  // no facts
+        withFacts("stamp none\nends crlf\n"),                // facts cut short
+        withFacts("stamp 1\nends crlf\nreading none\n"),     // a stamp field missing
+        withFacts("stamp 1 2 3\nends crlf\nreading none\n"), // a stamp field too many
+        withFacts("stamp 1 x\nends crlf\nreading none\n"),   // not a number
+        withFacts("stamp -1 2\nends crlf\nreading none\n"),  // a negative size
+        withFacts("stamp none\nends crcr\nreading none\n"),  // unknown line ends
+        withFacts("stamp none\nends lf\nreading ebcdic\n"),  // unknown reading
+        withFacts("stamp none\nends lf\nreading none\nx"),   // more after the facts
     };
     for (const std::string& bytes : cases)
         EXPECT_FALSE(DecodeRecoveryRecord(bytes).has_value()) << bytes;
     EXPECT_TRUE(DecodeRecoveryRecord("Quillet 16bit recovery 1\n0\n0\n").has_value());
+    EXPECT_TRUE(DecodeRecoveryRecord(withFacts("stamp 1 2 3 -4 5\nends cr\nreading utf-8\n")));
+}
+
+TEST(RecoveryRecordTest, FileSinceTheCopyAgainstItsStamp) {
+    const TFileIdentity kept{1, 2, 5, 100, 100};
+    const auto with = [&kept](auto field, auto value) {
+        TFileIdentity changed = kept;
+        changed.*field = value;
+        return changed;
+    };
+    const TFileFacts older{std::nullopt, false};
+    const struct {
+        TFileFacts Facts;
+        std::optional<TFileIdentity> Now;
+        TFileSinceCopy Expected;
+    } cases[] = {
+        {{kept}, kept, TFileSinceCopy::Unchanged},
+        {{kept}, with(&TFileIdentity::Device, 9u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::Inode, 9u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::Size, 6u), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::ModificationTime, 101), TFileSinceCopy::Changed},
+        {{kept}, with(&TFileIdentity::ChangeTime, 101), TFileSinceCopy::Changed},
+        {{kept}, std::nullopt, TFileSinceCopy::Vanished},
+        {{std::nullopt}, kept, TFileSinceCopy::Changed},           // made since by another
+        {{std::nullopt}, std::nullopt, TFileSinceCopy::Unchanged}, // never saved, still not
+        {older, kept, TFileSinceCopy::Unchanged},                  // nothing to compare with
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(CompareFileSinceCopy(each.Facts, each.Now), each.Expected);
 }
 
 TEST(RecoveryNamesTest, SessionNamesAndTheirFiles) {

@@ -1,5 +1,6 @@
 # Prints the accessibility tree of one application as AT-SPI shows it, one object a line:
-# indentation, role, [name] and "selected" for selected objects. Waits until the application
+# indentation, role, [name], "selected" for selected objects and, for a dialog, its description
+# in braces (its line breaks as blanks). Waits until the application
 # shows a line ending with the expected text (say "page tab [a.txt] selected").
 import sys
 import time
@@ -17,7 +18,10 @@ def find_application(name):
 def lines(node, depth=0):
     state = node.getState()
     selected = " selected" if state.contains(pyatspi.STATE_SELECTED) else ""
-    yield f"{'  ' * depth}{node.getRoleName()} [{node.name}]{selected}"
+    description = node.description.replace("\n", " ")
+    dialog = node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+    described = f" {{{description}}}" if description and dialog else ""
+    yield f"{'  ' * depth}{node.getRoleName()} [{node.name}]{selected}{described}"
     for index in range(node.childCount):
         child = node.getChildAtIndex(index)
         if child is not None:

@@ -29,8 +29,24 @@ e2e_start() {
 
 e2e_cleanup() {
     [ -n "${EDITOR_PID:-}" ] && kill "$EDITOR_PID" 2>/dev/null || true
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
+}
+
+# Starts a window manager (openbox) on the private display, for runs that depend on what a window
+# manager does with the focus; it is gone with the display.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || e2e_fail "no openbox (tools/install-deps.sh installs it)"
+    mkdir -p "$WORK/openbox"
+    XDG_CONFIG_HOME=$WORK/openbox openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    # Running once it owns the screen's window-manager selection.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    e2e_fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 # Starts the editor with the given arguments and waits for its main window. A command in

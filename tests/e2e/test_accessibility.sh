@@ -49,6 +49,9 @@ dump "push button [Don't close]"
 has_line " *push button \[Yes! Save it!\]" "dialog button Yes"
 has_line " *push button \[No. Don't save.\]" "dialog button No"
 has_line " *push button \[Don't close\]" "dialog button Don't close"
+# The question is the dialog's description; no empty text box or nameless gauge sits beside it.
+has_line " *dialog \[If you don't save your texts.*\] \{.*/two.txt has been modified. Do you wish to save it\?\}" "the question read out"
+e2e_expect_equal "$(grep -cE '(text|progress bar) \[\]' "$WORK/tree.txt")" "0" "nameless text or gauge objects"
 e2e_keys alt+n
 e2e_wait_exit 10
 e2e_finish

@@ -49,17 +49,16 @@ public:
         Start = from + static_cast<TMemoPosition>(text.size());
         Length = 0;
     }
-    void ReplaceOccurrences(std::span<const TMemoPosition> starts, TMemoPosition length,
-                            std::string_view replacement) override {
+    void ReplaceEdits(std::span<const TTextEdit> edits, std::string_view inserted) override {
         ++Groups;
         ++Version;
         std::string& shown = Texts[static_cast<std::size_t>(Active)];
-        std::string replaced = shown.substr(0, static_cast<std::size_t>(starts.front()));
-        auto kept = static_cast<std::size_t>(starts.front());
-        for (const TMemoPosition start : starts) {
-            replaced.append(shown, kept, static_cast<std::size_t>(start) - kept)
-                .append(replacement);
-            kept = static_cast<std::size_t>(start + length);
+        std::string replaced = shown.substr(0, static_cast<std::size_t>(edits.front().Start));
+        auto kept = static_cast<std::size_t>(edits.front().Start);
+        for (const TTextEdit& edit : edits) {
+            replaced.append(shown, kept, static_cast<std::size_t>(edit.Start) - kept)
+                .append(inserted.substr(edit.From, edit.Size));
+            kept = static_cast<std::size_t>(edit.Start + edit.Length);
         }
         Start = static_cast<TMemoPosition>(replaced.size());
         Length = 0;
@@ -79,7 +78,7 @@ public:
     TMemoPosition Length = 0;
     std::set<int> Refused; // tabs whose switch is refused
     int Switches = 0;
-    int Groups = 0; // calls of ReplaceOccurrences
+    int Groups = 0; // calls of ReplaceEdits
     int Scrolls = 0;
     std::uint64_t Version = 0;
 };

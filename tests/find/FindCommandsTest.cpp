@@ -7,11 +7,14 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
 #include "tabstrip/VkTab.h"
 #include "tests/support/TestFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <deque>
@@ -333,6 +336,36 @@ TEST_F(FindCommandsTest, FormDestroyWritesTheDialogsFile) {
 
 // --- UTF-8 texts ------------------------------------------------------------------------------
 
+// A UTF-16 text is searched and replaced in as the characters it shows, and saved as UTF-16.
+TEST_F(FindCommandsTest, TypedTextsAreSearchedInAUtf16TextAsItsCharacters) {
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e aus \xE6\x97\xA5\xE6\x9C\xAC: \xC3\xBC, \xC3\x9C";
+    for (const TCharSet reading : {TCharSet::Utf16Le.WithMark(TByteOrderMark::Present),
+                                   TCharSet::Utf16Be.WithMark(TByteOrderMark::Present)}) {
+        const std::string name = WriteFixture("utf16.txt", Readings::FileBytes(text, reading));
+        Set->OpenFile(name);
+        ASSERT_EQ(Memo.CharSet(), reading);
+        const auto answers = AnswerWith();
+        Commands->ItemFindReplaceClick();
+        TFindForm& form = *Commands->Form();
+        form.ComboFind->setEditText(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));
+        form.BtnFind->click();
+        EXPECT_EQ(Memo.SelText(), "\xE6\x97\xA5\xE6\x9C\xAC");
+        form.ComboFind->setEditText(QString::fromUtf8("\xC3\xBC"));
+        form.ComboReplace->setEditText(QStringLiteral("ue"));
+        form.BtnReplaceAll->click();
+        form.close();
+        const std::string replaced = "Grue\xC3\x9F"
+                                     "e aus \xE6\x97\xA5\xE6\x9C\xAC: ue, \xC3\x9C";
+        EXPECT_EQ(Memo.Text(), replaced);
+        Memo.SaveToFile(name, TDurability::NoFlush);
+        EXPECT_EQ(ReadBytes(name), Readings::FileBytes(replaced, reading));
+        Set->FreeAll();
+        Set->NewUntitledText();
+        Tabs.ChangeTab(0);
+    }
+}
+
 TEST_F(FindCommandsTest, TypedTextsAreSearchedAsUtf8InAUtf8Text) {
     // "Grüße aus 日本: ü, Ü, 日本"
     const std::string text = "Gr\xC3\xBC\xC3\x9F"
@@ -412,6 +445,141 @@ TEST_F(FindCommandsTest, ASearchAcrossTextsLooksForEachTextsOwnBytes) {
                          "e");
     EXPECT_EQ(TextOf(2), "m\xFC\xFC"
                          "de");
+}
+
+// --- Regular expressions -----------------------------------------------------------------------
+
+TFindForm& RegexMode(TFindForm& form) {
+    form.BtnSettings->click();
+    form.PopupSettings->hide();
+    form.ItemRegex->trigger();
+    return form;
+}
+
+TEST_F(FindCommandsTest, RegexReplaceAllAcrossTextsOfBothReadingsIsUndoneTextByText) {
+    Set->OpenFile(WriteFixture("ansi.txt", "caf\xE9 joe@home\r\nann@work"));
+    Set->OpenFile(WriteFixture("utf8.txt", "caf\xC3\xA9 bob@site"));
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
+    Tabs.ChangeTab(0);
+    TFindForm& form = RegexMode(*(Commands->ItemFindReplaceClick(), Commands->Form()));
+    EXPECT_EQ(form.windowTitle(), "Find and Replace (regular expressions)");
+    form.RadioAllDocs->click();
+    form.ComboFind->setEditText(QString::fromUtf8("(é )?([a-z]+)@([a-z]+)"));
+    form.ComboReplace->setEditText(QStringLiteral("$1$3 at $2"));
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(
+        Commands->MsgReplaceAll.Lines(),
+        QStringList{QString::fromUtf8(
+            "Replacing all occurrences of \"(é )?([a-z]+)@([a-z]+)\" with \"$1$3 at $2\"...")});
+    ASSERT_EQ(Tabs.ActiveIndex(), 1);
+    EXPECT_EQ(Memo.Text(), "caf\xC3\xA9 site at bob");
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "caf\xC3\xA9 bob@site") << "one Undo step in the text";
+    Memo.Redo();
+    EXPECT_EQ(TextOf(0), "caf\xE9 home at joe\r\nwork at ann");
+    EXPECT_EQ(TextOf(1), "caf\xC3\xA9 site at bob");
+}
+
+TEST_F(FindCommandsTest, RegexFindNextAndReplaceCurrentUseTheGroups) {
+    OpenTexts({"mail joe@home and ann@work"});
+    const auto answers = AnswerWith();
+    TFindForm& form = RegexMode(OpenDialog("(\\w+)@(\\w+)", "$2 at $1"));
+    form.BtnFind->click();
+    EXPECT_EQ(Memo.SelText(), "joe@home");
+    EXPECT_TRUE(form.BtnReplaceCurrent->isEnabled());
+    form.BtnReplaceCurrent->click();
+    EXPECT_EQ(Memo.Text(), "mail home at joe and ann@work");
+    Commands->ItemFindNextClick();
+    EXPECT_EQ(Memo.SelText(), "ann@work");
+    // A selection that is no occurrence as a whole is not replaced.
+    Memo.SetSelection(0, 4);
+    form.BtnReplaceCurrent->click();
+    EXPECT_EQ(Memo.Text(), "mail home at joe and ann@work");
+    // Replace All with the prompt answered Yes.
+    form.CheckPrompt->setChecked(true);
+    Answers = {mrYes};
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Asked, QStringList{"Replace: Replace this occurrence of \"(\\w+)@(\\w+)\" ?"});
+    EXPECT_EQ(Memo.Text(), "mail home at joe and work at ann");
+}
+
+TEST_F(FindCommandsTest, AbortStopsARegexReplaceAll) {
+    OpenTexts({"a1 a2 a3 a4"});
+    TFindForm& form = RegexMode(OpenDialog("a(\\d)", "b$1"));
+    int steps = 0;
+    Commands->ProcessMessages = [&] {
+        if (++steps == 2)
+            Commands->MsgReplaceAll.ClickButton(1);
+    };
+    form.BtnReplaceAll->click();
+    EXPECT_EQ(Memo.Text(), "b1 b2 a3 a4");
+    EXPECT_TRUE(Set->DisplayReady());
+}
+
+TEST_F(FindCommandsTest, AnInvalidPatternSaysWhyAndChangesNothing) {
+    OpenTexts({"(ab) ab"});
+    const auto answers = AnswerWith();
+    TFindForm& form = RegexMode(OpenDialog("(ab", "x"));
+    Memo.SetSelection(1, 2);
+    for (QPushButton* button : {form.BtnFind, form.BtnReplaceAll}) {
+        Answers = {mrOk};
+        button->click();
+    }
+    const QString message =
+        "Find and Replace: Invalid regular expression: missing closing parenthesis at character 4";
+    EXPECT_EQ(Asked, (QStringList{message, message}));
+    EXPECT_EQ(Memo.Text(), "(ab) ab");
+    EXPECT_EQ(Memo.SelStart(), 1);
+    EXPECT_EQ(Memo.SelLength(), 2);
+    EXPECT_FALSE(form.BtnFindNext->isEnabled());
+    EXPECT_EQ(form.CurrentSettings().FindHistory, std::vector<std::string>{"(ab"});
+    // Plain search finds the same text as it is.
+    form.ItemRegex->trigger();
+    form.BtnFind->click();
+    EXPECT_EQ(Memo.SelStart(), 3);
+    EXPECT_EQ(Memo.SelLength(), -3);
+}
+
+TEST_F(FindCommandsTest, ARunawayPatternIsReportedAsTooComplexAtOnce) {
+    OpenTexts({std::string(30000, 'a') + "b"});
+    const auto answers = AnswerWith();
+    TFindForm& form = RegexMode(OpenDialog("(a+)+$", "x"));
+    Answers = {mrOk};
+    QElapsedTimer timer;
+    timer.start();
+    form.BtnReplaceAll->click();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(Asked,
+              QStringList{"Find and Replace: The regular expression is too complex for this text"});
+    EXPECT_EQ(Memo.Text(), std::string(30000, 'a') + "b");
+    EXPECT_TRUE(Set->DisplayReady());
+}
+
+TEST_F(FindCommandsTest, TheModeAndThePatternsAreStoredAsTyped) {
+    OpenTexts({"1 x"});
+    TFindForm& form = RegexMode(OpenDialog("\\d"));
+    form.BtnFind->click();
+    form.SetFindText("\\D");
+    form.BtnFind->click();
+    // Patterns that differ in case alone are different patterns.
+    EXPECT_EQ(form.CurrentSettings().FindHistory, (std::vector<std::string>{"\\D", "\\d"}));
+    Commands->FormDestroy();
+    const TIniFile file(ConfigFilePath(TConfigFile::FindDialog));
+    EXPECT_TRUE(file.ReadBool("Find", "RegularExpressions", false));
+    EXPECT_EQ(file.ReadString("Find", "Find0", ""), "\\D");
+    EXPECT_EQ(file.ReadString("Find", "Find1", ""), "\\d");
+
+    Commands = std::make_unique<TFindCommands>(TFindCommandParts{*Set, Memo, Tabs, nullptr});
+    Commands->ItemFindReplaceClick();
+    TFindForm& next = *Commands->Form();
+    EXPECT_TRUE(next.ItemRegex->isChecked());
+    EXPECT_EQ(next.windowTitle(), "Find and Replace (regular expressions)");
+    EXPECT_EQ(next.size(), TFindForm(Memo, TFindSettings{}).size()) << "the layout does not change";
+    // Back to plain text: the caption says so, and the history folds case again.
+    next.ItemRegex->trigger();
+    EXPECT_EQ(next.windowTitle(), "Find and Replace");
+    next.AddToHistory(next.ComboFind, "\\d");
+    EXPECT_EQ(next.CurrentSettings().FindHistory, (std::vector<std::string>{"\\d"}));
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TSearchTexts Texts(std::string pattern, std::string replacement = "",
                    TWholeWords words = TWholeWords::Off) {
     return {std::move(pattern), std::move(replacement),
-            TSearchOptions{TCaseSensitivity::Ignore, words, " ,.:;"}};
+            TSearchOptions{TCaseSensitivity::Ignore, words, " ,.:;"}, nullptr};
 }
 
 // Finds every occurrence from the start as Find, then Find Next, would; gives their positions.
@@ -173,6 +175,7 @@ struct TRecordingHooks {
     std::vector<std::string> Events;
     std::vector<std::string> AskedAbout;
     std::function<void()> OnProcess;
+    int Paints = 0; // the windows repainted after the prompt's All
 
     TReplaceAllHooks Make(TFakeTarget& target) {
         return {
@@ -192,6 +195,7 @@ struct TRecordingHooks {
                 if (OnProcess)
                     OnProcess();
             },
+            [this] { ++Paints; },
         };
     }
 };
@@ -318,8 +322,7 @@ TEST(SearchEngine, AQuietRunEndsLoudAlsoWhenAReplacementFails) {
     struct TFailing : TFakeTarget {
         using TFakeTarget::TFakeTarget;
         void SetSelText(std::string_view) override { throw EQuilletError("read-only"); }
-        void ReplaceOccurrences(std::span<const TMemoPosition>, TMemoPosition,
-                                std::string_view) override {
+        void ReplaceEdits(std::span<const TTextEdit>, std::string_view) override {
             throw EQuilletError("read-only");
         }
     } target({"a a"});
@@ -430,6 +433,10 @@ TEST(SearchEngine, ReplaceAllAfterAllInThePromptSelectsTheLastReplacement) {
     EXPECT_EQ(target.Selected(), "XY");
     EXPECT_EQ(target.Start, 8);
     EXPECT_EQ(target.Length, 2);
+    // The windows are repainted while the rest is replaced (the host's clock decides how often).
+    EXPECT_EQ(hooks.Paints, 3);
+    EXPECT_EQ(std::count(hooks.Events.begin(), hooks.Events.end(), "process"), 0)
+        << "no input is taken: nothing offers Abort there";
 }
 
 } // namespace

@@ -45,6 +45,11 @@ TEST(CharTablesTest, UnicodeRoundTripOfEveryByte) {
     EXPECT_EQ(CharTables::BytesFromUnicode(CharTables::UnicodeFromBytes(bytes)), bytes);
     EXPECT_EQ(CharTables::UnicodeOf('\x80'), QChar(0x20AC));
     EXPECT_EQ(CharTables::BytesFromUnicode(QString::fromUtf8("€—ж")), "\x80\x97?");
+    // A pair of halves is one character; a half alone is one too.
+    EXPECT_EQ(CharTables::BytesFromUnicode(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                             "b")),
+              "a?b");
+    EXPECT_EQ(CharTables::BytesFromUnicode(QString(QChar(0xD800)) + QChar('x')), "?x");
 }
 
 } // namespace

@@ -63,3 +63,45 @@ TEST(LineEndStyleTest, TextIsWrittenBackWithTheStylesBreaks) {
 }
 
 } // namespace
+
+namespace {
+
+// Written a block at a time, a text gives exactly what WithLineEnds gives, of the size told
+// beforehand: short lines gathered into blocks, a line longer than a block whole, lone breaks.
+TEST(LineEndStyleTest, BlocksWithLineEndsMakeTheWholeText) {
+    const std::string longLine(3 << 20, 'x');
+    const std::string texts[] = {
+        "a\r\nb\r\n",
+        "a\r\nb",
+        "\r\n\r\n\r\n",
+        "lone\rcr\r\nand lone\nlf\r",
+        longLine + "\r\n" + longLine,
+        std::string(200000, 'y') + "\r\n" + std::string(900000, 'z') + "\r\n" + "tail",
+        "",
+    };
+    for (const std::string& text : texts)
+        for (const TLineEndStyle style :
+             {TLineEndStyle::Lf, TLineEndStyle::Cr, TLineEndStyle::CrLf}) {
+            std::string written;
+            std::size_t blocks = 0;
+            EXPECT_TRUE(ForEachBlockWithLineEnds(text, style, [&](std::string_view block) {
+                EXPECT_FALSE(block.empty());
+                written.append(block);
+                ++blocks;
+                return true;
+            }));
+            const std::string expected = WithLineEnds(text, style);
+            EXPECT_EQ(written, expected) << text.size() << " bytes";
+            EXPECT_EQ(SizeWithLineEnds(text, style), expected.size()) << text.size() << " bytes";
+            if (style != TLineEndStyle::CrLf) {
+                EXPECT_LE(blocks, 1 + text.size() / 100000) << "blocks, not lines";
+            }
+        }
+    // A writer that fails stops the blocks.
+    std::size_t calls = 0;
+    EXPECT_FALSE(ForEachBlockWithLineEnds(longLine + "\r\n" + longLine, TLineEndStyle::Lf,
+                                          [&calls](std::string_view) { return ++calls > 5; }));
+    EXPECT_EQ(calls, 1u);
+}
+
+} // namespace

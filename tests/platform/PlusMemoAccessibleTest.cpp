@@ -2,6 +2,7 @@
 // offsets for text, caret and selection, and none of the edit engine's own objects.
 #include "platform/PlusMemoAccessible.h"
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -98,6 +99,51 @@ TEST_F(PlusMemoAccessibleTest, AScreenReaderReadsNameTextCaretAndSelection) {
     Memo.SetReadOnly(true);
     EXPECT_FALSE(object->state().editable);
     EXPECT_TRUE(object->state().readOnly);
+}
+
+} // namespace
+
+namespace {
+
+// In a UTF-8 text every offset counts characters: a sequence of several bytes is one.
+TEST_F(PlusMemoAccessibleTest, OffsetsOfAUtf8TextCountCharacters) {
+    // Eleven characters: a, e acute, an emoji, CR, LF, two CJK characters, " end".
+    Memo.SetText("a\xC3\xA9\xF0\x9F\x98\x80\r\n\xE6\x97\xA5\xE6\x9C\xAC end");
+    Memo.SetCharSet(TCharSet::Utf8);
+    QAccessibleTextInterface* text = TextOf(Interface());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 11);
+    EXPECT_EQ(text->text(1, 3), QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));
+    int lineStart = -1, lineEnd = -1;
+    EXPECT_EQ(text->textAtOffset(6, QAccessible::LineBoundary, &lineStart, &lineEnd),
+              QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC end"));
+    EXPECT_EQ(lineStart, 5);
+    EXPECT_EQ(lineEnd, 11);
+
+    Memo.SetSelection(12, 7); // from after the first CJK character to the end, in bytes
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 11);
+    EXPECT_EQ(text->cursorPosition(), 11);
+
+    text->setSelection(0, 1, 3);
+    EXPECT_EQ(Memo.SelText(), "\xC3\xA9\xF0\x9F\x98\x80");
+    text->setCursorPosition(6);
+    EXPECT_EQ(Memo.SelStart(), 12);
+    EXPECT_EQ(text->offsetAtPoint(Surface().mapToGlobal(Memo.CharacterRect(12).center())), 6);
+    EXPECT_EQ(text->characterRect(6).topLeft(),
+              Surface().mapToGlobal(Memo.CharacterRect(12).topLeft()));
+
+    // The count stays right through edits on other lines, stray bytes included.
+    Memo.SetSelStart(0);
+    Memo.SetSelText("\xE9\xED\xA0\x80 x\r\n");
+    const std::string now = Memo.Text();
+    for (TMemoPosition position = 0; position <= Memo.CharCount(); ++position)
+        ASSERT_EQ(Memo.CharactersBefore(position),
+                  Utf8::CountCharacters(std::string_view(now).substr(0, position)))
+            << position;
+    EXPECT_EQ(Memo.PositionOfCharacter(Memo.CharactersBefore(Memo.CharCount())), Memo.CharCount());
 }
 
 } // namespace

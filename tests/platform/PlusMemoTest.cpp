@@ -385,6 +385,11 @@ TEST_F(PlusMemoTest, ClipboardCarriesCp1252AsUnicode) {
     Memo.SetSelection(0, 0);
     Memo.PasteFromClipboard();
     EXPECT_EQ(Memo.Text().substr(0, 5), "\x93q\x94\r\n");
+    // One "?" for each character the set lacks, also beyond the first 65536.
+    Memo.SetText("");
+    QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80\xD0\xB6|"));
+    Memo.PasteFromClipboard();
+    EXPECT_EQ(Memo.Text(), "??|");
 }
 
 TEST_F(PlusMemoTest, SettingsSurviveAnotherLoad) {

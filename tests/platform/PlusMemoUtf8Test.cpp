@@ -1,12 +1,15 @@
 // The edit control with UTF-8 texts: the reading a file gets, byte-exact saving after edits,
 // typing, the clipboard in both directions, and caret columns that count characters.
 #include "platform/PlusMemo.h"
+#include "platform/Utf8.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -55,10 +58,6 @@ TEST_F(PlusMemoUtf8Test, LoadingGivesEachFileTheReadingItsBytesSuggest) {
         {"utf8.txt", Sample, TCharSet::Utf8},
         {"ansi.txt", "Caf\xE9 \x80 \xFF\r\n", TCharSet::Windows1252},
         {"ascii.txt", "plain\r\n", TCharSet::Windows1252},
-        {"bom.txt",
-         "\xEF\xBB\xBF"
-         "a\xE9",
-         TCharSet::Utf8},
         {"cut.txt", Sample + "\xE6\x97", TCharSet::Utf8},
         {"overlong.txt", Sample + "\xC0\xAF", TCharSet::Windows1252},
         // A sequence across the boundary of the blocks the file is read in.
@@ -87,8 +86,8 @@ TEST_F(PlusMemoUtf8Test, MalformedBytesStayThroughEditsAroundThem) {
                               "a\xE9"
                               "b\r\n\xC3\xA9\xE6\x97";
     Memo.LoadFromFile(WriteFixture("bad.txt", bytes));
-    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8);
-    Memo.SetSelStart(6); // after "b"
+    ASSERT_EQ(Memo.CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    Memo.SetSelStart(3); // after "b"; the mark is no part of the text
     Type(QStringLiteral("c"));
     Press(Qt::Key_Left);
     Press(Qt::Key_Left);
@@ -106,6 +105,10 @@ TEST_F(PlusMemoUtf8Test, TypedCharactersFollowTheReading) {
     Type(typed);
     EXPECT_EQ(Memo.Text(), "\xE9\x80?"); // a Windows-1252 text, as always
     EXPECT_EQ(losses, 1);
+    Type(QString::fromUtf8("\xF0\x9F\x98\x80")); // one key, two halves, one "?"
+    EXPECT_EQ(Memo.Text(), "\xE9\x80??");
+    EXPECT_EQ(losses, 2);
+    losses = 1;
     Memo.SetText("");
     Memo.SetCharSet(TCharSet::Utf8);
     Type(typed);
@@ -131,7 +134,7 @@ TEST_F(PlusMemoUtf8Test, PastingIntoAUtf8TextKeepsEveryCharacter) {
     Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(losses, 1);
     EXPECT_EQ(Memo.Text(), "Gr\xFC\xDF"
-                           "e ?? ??"); // as before: one "?" per UTF-16 unit
+                           "e ?? ?"); // one "?" per character, the emoji too
 }
 
 TEST_F(PlusMemoUtf8Test, CopyingGivesOtherProgramsUnicodeAndTheEditorItsBytes) {
@@ -200,6 +203,89 @@ TEST_F(PlusMemoUtf8Test, LongUtf8Lines) {
     Memo.SetSelText("\xC3\xBC");
     EXPECT_EQ(Memo.CaretColumn(), 20000 * 7 + 1);
     EXPECT_EQ(Saved(), line + "\xC3\xBC");
+}
+
+// A line of megabytes is laid out in short pieces: opening it in a shown control, going to its
+// end and typing there take a fraction of a second each (a whole unbroken layout takes seconds),
+// and edits anywhere in it keep every byte.
+TEST_F(PlusMemoUtf8Test, AMegabyteLineIsShownTypedAndSavedQuickly) {
+    const std::string words[] = {"caf\xC3\xA9 ", "\xE6\x97\xA5\xE6\x9C\xAC ", "editor ", "line ",
+                                 "na\xC3\xAFve "};
+    std::string line;
+    for (std::size_t index = 0; line.size() < (5u << 20); ++index)
+        line += words[index * 7 % 5];
+    const std::string file = WriteFixture("one-line.txt", line);
+    const auto seconds = [](const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    EXPECT_LT(seconds([&] {
+                  Memo.LoadFromFile(file);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "opening";
+    EXPECT_LT(seconds([&] {
+                  Press(Qt::Key_End);
+                  Memo.repaint();
+              }),
+              1.5)
+        << "End";
+    EXPECT_EQ(Memo.SelStart(), Memo.CharCount());
+    EXPECT_LT(seconds([&] {
+                  Type("x");
+                  Memo.repaint();
+              }),
+              1.5)
+        << "a key at the end";
+    Press(Qt::Key_Home);
+    Type(QString::fromUtf8("\xC3\xBC"));
+    std::string expected = "\xC3\xBC" + line + "x";
+    const std::size_t middle = expected.find(' ', expected.size() / 2) + 1;
+    Memo.SetSelStart(static_cast<TMemoPosition>(middle));
+    Type("mid ");
+    expected.insert(middle, "mid ");
+    EXPECT_EQ(Saved(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// The character count kept up with each change equals a count of the whole text, also where a
+// change joins stray bytes into a sequence or parts one, across lines, by undo and redo.
+TEST_F(PlusMemoUtf8Test, TheCharacterCountFollowsEveryChange) {
+    Memo.LoadFromFile(WriteFixture("count.txt", Sample + "stray \xC3 and \xE6\x97\r\nend"));
+    Memo.SetCharSet(TCharSet::Utf8); // stray bytes make it Windows-1252 by its bytes
+    const auto check = [this](const char* step) {
+        EXPECT_EQ(Memo.CharacterCount(), Utf8::CountCharacters(Memo.Text())) << step;
+    };
+    check("loaded");
+    const TMemoPosition stray = static_cast<TMemoPosition>(Memo.Text().find("\xC3 and"));
+    Memo.ReplaceRange(stray + 1, stray + 1, "\xA9"); // joins the stray lead byte into "é"
+    check("joined");
+    Memo.ReplaceRange(stray + 1, stray + 2, ""); // parts it again
+    check("parted");
+    Memo.ReplaceRange(1, 5, "x\r\ny\r\n\xE2\x82"); // across lines, leaving a cut sequence
+    check("across lines");
+    Memo.Undo();
+    check("undo");
+    Memo.Redo();
+    check("redo");
+    Press(Qt::Key_End, Qt::ControlModifier);
+    Type(QString::fromUtf8("\xC3\xBC\xF0\x9F\x98\x80"));
+    Press(Qt::Key_Backspace);
+    check("typed");
+    Memo.BeginUpdate();
+    Memo.ReplaceRange(0, 3, "\xE6\x97\xA5");
+    check("during a bulk change");
+    Memo.EndUpdate();
+    Memo.ReplaceRange(0, 0, "\xC3");
+    check("after the bulk change");
+    Memo.SetCharSet(TCharSet::Windows1252);
+    EXPECT_EQ(Memo.CharacterCount(), Memo.CharCount());
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "tests/support/TestFolder.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -45,6 +47,10 @@ std::string LargeText(std::size_t size, char seed) {
     for (std::size_t index = 0; index < size; ++index)
         text[index] = static_cast<char>(index * 31 + seed);
     return text;
+}
+
+std::string PosixFolderOf(const std::string& path) {
+    return fs::path(path).parent_path().string();
 }
 
 class SafeWriteTest : public TTestFolder {
@@ -234,6 +240,33 @@ TEST_F(SafeWriteTest, HardLinksSeeTheSaveAndTheFileKeepsItsIdentity) {
               (std::vector<std::string>{"config", "linked.txt", "second-name.txt", "tmp"}));
 }
 
+// Content made while it is written, in several blocks, arrives whole by either way of writing:
+// into a new file, and in place for a file with a second name (longer and shorter than before).
+TEST_F(SafeWriteTest, ContentInBlocksIsWrittenWholeEitherWay) {
+    const std::string plain = WriteFixture("plain.txt", "old");
+    const std::string linked = WriteFixture("linked.txt", std::string(5000, 'o'));
+    fs::create_hard_link(linked, PathOf("second-name.txt"));
+    for (const std::size_t blocks : {std::size_t{3}, std::size_t{0}}) {
+        std::string expected;
+        for (std::size_t index = 0; index < blocks; ++index)
+            expected += std::string(1000 + index, static_cast<char>('a' + index));
+        const FileSystem::TBlockSource content{
+            expected.size(), [&](const std::function<bool(std::string_view)>& block) {
+                for (std::size_t at = 0, index = 0; index < blocks; ++index) {
+                    if (!block(std::string_view(expected).substr(at, 1000 + index)))
+                        return false;
+                    at += 1000 + index;
+                }
+                return true;
+            }};
+        for (const std::string& file : {plain, linked}) {
+            FileSystem::WriteWholeFile(file, content, TWriteOptions{});
+            EXPECT_EQ(ReadBytes(file), expected) << file << ", " << blocks << " blocks";
+        }
+        EXPECT_EQ(ReadBytes(PathOf("second-name.txt")), expected) << "written in place";
+    }
+}
+
 TEST_F(SafeWriteTest, AnotherUsersFileKeepsItsOwnerWhenRootSavesIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give files to other users";
@@ -260,8 +293,13 @@ TEST_F(SafeWriteTest, AUserWhoCannotGiveTheOwnerWritesASharedFileInPlace) {
     FileSystem::WriteWholeFile(moved, "root's other text", TDurability::FlushToDisk);
     ::chmod(file.c_str(), 0666);
     ::chmod(moved.c_str(), 0666);
+    // The other user's own config folder holds the note of the in-place write.
+    const std::string userConfig = PathOf("user-config");
+    fs::create_directory(userConfig);
+    ASSERT_EQ(::chown(userConfig.c_str(), 65534, 65534), 0);
     const pid_t user = ::fork();
     if (user == 0) {
+        ::setenv("QUILLET_CONFIG_DIR", userConfig.c_str(), 1);
         int failed = ::setgid(65534) != 0 || ::setuid(65534) != 0;
         try {
             FileSystem::WriteWholeFile(file, "saved by another user", TDurability::FlushToDisk);
@@ -387,6 +425,300 @@ TEST_F(SafeWriteTest, AWriterKilledHalfWayLeavesNothingAfterTheNextSave) {
     EXPECT_EQ(EntriesOf(Root),
               (std::vector<std::string>{".big.txt.quillet-" + std::to_string(::getppid()) + "-1",
                                         ".other.txt.quillet-1-1", "big.txt", "config", "tmp"}));
+}
+
+// --- One decision per write ------------------------------------------------------------------
+
+// What another program does to a name between the decision and the write.
+struct TSwap {
+    const char* Why;
+    std::function<void(const std::string& name, const std::string& victim)> Do;
+};
+
+std::vector<TSwap> SwapsAtTheName() {
+    return {
+        {"a link to the victim",
+         [](const std::string& name, const std::string& victim) {
+             fs::remove(name);
+             fs::create_symlink(victim, name);
+         }},
+        {"a link to a file that does not exist yet",
+         [](const std::string& name, const std::string& victim) {
+             fs::remove(name);
+             fs::create_symlink(victim + ".new", name);
+         }},
+        {"another file renamed over it",
+         [](const std::string& name, const std::string&) {
+             std::ofstream(name + ".other") << "other";
+             fs::rename(name + ".other", name);
+         }},
+        {"a FIFO",
+         [](const std::string& name, const std::string&) {
+             fs::remove(name);
+             ::mkfifo(name.c_str(), 0600);
+         }},
+        {"a folder",
+         [](const std::string& name, const std::string&) {
+             fs::remove(name);
+             fs::create_directory(name);
+         }},
+    };
+}
+
+TEST_F(SafeWriteTest, AWriteGoesToTheDecidedFileOrNowhere) {
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    ::chmod(victim.c_str(), 0600);
+    struct TWay {
+        const char* Why;
+        bool FileWasThere;
+        bool HardLinked; // written in place
+        bool ByMove;
+    };
+    const TWay ways[] = {{"replace", true, false, false},
+                         {"in place", true, true, false},
+                         {"new file", false, false, false},
+                         {"move", true, false, true},
+                         {"move in place", true, true, true}};
+    for (const TWay& way : ways) {
+        for (const TSwap& swap : SwapsAtTheName()) {
+            SCOPED_TRACE(std::string(way.Why) + ", " + swap.Why);
+            const std::string name = PathOf("a.txt");
+            fs::remove_all(name);
+            fs::remove(PathOf("a.link"));
+            fs::remove(victim + ".new");
+            if (way.FileWasThere)
+                WriteFixture("a.txt", "old");
+            if (way.HardLinked)
+                fs::create_hard_link(name, PathOf("a.link"));
+            const TFileDecision decision = FileSystem::DecideFile(name);
+            ASSERT_EQ(decision.Target, name);
+            ASSERT_EQ(decision.Identity.has_value(), way.FileWasThere);
+            swap.Do(name, victim);
+            TWriteOptions options;
+            options.Decided = decision;
+            try {
+                if (way.ByMove) {
+                    const std::string source = TempFiles::Create();
+                    FileSystem::WriteWholeFile(source, "new text", PrivateCopy);
+                    FileSystem::MoveFileReplacing(source, name, options);
+                } else {
+                    FileSystem::WriteWholeFile(name, "new text", options);
+                }
+                ADD_FAILURE() << "written";
+            } catch (const EFileError& error) {
+                // A FIFO or folder may get the freed inode number of the old file: it is then
+                // refused as no regular file rather than as another file.
+                EXPECT_EQ(std::string(error.what()), "Cannot create file " + name);
+            }
+            EXPECT_EQ(ReadBytes(victim), "victim");
+            EXPECT_EQ(ModeOf(victim), 0600u);
+            EXPECT_FALSE(fs::exists(victim + ".new"));
+            if (way.HardLinked) {
+                EXPECT_EQ(ReadBytes(PathOf("a.link")), "old");
+            }
+            // What took the name is still there, and no hidden file is left beside it.
+            EXPECT_TRUE(fs::exists(fs::symlink_status(name)));
+            if (fs::is_regular_file(fs::symlink_status(name))) {
+                EXPECT_EQ(ReadBytes(name), "other");
+            }
+            for (const std::string& entry : EntriesOf(Root))
+                EXPECT_FALSE(entry.starts_with(".a.txt.")) << entry;
+        }
+    }
+}
+
+TEST_F(SafeWriteTest, AnUndisturbedDecisionIsWrittenLikeAnyWrite) {
+    const std::string real = WriteFixture("real.txt", "old");
+    fs::create_symlink("real.txt", PathOf("via-link.txt"));
+    TWriteOptions options;
+    options.Decided = FileSystem::DecideFile(PathOf("via-link.txt"));
+    EXPECT_EQ(options.Decided->Target, PathOf("real.txt"));
+    FileSystem::WriteWholeFile(PathOf("via-link.txt"), "new", options);
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_TRUE(fs::is_symlink(PathOf("via-link.txt")));
+    options.Decided = FileSystem::DecideFile(PathOf("fresh.txt"));
+    FileSystem::WriteWholeFile(PathOf("fresh.txt"), "fresh", options);
+    EXPECT_EQ(ReadBytes(PathOf("fresh.txt")), "fresh");
+}
+
+TEST_F(SafeWriteTest, AnAppendNeverFollowsALink) {
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    fs::create_symlink(victim, PathOf("log.txt"));
+    fs::create_symlink(PathOf("made-by-link.txt"), PathOf("dangling.txt"));
+    for (const char* name : {"log.txt", "dangling.txt"}) {
+        try {
+            FileSystem::AppendToFile(PathOf(name), "appended");
+            ADD_FAILURE() << name << " was appended to";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file " + PathOf(name));
+        }
+    }
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_FALSE(fs::exists(PathOf("made-by-link.txt")));
+}
+
+// --- Errors that must not pass for success ------------------------------------------------------
+
+class SafeWriteFaultTest : public SafeWriteTest {
+protected:
+    void TearDown() override {
+        FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::None);
+        SafeWriteTest::TearDown();
+    }
+};
+
+TEST_F(SafeWriteFaultTest, AFailedFolderSyncIsAnError) {
+    const std::string file = WriteFixture("notes.txt", "old");
+    const std::string source = TempFiles::Create();
+    FileSystem::WriteWholeFile(source, "moved", PrivateCopy);
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::FolderSync);
+    EXPECT_THROW(FileSystem::WriteWholeFile(file, "new", TDurability::FlushToDisk), EFileError);
+    EXPECT_THROW(FileSystem::MoveFileReplacing(source, PathOf("moved.txt")), EFileError);
+    // A private scratch copy asks for no sync, so there is nothing to fail.
+    FileSystem::WriteWholeFile(PathOf("scratch"), "scratch", PrivateCopy);
+}
+
+TEST_F(SafeWriteFaultTest, AFailedRestoreNamesTheCopyThatHoldsTheOldContent) {
+    const std::string file = WriteFixture("linked.txt", "old content");
+    fs::create_hard_link(file, PathOf("second.txt"));
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::InPlaceWriteAndRestore);
+    std::string copy;
+    try {
+        FileSystem::WriteWholeFile(file, "new", TDurability::FlushToDisk);
+        ADD_FAILURE() << "a failed in-place write passed for success";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(error.Fault(), TFileFault::NotRestored);
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
+        copy = error.OldCopy();
+    }
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(PosixFolderOf(copy), Root); // beside the file
+    EXPECT_EQ(ReadBytes(copy), "old content");
+    EXPECT_EQ(ModeOf(copy), 0600u);
+    // Its note is in the register until the next start deals with it; this process still runs,
+    // so it is not offered yet.
+    EXPECT_EQ(EntriesOf(FileSystem::SavingRegisterFolder()).size(), 1u);
+    EXPECT_TRUE(FileSystem::InterruptedSaves().empty());
+}
+
+TEST_F(SafeWriteTest, AnInPlaceWriteNeedsARegisterOfItsOwn) {
+    const std::string file = WriteFixture("linked.txt", "old");
+    fs::create_hard_link(file, PathOf("second.txt"));
+    const std::string folder = FileSystem::SavingRegisterFolder();
+    const std::string elsewhere = PathOf("elsewhere");
+    fs::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    const std::vector<std::pair<const char*, std::function<void()>>> registers = {
+        {"open to others", [&] { fs::create_directory(folder), ::chmod(folder.c_str(), 0755); }},
+        {"a link", [&] { fs::create_directory_symlink(elsewhere, folder); }},
+        {"a file", [&] { WriteFixture("config/saving", "x"); }},
+        {"another user's",
+         [&] {
+             fs::create_directory(folder);
+             ::chmod(folder.c_str(), 0700);
+             ::chown(folder.c_str(), 65534, 65534);
+         }},
+    };
+    for (const auto& [why, make] : registers) {
+        SCOPED_TRACE(why);
+        fs::remove_all(folder);
+        make();
+        if (std::string(why) == "another user's" && ::geteuid() != 0)
+            continue; // only root can give it away
+        try {
+            FileSystem::WriteWholeFile(file, "new", TDurability::FlushToDisk);
+            ADD_FAILURE() << "written without a note of its own";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + folder);
+        }
+        EXPECT_EQ(ReadBytes(file), "old");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        for (const std::string& name : EntriesOf(Root))
+            EXPECT_FALSE(name.starts_with(".linked.txt.")) << name;
+    }
+}
+
+// --- In-place writes killed half-way -----------------------------------------------------------
+
+TEST_F(SafeWriteTest, AKilledInPlaceWriteLeavesTheOldTextTheNewOneOrTheOldOneInItsCopy) {
+    constexpr std::size_t Size = std::size_t{200} << 20;
+    constexpr int Tries = 20;
+    const std::string texts[2] = {LargeText(Size, 'a'), LargeText(Size, 'b')};
+    const std::string file = PathOf("big.txt");
+    WriteFixture("big.txt", texts[0]);
+    fs::create_hard_link(file, PathOf("second-link.txt"));
+    const auto writeInChild = [&](const std::string& text) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            try {
+                FileSystem::WriteWholeFile(file, text, TDurability::FlushToDisk);
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        return writer;
+    };
+    // The file is at risk once its old content is kept: from the copy's appearance beside it
+    // until the new content is synced. One whole write measures that stretch.
+    const auto waitForTheCopy = [&] {
+        for (int poll = 0; poll < 100000; ++poll) {
+            for (const std::string& name : EntriesOf(Root))
+                if (name.starts_with(".big.txt.quillet-old-"))
+                    return true;
+            ::usleep(100);
+        }
+        return false;
+    };
+    pid_t writer = writeInChild(texts[1]);
+    ASSERT_TRUE(waitForTheCopy());
+    const auto copied = std::chrono::steady_clock::now();
+    int status = -1;
+    ::waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto atRisk = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - copied);
+    ASSERT_TRUE(FileSystem::ReadWholeFile(file) == texts[1]);
+    int now = 1; // which text the file holds
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, atRisk.count() * 11 / 10);
+    int torn = 0, cutShort = 0;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", try " + std::to_string(attempt));
+        const int next = 1 - now;
+        writer = writeInChild(texts[next]);
+        ASSERT_TRUE(waitForTheCopy());
+        ::usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, &status, 0);
+        cutShort += WIFSIGNALED(status);
+        const std::string content = FileSystem::ReadWholeFile(file);
+        const std::vector<FileSystem::TInterruptedSave> left = FileSystem::InterruptedSaves();
+        ASSERT_LE(left.size(), 1u);
+        const int before = now;
+        if (content == texts[0] || content == texts[1]) {
+            now = content == texts[0] ? 0 : 1;
+        } else {
+            // Neither text: the old one must be whole in the copy that the next start offers.
+            ++torn;
+            ASSERT_EQ(left.size(), 1u) << "a torn file without a copy of its old content";
+            FileSystem::WriteWholeFile(file, texts[now], TDurability::NoFlush);
+        }
+        if (!left.empty()) {
+            EXPECT_EQ(left[0].FileName, file);
+            EXPECT_TRUE(FileSystem::ReadWholeFile(left[0].OldCopy) == texts[before])
+                << "the copy is not whole";
+            EXPECT_EQ(ModeOf(left[0].OldCopy), 0600u);
+            FileSystem::ForgetInterruptedSave(left[0], FileSystem::TOldCopyFate::Delete);
+        }
+    }
+    std::printf("%d of %d writes killed, %d of them torn (and kept in a copy); the file was at "
+                "risk for %lld ms of a write\n",
+                cutShort, Tries, torn, static_cast<long long>(atRisk.count() / 1000));
+    // Nothing is left beside the file once each copy was dealt with.
+    EXPECT_EQ(EntriesOf(Root),
+              (std::vector<std::string>{"big.txt", "config", "second-link.txt", "tmp"}));
 }
 
 } // namespace

@@ -196,9 +196,9 @@ TEST(Utf8Test, UnicodeOfBothReadings) {
     EXPECT_EQ(
         Utf8::UnicodeFromBytes(Utf8::BytesFromUnicode(grusse, TCharSet::Utf8), TCharSet::Utf8),
         grusse);
-    // The Windows-1252 reading is unchanged: what has no byte becomes "?".
+    // In the Windows-1252 reading each character without a byte becomes one "?".
     EXPECT_EQ(Utf8::BytesFromUnicode(grusse, TCharSet::Windows1252), "Gr\xFC\xDF"
-                                                                     "e ?? ??");
+                                                                     "e ?? ?");
     EXPECT_EQ(Utf8::UnicodeFromBytes("\x80", TCharSet::Windows1252), QString(QChar(0x20AC)));
 }
 

@@ -236,4 +236,37 @@ TEST_F(VkTabMenusTest, DestroyingTheStripRemovesItsEntriesOnly) {
     EXPECT_EQ(Captions(HostMenu.actions()), (QStringList{"&Next text", "&Previous text"}));
 }
 
+// Tabs added and closed in a batch end laid out, shown and listed exactly as one by one; the
+// window menu is rebuilt once, when the batch ends.
+TEST_F(VkTabMenusTest, ABatchOfChangesEndsAsTheChangesOneByOne) {
+    const auto layouts = [this] {
+        std::vector<std::pair<int, int>> lefts;
+        for (int index = 0; index < Strip->Count(); ++index)
+            lefts.emplace_back(Strip->Items(index)->Layout().TabLeft,
+                               Strip->Items(index)->Layout().Right());
+        return lefts;
+    };
+    Strip->resize(400, Strip->TabHeight());
+    Strip->SetWindowMenu(&HostMenu);
+    AddTabs({"alpha.txt", "b.txt", "a much longer caption.txt", "d.txt", "e.txt", "f.txt"});
+    delete Strip->Items(1);
+    Strip->ChangeTab(4);
+    const auto oneByOne = layouts();
+    const std::pair shown(Strip->FirstVisible(), Strip->LastVisible());
+    const QStringList menu = Captions(HostMenu.actions());
+    while (Strip->Count() > 0)
+        delete Strip->Items(0);
+    {
+        const TVkTabUpdateScope batch(*Strip);
+        AddTabs({"alpha.txt", "b.txt", "a much longer caption.txt", "d.txt", "e.txt", "f.txt"});
+        delete Strip->Items(1);
+        Strip->ChangeTab(4);
+        EXPECT_EQ(HostMenu.actions().size(), 2) << "no entries before the batch ends";
+    }
+    EXPECT_EQ(layouts(), oneByOne);
+    EXPECT_EQ(std::pair(Strip->FirstVisible(), Strip->LastVisible()), shown);
+    EXPECT_EQ(Captions(HostMenu.actions()), menu);
+    EXPECT_EQ(Strip->ActiveIndex(), 4);
+}
+
 } // namespace

@@ -192,6 +192,14 @@ TEST_F(VkTabStripTest, HintsFollowTheMouse) {
     EXPECT_EQ(moves, 4);
     Mouse(QEvent::MouseMove, {360, 13}); // still over no tab, which is the hot index -1
     EXPECT_EQ(moves, 4) << "a move within the hot tab is ignored entirely";
+
+    // Out over a tab, and back in over the band: no tooltip of that tab is left there.
+    Mouse(QEvent::MouseMove, {50, 13});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Strip.get(), &leave);
+    Mouse(QEvent::MouseMove, {350, 13});
+    EXPECT_EQ(Strip->toolTip(), "");
+    EXPECT_EQ(Strip->statusTip(), "No tab here");
 }
 
 TEST_F(VkTabStripTest, CtrlTabCyclesAndAltDigitJumps) {

@@ -158,6 +158,22 @@ TEST_F(BlockCommandsTest, WriteBlockOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(LastDir, Root + "/");
 }
 
+TEST_F(BlockCommandsTest, WriteBlockNeverWritesThroughALinkPutInPlaceAtTheQuestion) {
+    const std::string target = WriteFixture("old.txt", "old content");
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    LoadWithSelection(3);
+    DialogAnswers = {{{target}, 1}};
+    Replies = {{mrYes, {}}};
+    WhileAsked = [&] {
+        fs::remove(target);
+        fs::create_symlink(victim, target);
+    };
+    Run([&] { Commands->ItemWriteClick(); });
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(Reports, std::vector<std::string>{Named("ErrReplaced", target)});
+}
+
 TEST_F(BlockCommandsTest, WriteBlockFailureReportsAndKeepsEverything) {
     // A folder that is a regular file cannot hold the block, even for root.
     WriteFixture("plainfile", "x");

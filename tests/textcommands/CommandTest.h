@@ -12,9 +12,11 @@
 #include "tests/support/TestFolder.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr const char* StandardFilter =
@@ -96,10 +98,13 @@ protected:
 
     std::deque<TReply> Replies;
     std::vector<TAsked> Asked;
+    std::function<void()> WhileAsked; // what another program does during the next question
     TMessengerAnswererScope MessageAnswers{[this](const TMessengerQuestion& question) {
         Asked.push_back({question.Messenger, question.Caption.toLocal8Bit().toStdString(),
                          question.Lines.join('\r').toLocal8Bit().toStdString(),
                          question.EditText.toLocal8Bit().toStdString(), TopMostAllowed});
+        if (WhileAsked)
+            std::exchange(WhileAsked, nullptr)();
         if (Replies.empty()) {
             ADD_FAILURE() << "unexpected question: " << Asked.back().Text;
             return TMessengerAnswer{mrCancel, std::nullopt};

@@ -2,6 +2,7 @@
 // size question, progress and abort, and the case commands.
 #include "textcommands/ConversionCommands.h"
 
+#include "platform/Readings.h"
 #include "tests/textcommands/CommandTest.h"
 
 #include <QTimer>
@@ -293,28 +294,34 @@ TEST_F(ConversionCommandsTest, ToAnsiAndToOemTurnAUtf8TextIntoWindows1252Bytes) 
         {&TConversionCommands::ItemToANSIClick, "Caf\xE9 \x80 ?? ?", "3"},
         {&TConversionCommands::ItemToOEMClick, "Caf\x82 ? ?? ?", "4"},
     };
-    for (const auto& test : cases) {
-        Documents->OpenFile(WriteFixture("utf8.txt", utf8));
-        ASSERT_EQ(Documents->CurrentCharSet(), TCharSet::Utf8);
-        Memo.SetSelection(9, 5);
-        Asked.clear();
-        Replies = {{mrOk, std::nullopt}};
-        Run([&] { (Commands.get()->*test.Command)(); });
-        EXPECT_EQ(Memo.Text(), test.Bytes);
-        EXPECT_EQ(Documents->CurrentCharSet(), TCharSet::Windows1252);
-        EXPECT_EQ(Memo.SelStart(), 6);
-        EXPECT_EQ(Memo.SelLength(), 3);
-        EXPECT_TRUE(Memo.Modified());
-        ASSERT_EQ(Asked.size(), 1u);
-        EXPECT_EQ(Asked[0].Messenger, &MsgError);
-        EXPECT_EQ(Asked[0].Text, Named("NoFormChars", test.Count));
-        // The text is a Windows-1252 text now: the next conversion maps its bytes as always.
-        Run([&] { Commands->ItemToOEMClick(); });
-        Documents->SetCurrentCharSet(TCharSet::Windows1252);
-        Documents->FreeAll();
-        Documents->NewUntitledText();
-        Tabs.ChangeTab(0);
-    }
+    // The same text with a mark and in UTF-16: the result is the same, and has no mark.
+    const std::string files[] = {
+        utf8, "\xEF\xBB\xBF" + utf8,
+        Readings::FileBytes(utf8, TCharSet::Utf16Le.WithMark(TByteOrderMark::Present)),
+        Readings::FileBytes(utf8, TCharSet::Utf16Be.WithMark(TByteOrderMark::Present))};
+    for (const std::string& file : files)
+        for (const auto& test : cases) {
+            Documents->OpenFile(WriteFixture("utf8.txt", file));
+            ASSERT_TRUE(Documents->CurrentCharSet().Unicode());
+            Memo.SetSelection(9, 5);
+            Asked.clear();
+            Replies = {{mrOk, std::nullopt}};
+            Run([&] { (Commands.get()->*test.Command)(); });
+            EXPECT_EQ(Memo.Text(), test.Bytes);
+            EXPECT_EQ(Documents->CurrentCharSet(), TCharSet::Windows1252);
+            EXPECT_EQ(Memo.SelStart(), 6);
+            EXPECT_EQ(Memo.SelLength(), 3);
+            EXPECT_TRUE(Memo.Modified());
+            ASSERT_EQ(Asked.size(), 1u);
+            EXPECT_EQ(Asked[0].Messenger, &MsgError);
+            EXPECT_EQ(Asked[0].Text, Named("NoFormChars", test.Count));
+            // The text is a Windows-1252 text now: the next conversion maps its bytes as always.
+            Run([&] { Commands->ItemToOEMClick(); });
+            Documents->SetCurrentCharSet(TCharSet::Windows1252);
+            Documents->FreeAll();
+            Documents->NewUntitledText();
+            Tabs.ChangeTab(0);
+        }
 
     // Every character has a form: nothing to report.
     Documents->OpenFile(WriteFixture("fine.txt", "gr\xC3\xBC\xC3\x9F"
