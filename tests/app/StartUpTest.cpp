@@ -322,10 +322,8 @@ TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesi
     EXPECT_EQ(form->PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     testing::internal::CaptureStderr();
-    EXPECT_EQ(QApplication::exec(), 1) << "a modified text could not be kept";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "quillet: No copy of the unsaved text Untitled could be kept: its changes are "
-              "lost.\n");
+    EXPECT_EQ(QApplication::exec(), 0) << "every modified text was kept, beside the folder";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(messages.size(), 1u);
     const std::string standIn = form->Recovery().Folder();
     form.reset();

@@ -44,8 +44,9 @@ if ! mount -t tmpfs -o size=64k tmpfs "$CONFIG" 2>/dev/null; then
 fi
 umount "$CONFIG"
 
-# way, modified?, expected status
-for row in "read-only yes 1" "full yes 1" "read-only no 0" "full no 0"; do
+# way, modified?, expected status. A folder made read-only under the running editor still takes
+# the copies through the recovery folder the editor holds open; a full one takes nothing.
+for row in "read-only yes 0" "full yes 1" "read-only no 0" "full no 0"; do
     set -- $row
     way=$1 modified=$2 status=$3
     fresh_config "$way"
@@ -62,11 +63,11 @@ for row in "read-only yes 1" "full yes 1" "read-only no 0" "full no 0"; do
     e2e_expect_equal "$E2E_STATUS" "$status" "$way config, modified $modified: exit status"
     grep -q "^quillet: Unable to write to $CONFIG/Quilet16.ini" editor.log ||
         e2e_fail "$way config: no word on stderr about the settings"
-    if [ "$modified" = yes ]; then
+    if [ "$status" = 1 ]; then
         grep -q "^quillet: No copy of the unsaved text $WORK/a.txt could be kept" editor.log ||
             e2e_fail "$way config: no word on stderr about the text that is lost"
     else
-        grep -q "No copy" editor.log && e2e_fail "$way config: an unmodified text reported lost"
+        grep -q "No copy" editor.log && e2e_fail "$way config, modified $modified: a text reported lost"
     fi
     e2e_expect_equal "$(ls "$TMPDIR" | grep '^txt' || true)" "" "$way config: temporary files left"
     e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "$way config: a.txt untouched"
