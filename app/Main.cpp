@@ -105,13 +105,14 @@ int main(int argc, char** argv) {
             }
         };
         TQuillet16Form form(paramList);
+        form.OnTextsKept = [&sessionEnd](int exitStatus) { sessionEnd.TextsKept(exitStatus); };
         running = &form;
         handOvers.Ready = [&form] { return form.ReadyForHandOver(); };
         handOvers.Take = [&form](const THandOver& handOver) { form.TakeHandOver(handOver); };
         if (endedEarly)
             form.EndSessionBySignal();
         if (form.SessionEnded())
-            return 0;
+            return form.SessionEndStatus();
         if (form.Tabs->Count() == 0)
             return 1; // not even an untitled text could be made; the reason has been shown
         form.show();

@@ -1,6 +1,7 @@
 // The main window: its parts, the start-up sequence, the status handlers and the view options.
 #include "app/QL16Main.h"
 
+#include "app/LoadProgress.h"
 #include "app/MainBar.h"
 #include "app/MainStatusBar.h"
 #include "app/QLPrefs.h"
@@ -155,6 +156,7 @@ void TQuillet16Form::CreateParts() {
     for (const auto& [dialog, role] : dialogs)
         ConfigureMainWindowFileDialog(*dialog, role);
 
+    Loads = std::make_unique<TLoadProgress>(*PlusMemo, *MsgBusy, *this, SomeStrings);
     DocumentSet = std::make_unique<TDocumentSet>(*Tabs, *PlusMemo, SomeStrings);
     Keeper = std::make_unique<TRecoveryKeeper>(
         *DocumentSet, *PlusMemo, SomeStrings,
@@ -210,8 +212,9 @@ void TQuillet16Form::FormCreate() {
                      [this](QSessionManager& manager) { EndSession(manager); });
     TopMostAllowed = true;
     setAcceptDrops(true);
+    std::vector<std::string> namesAfterTheWindow;
     if (!ParamList.empty())
-        ProcessCommandLine();
+        namesAfterTheWindow = ProcessCommandLine();
     ErrorReport::Run([this] {
         if (Tabs->Count() == 0)
             DocumentSet->NewUntitledText();
@@ -220,8 +223,9 @@ void TQuillet16Form::FormCreate() {
     Initialised = true;
     PlusMemo->FocusText();
     // The copies start, and texts of ended sessions are offered, once the window is up: a
-    // message or the question then shows above it.
-    QTimer::singleShot(0, this, [this] {
+    // message or the question then shows above it. Large named files load before that, once
+    // the window has been drawn, in place of the empty text it shows meanwhile.
+    const auto startCopies = [this] {
         ErrorReport::Run([this] {
             Keeper->Open();
             Keeper->OfferLeftTexts(*MsgRecover);
@@ -231,6 +235,18 @@ void TQuillet16Form::FormCreate() {
                                   Keeper->OnTextRecovered);
             Keeper->Refresh();
         });
+    };
+    if (namesAfterTheWindow.empty()) {
+        QTimer::singleShot(0, this, startCopies);
+        return;
+    }
+    QTimer::singleShot(100, this, [this, names = std::move(namesAfterTheWindow), startCopies] {
+        ErrorReport::Run([this, &names] {
+            DocumentSet->OpenInPlaceOfEmptyText(names);
+            Tabs->ChangeTab(0);
+        });
+        PlusMemo->FocusText();
+        startCopies();
     });
 }
 
@@ -332,14 +348,17 @@ void TQuillet16Form::SaveSettings() {
     ini.UpdateFile();
 }
 
-void TQuillet16Form::ProcessCommandLine() {
-    const TCommandLineRequest request = ::ProcessCommandLine(ParamList);
+std::vector<std::string> TQuillet16Form::ProcessCommandLine() {
+    TCommandLineRequest request = ::ProcessCommandLine(ParamList);
     if (request.WordWrapOff) {
         PlusMemo->SetWordWrap(false);
         Menu.ItemWordWrap->setChecked(false);
         MainBar->BtnWordWrap->setChecked(false);
     }
+    if (LoadAfterTheWindow(request.Names))
+        return std::move(request.Names);
     DocumentSet->OpenFiles(request.Names);
+    return {};
 }
 
 void TQuillet16Form::FormDestroy() {
@@ -348,6 +367,8 @@ void TQuillet16Form::FormDestroy() {
     Destroyed = true;
     TopMostAllowed = false;
     Files->FormDestroy();
+    if (EndedBySignal)
+        return; // the settings were written at the signal
     ErrorReport::Run([this] { SaveSettings(); });
     ErrorReport::Run([this] { Find->FormDestroy(); });
 }
@@ -361,16 +382,48 @@ void TQuillet16Form::EndSession(QSessionManager& manager) {
 }
 
 void TQuillet16Form::EndSessionBySignal() {
+    if (EndedBySignal)
+        return;
+    if (Loads->Loading()) {
+        // A load lets window messages through: it stops first, and the end comes after it.
+        Loads->AbortLoad();
+        QTimer::singleShot(0, this, [this] { EndSessionBySignal(); });
+        return;
+    }
     EndedBySignal = true;
-    ErrorReport::Run([this] { Keeper->KeepForNextSession(); });
-    ErrorReport::Run([this] { SaveSettings(); });
+    // Nobody is there to answer a message: what goes wrong is told on stderr.
+    Keeper->OnProblem = [](const QString& message) {
+        ErrorReport::PrintToStandardError(message.toStdString());
+    };
+    std::vector<const TQuilletText*> unkept;
+    if (!ErrorReport::RunToStandardError([&] { unkept = Keeper->KeepForNextSession(); })) {
+        unkept.clear();
+        for (const TQuilletText* document : DocumentSet->AllDocuments())
+            if (DocumentSet->TextModified(*document))
+                unkept.push_back(document);
+    }
+    for (const TQuilletText* document : unkept) {
+        const QString name = document->FileName.empty()
+                                 ? SomeStrings.Lookup(QStringLiteral("Untitled"))
+                                 : DisplayFileName(document->FileName);
+        ErrorReport::PrintToStandardError(SomeStrings.Lookup(QStringLiteral("ErrNotKept"))
+                                              .replace(QStringLiteral("%s"), name)
+                                              .toStdString());
+    }
+    EndStatus = unkept.empty() ? 0 : 1;
+    if (OnTextsKept)
+        OnTextsKept(EndStatus);
+    ErrorReport::RunToStandardError([this] { SaveSettings(); });
+    ErrorReport::RunToStandardError([this] { Find->FormDestroy(); });
     // Every loop ends, a modal dialog's included; no dialog opened afterwards waits for input.
-    QCoreApplication::exit(0);
+    // The documents and their temporary files go with the window, once a command whose dialog
+    // was open at the signal has run to its end.
+    QCoreApplication::exit(EndStatus);
 }
 
 void TQuillet16Form::closeEvent(QCloseEvent* event) {
-    if (Conversions->Converting()) {
-        event->ignore(); // the conversion's own Abort button ends it first
+    if (Conversions->Converting() || Loads->Loading()) {
+        event->ignore(); // the conversion's or the load's own Abort button ends it first
         return;
     }
     bool canClose = false;
@@ -582,7 +635,8 @@ void TQuillet16Form::CheckFileOnDisk() {
     // window messages through): the command deals with the text itself, and the check comes
     // again when the window is next activated.
     if (!Initialised || Destroyed || CheckingFile || Conversions->Converting() ||
-        !DocumentSet->DisplayReady() || QApplication::activeModalWidget() || !isActiveWindow())
+        Loads->Loading() || !DocumentSet->DisplayReady() || QApplication::activeModalWidget() ||
+        !isActiveWindow())
         return;
     CheckingFile = true;
     ErrorReport::Run([this] { Files->CheckActiveFileOnDisk(); });
@@ -666,5 +720,5 @@ void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
 
 bool TQuillet16Form::ReadyForHandOver() const {
     return Initialised && !Destroyed && !EndedBySignal && !QApplication::activeModalWidget() &&
-           !Conversions->Converting() && DocumentSet->DisplayReady();
+           !Conversions->Converting() && !Loads->Loading() && DocumentSet->DisplayReady();
 }

@@ -9,6 +9,7 @@
 #include "platform/InstanceChannel.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ class TDialogCommands;
 class TBlockCommands;
 class TConversionCommands;
 class TEditingCommands;
+class TLoadProgress;
 class TPrintCommands;
 class TTextPrinter;
 class TMainBar;
@@ -82,6 +84,7 @@ public:
     TFindCommands& FindCommands() const { return *Find; }
     TPrintCommands& PrintCommands() const { return *Print; }
     TRecoveryKeeper& Recovery() const { return *Keeper; }
+    TLoadProgress& LoadProgress() const { return *Loads; }
     TTextPrinter* TextPrinter = nullptr;
 
     // Window state.
@@ -95,7 +98,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
-    void ProcessCommandLine();
+    // Opens the named files, or returns them when they are to load after the window is shown.
+    std::vector<std::string> ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
     // A later start handed its names over: they open as a drop would open them (no names: a new
     // Untitled text), and the window comes to the front with that start's activation token.
@@ -105,12 +109,17 @@ public:
     void SaveSettings();
     // The session manager asks whether the session may end.
     void EndSession(QSessionManager& manager);
-    // SIGTERM, SIGHUP or SIGINT: the session ends without questions. Every modified text is kept
-    // for the next start, the settings are written and the message loop ends with status 0; the
-    // documents and their temporary files go with the window.
+    // SIGTERM, SIGHUP or SIGINT: the session ends without questions and waits for nobody. Every
+    // modified text is kept for the next start, the documents and their temporary files go, the
+    // settings are written and the message loop ends; what fails is told on stderr. The status
+    // is 0 when every modified text was kept, 1 when one could not be.
     void EndSessionBySignal();
     // True once EndSessionBySignal ran: a message loop started afterwards would wait in vain.
     bool SessionEnded() const { return EndedBySignal; }
+    int SessionEndStatus() const { return EndStatus; }
+    // At the end by a signal, once the texts are kept and before the settings are written, with
+    // the status the session ends with.
+    std::function<void(int exitStatus)> OnTextsKept;
 
     // Status handlers of the edit control.
     void PlusMemoChange();
@@ -165,7 +174,9 @@ private:
     std::unique_ptr<TConversionCommands> Conversions;
     std::unique_ptr<TEditingCommands> Editing;
     std::unique_ptr<TDialogCommands> Dialogs;
+    std::unique_ptr<TLoadProgress> Loads;
     bool Destroyed = false;
     bool EndedBySignal = false;
+    int EndStatus = 0;
     bool CheckingFile = false;
 };

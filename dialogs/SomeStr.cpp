@@ -64,8 +64,12 @@ void TSomeStrings::Changed() {
 
 QStringList MainWindowStrings() {
     return {
+        QStringLiteral("BusyLoading=Loading %s..."),
         QStringLiteral("BusySpacesToTabs=Converting spaces to tabs..."),
         QStringLiteral("BusyTabsToSpaces=Converting tabs to spaces..."),
+        "ChangedWhileRead=" +
+            TwoLines("%s was changed by another program while it was being read.",
+                     "The text shows it as it was read; saving it asks before replacing the file."),
         QStringLiteral("EggChristmas=Merry Christmas!"),
         QStringLiteral("EggNewYear=Happy New Year!"),
         QStringLiteral("ErrGoto=Please use a positive number to enter the line number."),
@@ -81,6 +85,8 @@ QStringList MainWindowStrings() {
                      "It has been left as it is."),
         "ErrRecoveryFiles=" + TwoLines("%s holds files that are not unsaved texts of this editor.",
                                        "They have been left as they are."),
+        QStringLiteral("ErrNotKept=No copy of the unsaved text %s could be kept: its changes "
+                       "are lost."),
         "ErrRecoveryFolderRefused=" +
             TwoLines("%s is a link or not a private folder of yours: nothing is kept in it.",
                      "The unsaved texts are kept in a new private folder beside it."),

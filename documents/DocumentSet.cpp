@@ -76,6 +76,12 @@ void TDocumentSet::ShowFileNameOnTab(TVkTab& tab, const std::string& fileName) {
     tab.SetHint(DisplayFileName(fileName), THintForm::Whole);
 }
 
+void TDocumentSet::ReportChangeWhileLoading(const std::string& fileName) {
+    if (Memo.LastLoadSizes().ChangedWhileRead() && OnError)
+        OnError(Strings.Lookup(QStringLiteral("ChangedWhileRead"))
+                    .replace(QStringLiteral("%s"), DisplayFileName(fileName)));
+}
+
 TVkTab* TDocumentSet::NewUntitledText() {
     auto* document = new TQuilletText(Settings.DefaultFont);
     document->InTemp = true;
@@ -110,6 +116,10 @@ struct TDocumentSet::TOpenFiles {
         if (identity)
             Identities.emplace(*identity, tab);
     }
+    void Remove(const TVkTab* tab) {
+        std::erase_if(Names, [tab](const auto& entry) { return entry.second == tab; });
+        std::erase_if(Identities, [tab](const auto& entry) { return entry.second == tab; });
+    }
     int IndexOf(const std::string& name, const TKey& identity) const {
         if (const auto found = Names.find(name); found != Names.end())
             return found->second->Index();
@@ -141,6 +151,7 @@ void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     const bool exists = FileSystem::Exists(name);
     const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
     int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
+    TVkTab* made = nullptr; // a tab for a file that is read now
     if (index < 0) {
         auto* document = new TQuilletText(Settings.DefaultFont);
         document->FileName = name;
@@ -148,13 +159,25 @@ void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
         TVkTab* tab = AddTab(document, QString(), QString());
         ShowFileNameOnTab(*tab, name);
         index = tab->Index();
+        if (exists)
+            made = tab;
         if (open)
             open->Add(name, identity, tab);
     }
     SwitchRefused = false;
+    Stopped = nullptr;
     Tabs.ChangeTab(index);
     if (SwitchRefused)
         return; // the new tab stays, inactive; nothing else changes
+    if (made && Stopped == made->Data()) {
+        // Stopped while it loaded: the text is not opened; the one before is active again.
+        if (Tabs.ActiveTab() == made)
+            Tabs.SetActiveIndex(-1);
+        if (open)
+            open->Remove(made);
+        FreeTab(made);
+        throw EAbort();
+    }
     Current = static_cast<TQuilletText*>(Tabs.ActiveData());
     if (Current && OnFileOpened)
         OnFileOpened(Current->FileName);
@@ -250,7 +273,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             allowChange = false;
             SwitchRefused = true;
         }
-    } else if (!Current->InTemp &&
+    } else if (!Current->InTemp && Current != Unloaded &&
                (Memo.CharCount() < SmallTextLimit || IsOnRemovableMedia(Current->FileName))) {
         try {
             // Nothing reads the copy before it is complete (InTemp is set after the write), so
@@ -261,8 +284,11 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             // Silent: the text will be read from its file again.
         }
     }
-    Current->SelStart = Memo.SelStart();
-    Current->SelLength = Memo.SelLength();
+    if (Current != Unloaded) {
+        Current->SelStart = Memo.SelStart();
+        Current->SelLength = Memo.SelLength();
+    }
+    Previous = Current;
 }
 
 void TDocumentSet::TabsChange(TVkTabControl*, int) {
@@ -277,17 +303,19 @@ void TDocumentSet::EnterActiveText() {
         Ready = true;
         return;
     }
+    Unloaded = nullptr;
     Memo.Clear();
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
+    const bool fromFile = !Current->InTemp;
+    // Taken before the load, so that a change made while it reads still counts as one.
+    const std::optional<TFileStamp> stamp = fromFile ? StampOf(Current->FileName) : std::nullopt;
+    bool loadedFromFile = false;
     try {
-        const bool fromFile = !Current->InTemp;
-        // Taken before the load, so that a change made while it reads still counts as one.
-        const std::optional<TFileStamp> stamp =
-            fromFile ? StampOf(Current->FileName) : std::nullopt;
         if (fromFile) {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
+            loadedFromFile = true;
         } else {
             Memo.LoadCopy(Current->TempFileName, Current->CharSet);
         }
@@ -298,15 +326,41 @@ void TDocumentSet::EnterActiveText() {
             Current->CharSet = Memo.CharSet();
         Memo.SetSelection(Current->SelStart, Current->SelLength);
         Memo.ScrollInView();
+    } catch (const EAbort&) {
+        // Stopped by the user: the text is not entered, and the one before comes back (unless
+        // that one's load is the one stopped). The text keeps what it had: its temporary file,
+        // its modified flag, its stamp.
+        Unloaded = Current;
+        Stopped = Current;
+        Memo.SetModified(false);
+        Ready = true;
+        TQuilletText* back = GoingBack ? nullptr : Previous;
+        for (int index = 0; back && index < Tabs.Count(); ++index) {
+            if (DocumentOf(index) == back) {
+                GoingBack = true;
+                Tabs.ChangeTab(index);
+                GoingBack = false;
+                return;
+            }
+        }
+        Memo.SetHint(QString());
+        if (OnTextEntered)
+            OnTextEntered();
+        return;
     } catch (const std::exception& error) {
         // The tab stays active with an empty text, so that it can be closed, refreshed once its
         // file is back, or saved anew; going back to the previous tab would make it unreachable.
-        // An empty text shown is no unsaved work: nothing may save it over the file.
+        // An empty text shown is no unsaved work: nothing may save it over the file, and what
+        // is typed into it asks before it replaces the file.
         Current->Modified = false;
+        if (fromFile)
+            Current->RememberFailedLoad(stamp);
         ErrorReport::Show(error);
     }
     Memo.SetModified(false);
     Ready = true;
+    if (loadedFromFile)
+        ReportChangeWhileLoading(Current->FileName);
     Memo.SetHint(Current->FileName.empty() ? Strings.Lookup(QStringLiteral("Untitled"))
                                            : DisplayFileName(Current->FileName));
     if (OnTextEntered)

@@ -54,6 +54,10 @@ public:
     TCharSet CurrentCharSet() const;
     void SetCurrentCharSet(TCharSet charSet);
 
+    // After a load of the active text from its file: when the file changed while it was read,
+    // OnError tells that the text is the file as it was read.
+    void ReportChangeWhileLoading(const std::string& fileName);
+
     TVkTab* NewUntitledText();
     void OpenFile(const std::string& name);
     // Each name as OpenFile, a failure reported and the next one following; thousands of
@@ -110,5 +114,11 @@ private:
     const TSomeStrings& Strings;
     TQuilletText* Current = nullptr;
     bool Ready = true;
-    bool SwitchRefused = false; // set when the leave step refused the last switch
+    bool SwitchRefused = false;       // set when the leave step refused the last switch
+    TQuilletText* Previous = nullptr; // the text the last switch left
+    // The active text whose load the user stopped: the control holds nothing of it, so leaving
+    // it keeps nothing.
+    const TQuilletText* Unloaded = nullptr;
+    const void* Stopped = nullptr; // the last text whose load the user stopped
+    bool GoingBack = false;        // the switch back after a stopped load is running
 };

@@ -443,11 +443,12 @@ void TFileCommands::ReloadActiveText(TQuilletText& document, TCaretAfterReload c
     const std::optional<TFileStamp> stamp = StampOf(document.FileName);
     try {
         document.FileLineEnds = Parts.Memo.LoadFromFile(document.FileName);
-    } catch (const EQuilletError&) {
+    } catch (...) { // a failure, or the user stopped the load
         Parts.Memo.SetText(kept);
         Parts.Memo.SetModified(keptModified);
         throw;
     }
+    Parts.Documents.ReportChangeWhileLoading(document.FileName);
     if (caret == TCaretAfterReload::RecordedSelection) {
         Parts.Memo.SetSelection(document.SelStart, document.SelLength);
     } else {

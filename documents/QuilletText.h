@@ -34,6 +34,13 @@ public:
     bool ChangedOnDisk() const;
     // A change on disk that the user has not been told of yet; it is then taken as told.
     bool TakeUnnoticedChange();
+    // The load of the file as it was at `stamp` failed: the user has been told (the window's
+    // next activation does not try again), and the empty text shown is not the file's (saving
+    // it over the file asks first).
+    void RememberFailedLoad(const std::optional<TFileStamp>& stamp) {
+        Stamp.reset();
+        NoticedStamp = stamp;
+    }
     // The file as the text last loaded or saved it.
     const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
     // Where FileName's links lead and what is there, as last loaded or saved.

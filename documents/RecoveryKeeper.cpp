@@ -12,6 +12,7 @@
 #include "platform/RecoveryFolder.h"
 #include "tabstrip/VkTab.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 #include <random>
@@ -160,6 +161,10 @@ void TRecoveryKeeper::DocumentFreed(const TQuilletText& document) {
 void TRecoveryKeeper::WriteDue() {
     if (!Lock || Sealed)
         return;
+    if (!Documents.DisplayReady()) {
+        IdleTimer->start(); // a text is being entered: the control does not hold it yet
+        return;
+    }
     // Both timers end with every copy: the next change starts the count again.
     IdleTimer->stop();
     AgeTimer->stop();
@@ -195,13 +200,22 @@ void TRecoveryKeeper::RemoveEntry(TEntry& entry) {
     Writer->Remove(NameOf(entry));
 }
 
-void TRecoveryKeeper::KeepForNextSession() {
-    if (!Lock || Sealed)
-        return;
-    Refresh();
-    WriteDue();
-    Writer->Wait();
-    Sealed = true;
+std::vector<const TQuilletText*> TRecoveryKeeper::KeepForNextSession() {
+    if (Lock && !Sealed) {
+        // The outcomes of earlier writes first: a copy that failed is written again now.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        Refresh();
+        WriteDue();
+        Writer->Wait();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // marks what failed
+        Sealed = true;
+    }
+    std::vector<const TQuilletText*> unkept;
+    for (const TQuilletText* document : Documents.AllDocuments())
+        if (Documents.TextModified(*document) &&
+            (!Lock || NeedsWrite(*document, EntryOf(*document))))
+            unkept.push_back(document);
+    return unkept;
 }
 
 void TRecoveryKeeper::WaitForWrites() {

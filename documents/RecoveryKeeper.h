@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QTimer;
 class TDocumentSet;
@@ -57,8 +58,10 @@ public:
     // The document is about to be freed (closed or dropped): its copy goes.
     void DocumentFreed(const TQuilletText& document);
     // The end of the session by a signal: writes every modified text now and waits for the
-    // disk; from then on nothing is removed, so the copies outlive the process.
-    void KeepForNextSession();
+    // disk; from then on nothing is removed, so the copies outlive the process. Returns the
+    // modified texts that have no copy on the disk (none could be written, or the keeper is
+    // idle).
+    std::vector<const TQuilletText*> KeepForNextSession();
     // Waits until the copies asked for so far are on the disk.
     void WaitForWrites();
     // True while a copy is being written (or waits for its turn).

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -17,8 +19,12 @@ std::function<void(const std::string&)>& Handler() {
 
 namespace ErrorReport {
 
+bool IsAbort(const std::exception& error) {
+    return dynamic_cast<const EAbort*>(&error) != nullptr;
+}
+
 void Show(const std::exception& error) {
-    if (dynamic_cast<const EAbort*>(&error))
+    if (IsAbort(error))
         return;
     ShowText(error.what());
 }
@@ -30,6 +36,14 @@ void ShowText(const std::string& text) {
     }
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Quillet 16bit"),
                           QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void PrintToStandardError(const std::string& text) {
+    std::string line = "quillet: " + text;
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 void SetHandler(std::function<void(const std::string&)> handler) {

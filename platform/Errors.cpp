@@ -30,6 +30,10 @@ EFileError EFileError::CannotOpen(std::string_view fileName) {
     return EFileError(FormatPercentS("Cannot open file %s", {fileName}));
 }
 
+EFileError EFileError::CannotOpen(std::string_view fileName, std::string_view reason) {
+    return EFileError(FormatPercentS("Cannot open file %s: %s", {fileName, reason}));
+}
+
 EFileError EFileError::CannotCreate(std::string_view fileName) {
     return EFileError(FormatPercentS("Cannot create file %s", {fileName}));
 }

@@ -29,6 +29,8 @@ class EFileError : public EQuilletError {
 public:
     using EQuilletError::EQuilletError;
     static EFileError CannotOpen(std::string_view fileName);
+    // "Cannot open file %s: <reason>", where the reason is not the file's (memory, the control).
+    static EFileError CannotOpen(std::string_view fileName, std::string_view reason);
     static EFileError CannotCreate(std::string_view fileName);
     static EFileError UnableToWrite(std::string_view fileName);
     // "Cannot create file %s", for a name that leads to another file than the one decided on.
@@ -48,6 +50,13 @@ private:
     TFileFault Kind = TFileFault::General;
     std::string Name;
     std::string OldContentCopy;
+};
+
+// The edit control cannot take a text: not enough memory, or more than it can hold. The text
+// is the reason.
+class ETextRefused : public EQuilletError {
+public:
+    using EQuilletError::EQuilletError;
 };
 
 // No temporary file could be made (missing or full temporary folder).

@@ -37,6 +37,48 @@ public:
     virtual void* ConvertToDocument() = 0;
 };
 
+namespace {
+
+// A document being filled through Scintilla's loader. Any refusal, of the loader's room or of a
+// block (the loader then holds only part of the text), raises ETextRefused; the loader is
+// released unless its document was taken.
+class TDocumentFill {
+public:
+    explicit TDocumentFill(void* loader) : Loader(static_cast<ILoader*>(loader)) {}
+    ~TDocumentFill() {
+        if (Loader)
+            Loader->Release();
+    }
+    TDocumentFill(const TDocumentFill&) = delete;
+    TDocumentFill& operator=(const TDocumentFill&) = delete;
+
+    void Add(std::string_view bytes) {
+        int status = QsciScintillaBase::SC_STATUS_BADALLOC;
+        try {
+            status = Loader->AddData(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));
+        } catch (const std::bad_alloc&) {
+        }
+        if (status != QsciScintillaBase::SC_STATUS_OK)
+            throw Refusal(status);
+    }
+    void* Document() {
+        void* document = Loader->ConvertToDocument();
+        Loader = nullptr;
+        return document;
+    }
+
+    static ETextRefused Refusal(int status) {
+        return ETextRefused(status == QsciScintillaBase::SC_STATUS_BADALLOC
+                                ? "not enough memory to hold the text"
+                                : "the edit control cannot hold the text");
+    }
+
+private:
+    ILoader* Loader;
+};
+
+} // namespace
+
 // The clipboard format that carries a UTF-8 text's exact bytes, malformed ones included, from
 // one place of the editor to another.
 const QString Utf8BytesFormat = QStringLiteral("application/x-quillet-utf8-bytes");
@@ -420,9 +462,16 @@ int TPlusMemo::DocumentOptions(TMemoPosition textLength, TStyleBytes styleBytes)
 }
 
 void* TPlusMemo::CreateLoader(TMemoPosition textLength, TStyleBytes styleBytes) const {
-    return reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
-                                        static_cast<unsigned long>(textLength),
-                                        DocumentOptions(textLength, styleBytes)));
+    void* loader = nullptr;
+    try {
+        loader = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_CREATELOADER,
+                                              static_cast<unsigned long>(textLength),
+                                              DocumentOptions(textLength, styleBytes)));
+    } catch (const std::bad_alloc&) {
+    }
+    if (!loader)
+        throw TDocumentFill::Refusal(QsciScintillaBase::SC_STATUS_BADALLOC);
+    return loader;
 }
 
 void TPlusMemo::HandleStyleNeeded(TMemoPosition position) {
@@ -452,10 +501,9 @@ void TPlusMemo::UseStyledRuns(std::size_t longestLine) {
     const std::string_view text = TextView();
     const auto length = static_cast<TMemoPosition>(text.size());
     if (longestLine > LongLine && length <= LongLineText && BoldMode == TBoldToggleMode::Off) {
-        auto* loader = static_cast<ILoader*>(CreateLoader(length, TStyleBytes::Runs));
-        loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-        ReplaceWithDocument(loader->ConvertToDocument(),
-                            DocumentOptions(length, TStyleBytes::Runs));
+        TDocumentFill fill(CreateLoader(length, TStyleBytes::Runs));
+        fill.Add(text);
+        ReplaceWithDocument(fill.Document(), DocumentOptions(length, TStyleBytes::Runs));
         // At once: a caret move or a scroll lays the line out without asking for styles first.
         HandleStyleNeeded(length);
     }
@@ -478,9 +526,9 @@ void TPlusMemo::MakeRoomFor(TMemoPosition textLength) {
     const bool modified = Modified();
     const std::string_view text = TextView();
     const auto room = std::max(textLength, LargeText + 1);
-    auto* loader = static_cast<ILoader*>(CreateLoader(room));
-    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    TDocumentFill fill(CreateLoader(room)); // a refusal leaves the text as it is
+    fill.Add(text);
+    ReplaceWithDocument(fill.Document(), DocumentOptions(room));
     SetModified(modified);
     SetSelection(anchor, caret - anchor);
 }
@@ -492,10 +540,15 @@ void TPlusMemo::SetBoldToggleMode(TBoldToggleMode mode) {
     BoldMode = mode;
     // The document's style bytes are chosen when it is made, so the text moves to a new one.
     const auto length = static_cast<TMemoPosition>(text.size());
-    auto* loader = static_cast<ILoader*>(CreateLoader(length));
-    loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    SetReadOnly(mode == TBoldToggleMode::On);
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(length));
+    try {
+        TDocumentFill fill(CreateLoader(length));
+        fill.Add(text);
+        SetReadOnly(mode == TBoldToggleMode::On);
+        ReplaceWithDocument(fill.Document(), DocumentOptions(length));
+    } catch (const ETextRefused&) {
+        BoldMode = BoldMode == TBoldToggleMode::On ? TBoldToggleMode::Off : TBoldToggleMode::On;
+        throw; // the text stays in its own document, in the old mode
+    }
     ApplyStyle();
 }
 
@@ -531,7 +584,6 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
     const auto room = static_cast<TMemoPosition>(size + size / 16 + 65536);
-    auto* loader = static_cast<ILoader*>(CreateLoader(room));
     TLineEndNormalizer normalizer;
     StyleRuns::TLineLengthMeter lines;
     Utf8::TCharSetDetector detector;
@@ -542,49 +594,73 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     bool head = form == TLoadedForm::File;
     std::string block;
     std::string decoded;
-    auto add = [&](std::string_view bytes) {
-        const std::string_view normal = normalizer.Normalize(bytes, block);
-        lines.Feed(normal);
-        loader->AddData(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
-    };
+    void* document = nullptr;
+    if (LoadWatch.Started)
+        LoadWatch.Started(path, size);
+    struct TEndTold {
+        const TLoadWatch& Watch;
+        ~TEndTold() {
+            if (Watch.Ended)
+                Watch.Ended();
+        }
+    } endTold{LoadWatch};
+    std::uint64_t bytesRead = 0;
+    // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
-        FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
-            std::string_view bytes(data, length);
-            if (head) {
-                head = false;
-                settled = Readings::ReadingOfHead(bytes);
-                if (settled) {
-                    bytes.remove_prefix(Readings::MarkOf(*settled).size());
-                    if (settled->Utf16())
-                        decoder.emplace(settled->Encoding);
+        TDocumentFill fill(CreateLoader(room));
+        auto add = [&](std::string_view bytes) {
+            const std::string_view normal = normalizer.Normalize(bytes, block);
+            lines.Feed(normal);
+            fill.Add(normal);
+        };
+        const std::uint64_t opened =
+            FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+                std::string_view bytes(data, length);
+                if (head) {
+                    head = false;
+                    settled = Readings::ReadingOfHead(bytes);
+                    if (settled) {
+                        bytes.remove_prefix(Readings::MarkOf(*settled).size());
+                        if (settled->Utf16())
+                            decoder.emplace(settled->Encoding);
+                    }
                 }
-            }
-            if (decoder) {
-                decoded.clear();
-                decoder->Feed(bytes, decoded);
-                bytes = decoded;
-            } else if (!settled) {
-                detector.Feed(bytes);
-            }
-            add(bytes);
-        });
+                if (decoder) {
+                    decoded.clear();
+                    decoder->Feed(bytes, decoded);
+                    bytes = decoded;
+                } else if (!settled) {
+                    detector.Feed(bytes);
+                }
+                add(bytes);
+                bytesRead += length;
+                if (LoadWatch.Read && !LoadWatch.Read(bytesRead))
+                    throw EAbort();
+            });
+        if (decoder) {
+            decoded.clear();
+            decoder->Finish(decoded);
+            add(decoded);
+        }
+        block.clear();
+        normalizer.Finish(block);
+        if (!block.empty())
+            fill.Add(block);
+        // Read to its end through the open file, a file deleted meanwhile is gone all the same.
+        if (!FileSystem::Exists(path))
+            throw EFileError::CannotOpen(path);
+        LastLoad = {opened, bytesRead};
+        document = fill.Document();
+    } catch (const ETextRefused& refused) {
+        Clear();
+        throw EFileError::CannotOpen(path, refused.what());
     } catch (...) {
-        loader->Release();
         Clear();
         throw;
     }
-    if (decoder) {
-        decoded.clear();
-        decoder->Finish(decoded);
-        add(decoded);
-    }
-    block.clear();
-    normalizer.Finish(block);
-    if (!block.empty())
-        loader->AddData(block.data(), static_cast<std::ptrdiff_t>(block.size()));
     CurrentCharSet = settled.value_or(detector.Result());
     View->CharSet = CurrentCharSet;
-    ReplaceWithDocument(loader->ConvertToDocument(), DocumentOptions(room));
+    ReplaceWithDocument(document, DocumentOptions(room));
     UseStyledRuns(lines.Longest());
     return normalizer.Style();
 }

@@ -51,8 +51,9 @@ public:
     // the bytes as their content suggests (a byte-order mark or the NUL pattern of UTF-16, see
     // Readings::ReadingOfHead, else Utf8::TCharSetDetector; the mark is taken off) and tells the
     // line ends the file had (the text itself always has CR LF); it raises EFileError "Cannot
-    // open file %s" and then leaves the control empty. SaveToFile writes the lines with the
-    // given ends in the file's form: the mark first, UTF-16 where the text was read so.
+    // open file %s" (with a reason when the control refused the text or any part of it: it never
+    // shows a text cut short) and then leaves the control empty. SaveToFile writes the lines with
+    // the given ends in the file's form: the mark first, UTF-16 where the text was read so.
     TLineEndStyle LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path, const TWriteOptions& options,
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
@@ -215,7 +216,26 @@ public:
     // control neither scrolls nor zooms its text for it.
     std::function<void(int steps)> OnCtrlWheel;
 
+    // Told of every LoadFromFile: its start (the file and its size), the bytes read so far
+    // after each block (false stops the load: it raises EAbort and leaves the control empty)
+    // and its end, whatever the outcome. The text is not shown before the end.
+    struct TLoadWatch {
+        std::function<void(const std::string& path, std::uint64_t size)> Started;
+        std::function<bool(std::uint64_t bytesRead)> Read;
+        std::function<void()> Ended;
+    };
+    TLoadWatch LoadWatch;
+    // The last LoadFromFile's file size as it was opened and the bytes read: they differ when
+    // another program wrote the file meanwhile, and the text is the file as it was read.
+    struct TLoadSizes {
+        std::uint64_t Opened = 0;
+        std::uint64_t Read = 0;
+        bool ChangedWhileRead() const { return Opened != Read; }
+    };
+    TLoadSizes LastLoadSizes() const { return LastLoad; }
+
 private:
+    TLoadSizes LastLoad;
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     enum class TLoadedForm { File, OwnCopy };
     TLineEndStyle Load(const std::string& path, TLoadedForm form);

@@ -13,9 +13,15 @@ namespace {
 constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int PipeEnds[2] = {-1, -1};
 struct sigaction PreviousActions[std::size(HandledSignals)];
+volatile std::sig_atomic_t SignalsSeen = 0;
+volatile std::sig_atomic_t StatusOnceKept = -1; // the exit status once the texts are safe
 
-// Async-signal-safe: one write of one byte, errno left as it was.
+// Async-signal-safe: one write of one byte, errno left as it was; or, for a further signal once
+// the texts are safe, the end of the process.
 void NoteSignal(int signalNumber) {
+    SignalsSeen = SignalsSeen + 1;
+    if (SignalsSeen > 1 && StatusOnceKept >= 0)
+        ::_exit(StatusOnceKept);
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(PipeEnds[1], &byte, 1);
@@ -29,6 +35,8 @@ TSessionEndSignals::TSessionEndSignals(QObject* parent) : QObject(parent) {
         throw std::logic_error("TSessionEndSignals: only one per process");
     if (::pipe2(PipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("TSessionEndSignals: no pipe");
+    SignalsSeen = 0;
+    StatusOnceKept = -1;
     Notifier = new QSocketNotifier(PipeEnds[0], QSocketNotifier::Read, this);
     connect(Notifier, &QSocketNotifier::activated, this, [this] { ReadPipe(); });
     struct sigaction action {};
@@ -46,6 +54,13 @@ TSessionEndSignals::~TSessionEndSignals() {
     ::close(PipeEnds[0]);
     ::close(PipeEnds[1]);
     PipeEnds[0] = PipeEnds[1] = -1;
+    StatusOnceKept = -1;
+}
+
+void TSessionEndSignals::TextsKept(int exitStatus) {
+    StatusOnceKept = exitStatus;
+    if (SignalsSeen > 1)
+        ::_exit(exitStatus);
 }
 
 void TSessionEndSignals::ReadPipe() {

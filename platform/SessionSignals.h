@@ -19,6 +19,11 @@ public:
     // Called once, from the message loop, with the number of the first signal that arrived.
     std::function<void(int signalNumber)> OnSessionEnd;
 
+    // The end of the session has kept what it could of the texts; exitStatus tells whether all
+    // (0) or not (1). A second signal, from now on or one that came already, ends the process at
+    // once with that status: whoever sends it will not wait for the rest (the settings).
+    void TextsKept(int exitStatus);
+
 private:
     void ReadPipe();
 

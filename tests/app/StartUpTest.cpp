@@ -321,7 +321,9 @@ TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesi
     Type("still typing");
     EXPECT_EQ(form->PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QApplication::exec(), 0) << "every modified text was kept, beside the folder";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(messages.size(), 1u);
     const std::string standIn = form->Recovery().Folder();
     form.reset();
@@ -333,6 +335,33 @@ TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesi
             kept.push_back(text->Text);
     EXPECT_EQ(kept, std::vector<std::string>{"still typing"});
     EXPECT_TRUE(fs::exists(ConfigDir + "/Quilet16.ini"));
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// At a signal nobody may be asked: settings that cannot be written are told on stderr, the
+// texts are kept all the same, and the window's end does not try again.
+TEST_F(StartUpTest, SettingsThatCannotBeWrittenAtASignalGoToStderrWithoutAMessageBox) {
+    fs::create_directories(ConfigDir + "/Quilet16.ini"); // in the way of the settings file
+    int statuses = 0, kept = -1;
+    TSessionEndSignals sessionEnd;
+    auto form = StartShown({});
+    sessionEnd.OnSessionEnd = [&form](int) { form->EndSessionBySignal(); };
+    form->OnTextsKept = [&](int status) {
+        ++statuses;
+        kept = status;
+        EXPECT_EQ(Kept(), (std::vector<TRecoveredText>{{"", "typed"}})) << "before the settings";
+    };
+    Type("typed");
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QApplication::exec(), 0);
+    form.reset();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "quillet: Unable to write to " + ConfigDir + "/Quilet16.ini\n");
+    EXPECT_TRUE(Reports.empty()) << Reports.front();
+    EXPECT_EQ(statuses, 1);
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(Kept(), (std::vector<TRecoveredText>{{"", "typed"}}));
     EXPECT_TRUE(TemporaryFiles().empty());
 }
 

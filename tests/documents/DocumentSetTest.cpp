@@ -13,6 +13,11 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -307,6 +312,52 @@ TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {
     Set->FreeAll();
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(Set->CurrentDoc(), nullptr);
+}
+
+// Another program writes the file while it is being read (here: after its first block). A file
+// that grew or shrank gives the text as read, with a message, and saving it asks first; one that
+// was deleted is not opened.
+TEST_F(DocumentSetTest, AFileChangedWhileItIsReadGivesTheTextAsRead) {
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string& name)> Meanwhile;
+        std::optional<std::string> Text; // none: not opened
+    };
+    const std::string block(1 << 20, 'a');
+    const TCase cases[] = {
+        {"grew", [](const std::string& name) { std::ofstream(name, std::ios::app) << "more"; },
+         block + block + "more"},
+        {"shrank", [](const std::string& name) { fs::resize_file(name, 1 << 20); }, block},
+        {"vanished", [](const std::string& name) { fs::remove(name); }, std::nullopt},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        Errors.clear();
+        Reports.clear();
+        const std::string name = WriteFixture("growing.txt", block + block);
+        bool done = false;
+        Memo.LoadWatch.Read = [&](std::uint64_t) {
+            if (!std::exchange(done, true))
+                testCase.Meanwhile(name);
+            return true;
+        };
+        Set->OpenFile(name);
+        Memo.LoadWatch = {};
+        if (!testCase.Text) {
+            EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + name});
+            EXPECT_EQ(Memo.CharCount(), 0);
+            EXPECT_TRUE(Errors.empty());
+            continue;
+        }
+        EXPECT_TRUE(Memo.Text() == *testCase.Text) << Memo.CharCount() << " bytes";
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0].toStdString(),
+                  name + " was changed by another program while it was being read.\rThe text "
+                         "shows it as it was read; saving it asks before replacing the file.");
+        EXPECT_TRUE(Set->CurrentDoc()->ChangedOnDisk());
+        EXPECT_TRUE(Reports.empty());
+        Set->FreeAll();
+    }
 }
 
 // A batch of names opens as the names one by one would: a file open already (under its own name,

@@ -12,6 +12,7 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/VkTab.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <QProcess>
@@ -1430,6 +1431,35 @@ TEST_F(FileCommandsTest, ADroppedTextNeedsNoTemporaryCopy) {
     EXPECT_TRUE(canClose);
     EXPECT_EQ(Asked.size(), 1u);
     EXPECT_EQ(ReadBytes(name), "disk");
+}
+
+// A large text is read from its file again when its tab is entered. When memory runs out then,
+// the tab shows an empty text, and what is typed into it does not replace the file unasked.
+TEST_F(FileCommandsTest, ATabSwitchReloadThatRunsOutOfMemoryNeverReplacesTheFileUnasked) {
+    if (!MemoryLimitsTestable)
+        GTEST_SKIP() << "memory limits under a sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string content;
+    for (int line = 0; line < 8'000'000; ++line)
+        content += "ab\n";
+    const std::string big = WriteFixture("big.txt", content);
+    enum { Asked = 0, Replaced = 1, Partial = 2, NoError = 3 };
+    const auto enterUnderTheLimit = [&] {
+        Set->OpenFile(big);
+        Tabs.ChangeTab(0); // the untitled text; big.txt is not kept in a temporary file
+        LimitAddressSpaceGrowth(16 << 20);
+        Tabs.ChangeTab(1);
+        if (Reports.empty())
+            std::_Exit(NoError);
+        if (Memo.CharCount() != 0)
+            std::_Exit(Partial);
+        Type("typed");
+        Answers = {mrNo};
+        Run([this] { Commands->ItemSaveClick(); });
+        // No room left to read the file back: its size tells.
+        std::_Exit(Answers.empty() && fs::file_size(big) == content.size() ? Asked : Replaced);
+    };
+    EXPECT_EXIT(enterUnderTheLimit(), testing::ExitedWithCode(Asked), "");
 }
 
 } // namespace

@@ -49,9 +49,10 @@ e2e_start_window_manager() {
     e2e_fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
-# Starts the editor with the given arguments and waits for its main window.
+# Starts the editor with the given arguments and waits for its main window. A command in
+# E2E_WRAPPER (say, prlimit with its options) runs the editor.
 e2e_run_editor() {
-    "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
+    ${E2E_WRAPPER:-} "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
     WINDOW=""
     for _ in $(seq 100); do
@@ -77,6 +78,26 @@ e2e_focus_found() {
     [ -n "$found" ] || e2e_fail "$message"
     xdotool windowfocus "$found" 2>/dev/null || true
     sleep 0.3
+}
+
+# Waits until the texts named at the start have loaded. A load that takes long shows the busy
+# dialog soon after the window; the window takes input again once the dialog has gone.
+e2e_wait_load() {
+    local shown=""
+    for _ in $(seq 25); do
+        shown=$(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name '^Busy' 2>/dev/null | head -n 1) || true
+        [ -n "$shown" ] && break
+        sleep 0.1
+    done
+    [ -n "$shown" ] || return 0
+    for _ in $(seq 900); do
+        if ! xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name '^Busy' >/dev/null 2>&1; then
+            e2e_refocus
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the load did not end within 90 s"
 }
 
 # Waits until a window whose title matches the pattern is shown, and gives it the keyboard focus.
@@ -194,12 +215,13 @@ e2e_exit_editor() {
 # Sends a signal to the editor and waits until it has ended; fails when it still runs after 10 s.
 # The exit status is left in E2E_STATUS.
 e2e_end_by_signal() {
+    local seconds=${2:-10}
     kill "-$1" "$EDITOR_PID"
-    for _ in $(seq 100); do
+    for _ in $(seq $((seconds * 10))); do
         kill -0 "$EDITOR_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs 10 s after SIG$1"
+    kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs $seconds s after SIG$1"
     E2E_STATUS=0
     wait "$EDITOR_PID" || E2E_STATUS=$?
     EDITOR_PID=""

@@ -7,6 +7,7 @@ e2e_start "$1"
 awk 'BEGIN { for (i = 0; i < 10000000; ++i) printf "\tline %d\r\n", i }' > tabs.txt
 
 e2e_run_editor tabs.txt
+e2e_wait_load
 e2e_keys alt+c t
 e2e_wait_window "^Tab Size"
 e2e_keys Return

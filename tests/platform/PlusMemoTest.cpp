@@ -1,6 +1,7 @@
 // The edit control: byte-exact loading and saving, CR LF positions, signed selections, lines.
 #include "platform/PlusMemo.h"
 #include "platform/Errors.h"
+#include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -126,6 +127,55 @@ TEST_F(PlusMemoTest, LoadingAFileThatCannotBeReadRaisesAndLeavesTheControlEmpty)
             EXPECT_EQ(std::string(error.what()), "Cannot open file " + name);
         }
         EXPECT_EQ(Memo.CharCount(), 0);
+    }
+}
+
+// Under a memory limit, the control either refuses the room for the text or, for a file whose
+// lone LFs make the text grow beyond the room, runs out half-way. Neither may leave a text cut
+// short: the load fails with the reason and the control is empty and unmodified. Each case runs
+// in a process of its own, which the limit cannot outlive.
+TEST_F(PlusMemoTest, ALoadThatRunsOutOfMemoryFailsAndLeavesNoPartOfTheText) {
+    if (!MemoryLimitsTestable)
+        GTEST_SKIP() << "memory limits under a sanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct TCase {
+        const char* Name;
+        std::string Line;
+        std::uint64_t Lines;
+        std::uint64_t Room; // address space allowed beyond what is in use
+    };
+    const TCase cases[] = {
+        {"no room at all", "x\r\n", 20'000'000, 16 << 20},
+        {"room for the file, not for the grown text", "ab\n", 16'000'000, 80 << 20},
+    };
+    enum { NoPartOfIt = 0, TextShown = 1, OtherError = 2, WrongMessage = 3 };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        std::string content;
+        content.reserve(testCase.Line.size() * testCase.Lines);
+        for (std::uint64_t line = 0; line < testCase.Lines; ++line)
+            content += testCase.Line;
+        const std::string name = WriteFixture("big.txt", content);
+        content = std::string();
+        const auto loadUnderTheLimit = [&] {
+            Memo.SetText("old");
+            LimitAddressSpaceGrowth(testCase.Room);
+            int outcome = TextShown;
+            try {
+                Memo.LoadFromFile(name);
+            } catch (const EFileError& error) {
+                outcome = std::string(error.what()) == "Cannot open file " + name +
+                                                           ": not enough memory to hold the text"
+                              ? NoPartOfIt
+                              : WrongMessage;
+            } catch (...) {
+                outcome = OtherError;
+            }
+            if (outcome == NoPartOfIt && (Memo.CharCount() != 0 || Memo.Modified()))
+                outcome = TextShown;
+            std::_Exit(outcome);
+        };
+        EXPECT_EXIT(loadUnderTheLimit(), testing::ExitedWithCode(NoPartOfIt), "");
     }
 }
 

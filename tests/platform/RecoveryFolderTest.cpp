@@ -319,4 +319,38 @@ TEST(SessionEndSignalsTest, FirstSignalArrivesOnceThroughTheLoopAndDefaultsComeB
     }
 }
 
+// Once the texts are kept, a further signal ends the process at once with their status; one
+// that came while they were being kept ends it as soon as they are; a single one ends nothing.
+TEST(SessionEndSignalsDeathTest, ASecondSignalEndsTheProcessOnceTheTextsAreKept) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TSessionEndSignals sessionEnd;
+            std::raise(SIGTERM);
+            sessionEnd.TextsKept(1);
+            std::raise(SIGINT);
+            std::_Exit(7);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            TSessionEndSignals sessionEnd;
+            std::raise(SIGTERM);
+            std::raise(SIGHUP);
+            QTest::qWait(20);
+            sessionEnd.TextsKept(0);
+            std::_Exit(7);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            TSessionEndSignals sessionEnd;
+            std::raise(SIGTERM);
+            sessionEnd.TextsKept(1);
+            QTest::qWait(20);
+            std::_Exit(7);
+        },
+        testing::ExitedWithCode(7), "");
+}
+
 } // namespace
