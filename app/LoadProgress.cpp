@@ -1,8 +1,8 @@
 // The busy dialog of a long load: when it shows, what it shows, and its Abort.
 #include "app/LoadProgress.h"
 
-#include "dialogs/SomeStr.h"
-#include "messenger/Mesngr.h"
+#include "dialogs/NamedStrings.h"
+#include "messenger/Messenger.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"

@@ -3,13 +3,13 @@
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/HandOverQueue.h"
-#include "app/QL16Main.h"
+#include "app/MainWindow.h"
 #include "platform/ConfigFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/InstanceChannel.h"
 #include "platform/SessionSignals.h"
 #include "platform/WindowActivation.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <QApplication>
 #include <cstdio>

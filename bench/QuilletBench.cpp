@@ -1,7 +1,7 @@
 // Benchmarks of the edit control, the document set, find and replace, the conversions and typing
 // while a recovery copy is written, each against a tool (or typing with no copy being written)
 // that does the same work on the same data.
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
@@ -10,7 +10,7 @@
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
 #include "platform/Utf8.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "textcommands/ConversionCommands.h"
 
 #include <QApplication>

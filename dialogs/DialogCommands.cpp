@@ -2,7 +2,7 @@
 #include "dialogs/DialogCommands.h"
 
 #include "dialogs/About.h"
-#include "dialogs/FiltEdit.h"
+#include "dialogs/FilterEditor.h"
 #include "dialogs/Readme.h"
 #include "platform/TopMostPause.h"
 

@@ -1,7 +1,7 @@
 // The shared look of the secondary dialogs.
 #include "dialogs/DialogLook.h"
 
-#include "messenger/MesngrPictures.h"
+#include "messenger/MessengerPictures.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 // The shared look of the secondary dialogs: their fonts, button glyphs and place on the screen.
 #pragma once
 
-#include "messenger/MesngrTypes.h"
+#include "messenger/MessengerTypes.h"
 
 #include <QFont>
 #include <QString>

@@ -1,14 +1,14 @@
 // Opening, creating, discarding and switching texts.
 #include "documents/DocumentSet.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/RecoveryRules.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <map>
 #include <memory>

@@ -2,10 +2,10 @@
 // close query and the reopen handler, with the steps they share.
 #include "documents/FileCommands.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
-#include "documents/ReOpen.h"
-#include "messenger/Mesngr.h"
+#include "documents/ReopenMenu.h"
+#include "messenger/Messenger.h"
 #include "platform/Errors.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -14,7 +14,7 @@
 #include "platform/Readings.h"
 #include "platform/TempFiles.h"
 #include "platform/TopMostPause.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Offers back the old content that an in-place save kept beside its file when a crash cut it short.
 #include "documents/InterruptedSaves.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryRules.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"

@@ -1,16 +1,16 @@
 // Writing, removing and taking back the copies of modified texts.
 #include "documents/RecoveryKeeper.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryRules.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/RecoveryFolder.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <QCoreApplication>
 #include <QStringList>

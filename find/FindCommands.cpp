@@ -7,7 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

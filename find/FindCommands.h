@@ -2,10 +2,10 @@
 // buttons of the Find and Replace dialog working on the open texts.
 #pragma once
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "find/FindForm.h"
 #include "find/RegexSearch.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,8 +1,8 @@
 // Settings of the find dialogs' messengers.
 #include "find/FindMessengers.h"
 
-#include "messenger/Mesngr.h"
-#include "messenger/MesngrPictures.h"
+#include "messenger/Messenger.h"
+#include "messenger/MessengerPictures.h"
 #include "messenger/StandardMessengers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The message dialogs of the main window: captions, buttons and pictures of each role.
 #include "messenger/StandardMessengers.h"
 
-#include "messenger/MesngrPictures.h"
+#include "messenger/MessengerPictures.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calls them.
 #pragma once
 
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 
 enum TMainWindowMessenger {
     mwmError,     // an expected failure, with the error picture and one "Bummer" button

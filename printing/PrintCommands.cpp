@@ -1,14 +1,14 @@
 // The print commands: where the printed text comes from and which settings the printer takes.
 #include "printing/PrintCommands.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "platform/PlusMemo.h"
 #include "platform/TopMostPause.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSetup.h"
-#include "printing/TxtPrint.h"
-#include "tabstrip/VkTab.h"
+#include "printing/TextPrinter.h"
+#include "tabstrip/TabControl.h"
 
 TPrintCommands::TPrintCommands(const TPrintCommandParts& parts) : Parts(parts) {}
 

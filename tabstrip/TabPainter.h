@@ -1,9 +1,9 @@
 // Drawing of the band, one tab and the overflow buttons onto the strip's off-screen picture.
 #pragma once
 
+#include "tabstrip/TabControlColors.h"
 #include "tabstrip/TabGeometry.h"
 #include "tabstrip/TabGlyphs.h"
-#include "tabstrip/VkTabColors.h"
 
 #include <QFont>
 #include <QString>

@@ -1,7 +1,7 @@
 // Insert File, Write Block, Append Block, Export Macintosh and Export UNIX.
 #include "textcommands/BlockCommands.h"
 
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/Errors.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"

@@ -2,7 +2,7 @@
 // firing a hook that may be empty.
 #pragma once
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "platform/CharTables.h"
 #include "platform/TopMostPause.h"
 

@@ -3,7 +3,7 @@
 #include "textcommands/ConversionCommands.h"
 
 #include "documents/DocumentSet.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/CharTables.h"
 #include "platform/PlusMemo.h"
 #include "textcommands/CommandSteps.h"

@@ -1,15 +1,15 @@
 // The busy dialog over long loads: Abort in each way a text is loaded, and nothing for a quick
 // load.
 #include "app/LoadProgress.h"
-#include "app/QL16Main.h"
+#include "app/MainWindow.h"
 #include "documents/DocumentSet.h"
 #include "documents/FileCommands.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryRules.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAction>

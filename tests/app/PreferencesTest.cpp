@@ -1,5 +1,5 @@
 // The Preferences dialog: working copy, previews, the tab size box, the header cut, status texts.
-#include "app/QLPrefs.h"
+#include "app/PreferencesDialog.h"
 #include "platform/PlusMemo.h"
 #include "tests/support/TestFolder.h"
 

@@ -2,16 +2,16 @@
 // copies of modified texts kept for the next start, and how the editor names itself.
 #include "app/AppIdentity.h"
 #include "app/MainStatusBar.h"
-#include "app/QL16Main.h"
+#include "app/MainWindow.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryKeeper.h"
 #include "documents/RecoveryRules.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
 #include "platform/SessionSignals.h"
-#include "tabstrip/VkTab.h"
-#include "tabstrip/VkTabColors.h"
+#include "tabstrip/TabControl.h"
+#include "tabstrip/TabControlColors.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAbstractScrollArea>

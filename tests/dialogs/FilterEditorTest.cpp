@@ -1,7 +1,7 @@
 // The filter editor: its table, Add and Delete, moving rows, the cell editors, and the Filters
 // command's OK and Cancel paths through the answered modal run.
+#include "dialogs/FilterEditor.h"
 #include "dialogs/DialogCommands.h"
-#include "dialogs/FiltEdit.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,11 +1,11 @@
 // Switching texts between the edit control, their files and their temporary files.
 #include "documents/DocumentSet.h"
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 

@@ -1,13 +1,13 @@
 // The start-up offer of old contents that in-place saves of ended editors kept beside their files.
 #include "documents/InterruptedSaves.h"
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/TestFolder.h"
 
 #include <deque>

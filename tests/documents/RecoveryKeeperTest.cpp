@@ -1,17 +1,17 @@
 // Copies of modified texts in the recovery folder: when they are written and removed, and how the
 // texts of an ended session come back; on real files.
 #include "documents/RecoveryKeeper.h"
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "documents/RecoveryRules.h"
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "platform/RecoveryFolder.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 

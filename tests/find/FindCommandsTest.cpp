@@ -1,6 +1,6 @@
 // The find commands on real tabs, documents and edit control, with answered message dialogs.
 #include "find/FindCommands.h"
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
@@ -8,7 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/TestFolder.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // The message window's layout arithmetic, the measuring of its text and the glyph placement.
-#include "messenger/MesngrLayout.h"
+#include "messenger/MessengerLayout.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <QFontMetrics>

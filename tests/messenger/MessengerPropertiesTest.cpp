@@ -1,5 +1,5 @@
 // The message dialog's properties: defaults, button kinds, picture rules, fonts and assignment.
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Modal and modeless runs of the message dialog: results, the input box, the gauge, keys and
 // clicks.
-#include "messenger/Mesngr.h"
+#include "messenger/Messenger.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <QApplication>

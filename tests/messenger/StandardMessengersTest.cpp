@@ -1,6 +1,6 @@
 // The main window's message dialog roles and the pictures drawn for the message dialogs.
 #include "messenger/StandardMessengers.h"
-#include "messenger/MesngrPictures.h"
+#include "messenger/MessengerPictures.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <gtest/gtest.h>

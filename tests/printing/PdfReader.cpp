@@ -1,7 +1,7 @@
 // pdftotext runs for the print tests.
 #include "tests/printing/PdfReader.h"
 
-#include "printing/TxtPrint.h"
+#include "printing/TextPrinter.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -1,14 +1,14 @@
 // The print commands on real documents, printed to PDF files and read back.
 #include "printing/PrintCommands.h"
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "printing/PrinterSetup.h"
-#include "printing/TxtPrint.h"
-#include "tabstrip/VkTab.h"
+#include "printing/TextPrinter.h"
+#include "tabstrip/TabControl.h"
 #include "tests/printing/PdfReader.h"
 #include "tests/support/TestFolder.h"
 

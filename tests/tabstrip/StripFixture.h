@@ -1,7 +1,7 @@
 // A strip with named tabs and a record of its change events, shared by the strip tests.
 #pragma once
 
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 
 #include <QFont>
 #include <QStringList>

@@ -2,13 +2,13 @@
 // message dialogs and file dialogs that keep every question in order.
 #pragma once
 
-#include "dialogs/SomeStr.h"
+#include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileDialogs.h"
 #include "platform/PlusMemo.h"
-#include "tabstrip/VkTab.h"
+#include "tabstrip/TabControl.h"
 #include "tests/support/TestFolder.h"
 
 #include <deque>
