@@ -30,7 +30,7 @@ TDocumentSet::~TDocumentSet() {
 }
 
 TQuilletText* TDocumentSet::DocumentOf(int index) const {
-    return static_cast<TQuilletText*>(Tabs.Items(index)->Data());
+    return Tabs.Items(index)->Data();
 }
 
 bool TDocumentSet::ActiveTextModified() const {
@@ -63,11 +63,13 @@ void TDocumentSet::SetCurrentCharSet(TCharSet charSet) {
     Memo.SetCharSet(charSet);
 }
 
-TVkTab* TDocumentSet::AddTab(TQuilletText* document, const QString& caption, const QString& hint) {
+TVkTab* TDocumentSet::AddTab(std::unique_ptr<TQuilletText> document, const QString& caption,
+                             const QString& hint) {
     auto* tab = new TVkTab(&Tabs);
     tab->SetCaption(caption);
     tab->SetHint(hint);
-    tab->SetData(document);
+    tab->SetData(document.get());
+    Documents.emplace(document.get(), std::move(document));
     return tab;
 }
 
@@ -83,10 +85,10 @@ void TDocumentSet::ReportChangeWhileLoading(const std::string& fileName) {
 }
 
 TVkTab* TDocumentSet::NewUntitledText() {
-    auto* document = new TQuilletText(Settings.DefaultFont);
+    auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
     document->InTemp = true;
     const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
-    return AddTab(document, untitled, untitled);
+    return AddTab(std::move(document), untitled, untitled);
 }
 
 int TDocumentSet::IndexOfOpenFile(const std::string& name) const {
@@ -153,10 +155,10 @@ void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
     TVkTab* made = nullptr; // a tab for a file that is read now
     if (index < 0) {
-        auto* document = new TQuilletText(Settings.DefaultFont);
+        auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = name;
         document->InTemp = !exists;
-        TVkTab* tab = AddTab(document, QString(), QString());
+        TVkTab* tab = AddTab(std::move(document), QString(), QString());
         ShowFileNameOnTab(*tab, name);
         index = tab->Index();
         if (exists)
@@ -178,7 +180,7 @@ void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
         FreeTab(made);
         throw EAbort();
     }
-    Current = static_cast<TQuilletText*>(Tabs.ActiveData());
+    Current = Tabs.ActiveData();
     if (Current && OnFileOpened)
         OnFileOpened(Current->FileName);
 }
@@ -213,11 +215,11 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
         document->FileName = fileName;
         FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
-        tab = AddTab(document.release(), untitled, untitled);
+        tab = AddTab(std::move(document), untitled, untitled);
         if (!fileName.empty())
             ShowFileNameOnTab(*tab, fileName);
     }
-    auto* document = static_cast<TQuilletText*>(tab->Data());
+    TQuilletText* document = tab->Data();
     // The recovered text's changes were made to the file as the lost text last loaded or saved
     // it: a change since then is another program's, and Save asks before it replaces it. A
     // copy that did not keep the stamp can only be measured against the file as it is now.
@@ -242,12 +244,12 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
 }
 
 void TDocumentSet::FreeTab(TVkTab* tab) {
-    auto* document = static_cast<TQuilletText*>(tab->Data());
+    const auto owned = Documents.find(tab->Data());
     if (OnDocumentFreed)
-        OnDocumentFreed(*document);
-    if (Current == document)
+        OnDocumentFreed(*owned->second);
+    if (Current == owned->first)
         Current = nullptr;
-    delete document;
+    Documents.erase(owned);
     delete tab;
 }
 
@@ -297,7 +299,7 @@ void TDocumentSet::TabsChange(TVkTabControl*, int) {
 
 void TDocumentSet::EnterActiveText() {
     Ready = false;
-    Current = static_cast<TQuilletText*>(Tabs.ActiveData());
+    Current = Tabs.ActiveData();
     if (!Current) {
         Memo.Clear();
         Ready = true;

@@ -6,8 +6,10 @@
 
 #include <QFont>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TPlusMemo;
@@ -78,7 +80,8 @@ public:
     // afterwards.
     TVkTab* AddRecoveredText(const std::string& fileName, std::string_view text,
                              const TFileFacts& facts);
-    // Frees a tab's document, then the tab; clears CurrentDoc when it was that document.
+    // Frees a tab of this set's: its document, then the tab; clears CurrentDoc when it was that
+    // document.
     void FreeTab(TVkTab* tab);
     void FreeAll();
     // A tab of a file shows the file name part as its caption and the whole name as its hint.
@@ -103,7 +106,9 @@ public:
     std::function<void(const TQuilletText& document)> OnDocumentFreed;
 
 private:
-    TVkTab* AddTab(TQuilletText* document, const QString& caption, const QString& hint);
+    // A new tab at the end carrying the document, which the set keeps until the tab is freed.
+    TVkTab* AddTab(std::unique_ptr<TQuilletText> document, const QString& caption,
+                   const QString& hint);
     void EnterActiveText();
     int IndexOfOpenFile(const std::string& name) const;
     struct TOpenFiles;
@@ -112,6 +117,8 @@ private:
     TVkTabControl& Tabs;
     TPlusMemo& Memo;
     const TSomeStrings& Strings;
+    // Every document of a tab; the tabs carry them, the set owns them.
+    std::unordered_map<const TQuilletText*, std::unique_ptr<TQuilletText>> Documents;
     TQuilletText* Current = nullptr;
     bool Ready = true;
     bool SwitchRefused = false;       // set when the leave step refused the last switch
@@ -119,6 +126,6 @@ private:
     // The active text whose load the user stopped: the control holds nothing of it, so leaving
     // it keeps nothing.
     const TQuilletText* Unloaded = nullptr;
-    const void* Stopped = nullptr; // the last text whose load the user stopped
-    bool GoingBack = false;        // the switch back after a stopped load is running
+    const TQuilletText* Stopped = nullptr; // the last text whose load the user stopped
+    bool GoingBack = false;                // the switch back after a stopped load is running
 };

@@ -110,7 +110,7 @@ TFileCommands::TFileCommands(const TFileCommandParts& parts, const TFileCommandS
     : Parts(parts), State(state) {}
 
 TQuilletText* TFileCommands::ActiveDocument() const {
-    return static_cast<TQuilletText*>(Parts.Tabs.ActiveData());
+    return Parts.Tabs.ActiveData();
 }
 
 TKeepLineEnds TFileCommands::KeepLineEnds() const {

@@ -331,7 +331,7 @@ void TRecoveryKeeper::OfferLeftTexts(TMessenger& question) {
                     recovered.push_back(tab);
                     // The old copy holds exactly this text: it becomes this session's copy by
                     // a rename, so there is no moment without one.
-                    const auto& document = *static_cast<const TQuilletText*>(tab->Data());
+                    const TQuilletText& document = *tab->Data();
                     TEntry& entry = EntryOf(document);
                     CopyFolder->TakeOver(ended.GoodTexts[index], NameOf(entry));
                     entry.Dirty = false;

@@ -81,7 +81,7 @@ void TVkTabControl::SetActiveTab(TVkTab* tab) {
     SetActiveIndex(tab->Index());
 }
 
-void* TVkTabControl::ActiveData() const {
+TQuilletText* TVkTabControl::ActiveData() const {
     const TVkTab* tab = ActiveTab();
     return tab ? tab->Data() : nullptr;
 }

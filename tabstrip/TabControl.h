@@ -19,6 +19,9 @@
 #include <vector>
 
 class TVkTab;
+// The host's document a tab carries. The strip only names the type: it never reads, copies or
+// frees one, and needs no definition of it.
+class TQuilletText;
 
 // A row of tabs, one of which may be active. Every switch the user causes goes through
 // ChangeTab, which asks OnChanging and then tells OnChange; SetActiveIndex and the other
@@ -42,7 +45,7 @@ public:
     TVkTab* ActiveTab() const;
     // Null clears the active tab; a tab of another strip or of none raises EInvalidOperation.
     void SetActiveTab(TVkTab* tab);
-    void* ActiveData() const;
+    TQuilletText* ActiveData() const;
     // The user-level switch: OnChanging (which may veto), SetActiveIndex, OnChange. Nothing
     // at all when NewTab already is the active position.
     virtual void ChangeTab(int NewTab);
@@ -246,9 +249,9 @@ public:
     // Hint "tooltip|status text", or shown whole; when empty the strip's HintDefault is used.
     QString Hint() const { return HintText; }
     void SetHint(const QString& hint, THintForm form = THintForm::Split);
-    // The host's object for this tab; never read, copied or freed by the strip.
-    void* Data() const { return HostData; }
-    void SetData(void* data) { HostData = data; }
+    // The host's document for this tab; never read, copied or freed by the strip.
+    TQuilletText* Data() const { return HostData; }
+    void SetData(TQuilletText* data) { HostData = data; }
     // Position in the strip, -1 without one. Setting moves the tab in front of the tab at
     // index (Count moves it to the end); EListError outside 0..Count.
     int Index() const;
@@ -277,7 +280,7 @@ private:
     int CaptionWidth = -1; // in the strip's font; -1 until measured
     QString HintText;
     THintForm HintShape = THintForm::Split;
-    void* HostData = nullptr;
+    TQuilletText* HostData = nullptr;
     TVkTabControl* Owner = nullptr;
     TVkTabColors* TabColors;
     int Image = -1;

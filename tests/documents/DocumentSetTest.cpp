@@ -1,6 +1,7 @@
 // Switching texts between the edit control, their files and their temporary files.
 #include "documents/DocumentSet.h"
 #include "dialogs/NamedStrings.h"
+#include "documents/RecoveryRules.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -312,6 +314,44 @@ TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {
     Set->FreeAll();
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(Set->CurrentDoc(), nullptr);
+}
+
+// The set owns every document, whichever way its tab was made: closing a tab frees its document
+// once and takes only that temporary file; the set takes the rest with it when it goes.
+TEST_F(DocumentSetTest, EachDocumentIsFreedOnceWithItsOwnTab) {
+    std::map<std::string, int> freed; // temporary file -> times its document was freed
+    Set->OnDocumentFreed = [&freed](const TQuilletText& document) {
+        ++freed[document.TempFileName];
+    };
+    Set->OpenFile(WriteFixture("a.txt", "a"));
+    TVkTab* untitled = Set->NewUntitledText();
+    Set->AddRecoveredText("", "recovered", TFileFacts{});
+    Set->OpenFile("missing.txt");
+    std::vector<std::string> temporary;
+    for (const TQuilletText* document : Set->AllDocuments())
+        temporary.push_back(document->TempFileName);
+    ASSERT_EQ(temporary.size(), 4u);
+    ASSERT_EQ(Set->CurrentDoc(), Set->DocumentOf(3));
+
+    Set->FreeTab(untitled);
+    EXPECT_EQ(freed, (std::map<std::string, int>{{temporary[1], 1}}));
+    for (std::size_t index = 0; index < temporary.size(); ++index)
+        EXPECT_EQ(fs::exists(temporary[index]), index != 1) << temporary[index];
+    EXPECT_NE(Set->CurrentDoc(), nullptr);
+
+    Set->FreeTab(Tabs.ActiveTab());
+    EXPECT_EQ(Set->CurrentDoc(), nullptr);
+    EXPECT_EQ(freed.size(), 2u);
+    EXPECT_FALSE(fs::exists(temporary[3]));
+    EXPECT_EQ(Tabs.Count(), 2);
+
+    Set.reset();
+    EXPECT_EQ(Tabs.Count(), 0);
+    EXPECT_TRUE(TemporaryFiles().empty());
+    std::map<std::string, int> once;
+    for (const std::string& name : temporary)
+        once[name] = 1;
+    EXPECT_EQ(freed, once);
 }
 
 // Another program writes the file while it is being read (here: after its first block). A file

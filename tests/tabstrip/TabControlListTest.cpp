@@ -3,6 +3,13 @@
 
 #include "platform/Errors.h"
 
+// The strip carries the host's document without knowing it; this program has no documents, so
+// a stand-in of that name shows what the strip does with one.
+class TQuilletText {
+public:
+    int Marker = 5;
+};
+
 namespace {
 
 using VkTabListTest = TStripFixture;
@@ -127,7 +134,7 @@ TEST_F(VkTabListTest, RemovingTabsKeepsASensibleActiveTab) {
 
 TEST_F(VkTabListTest, RemovingTheOnlyTabLeavesNoActiveTab) {
     TVkTab* tab = AddTab("A");
-    int data = 5;
+    TQuilletText data;
     tab->SetData(&data);
     Strip->SetActiveIndex(0);
     EXPECT_EQ(Strip->ActiveData(), &data);
@@ -138,7 +145,7 @@ TEST_F(VkTabListTest, RemovingTheOnlyTabLeavesNoActiveTab) {
     EXPECT_EQ(Strip->ActiveData(), nullptr);
     EXPECT_EQ(Strip->FirstVisible(), -1);
     EXPECT_EQ(Strip->LastVisible(), -1);
-    EXPECT_EQ(data, 5);
+    EXPECT_EQ(data.Marker, 5);
 }
 
 TEST_F(VkTabListTest, MovingTabsWithIndex) {
