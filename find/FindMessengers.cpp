@@ -16,14 +16,8 @@ void SetFindButtons(TMessenger& messenger, std::initializer_list<TButtonSetting>
 } // namespace
 
 void ConfigureFindMessenger(TMessenger& messenger, TFindMessenger role) {
-    const TMessenger defaults;
-    messenger.Assign(defaults);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    messenger.SetFont(font);
-    messenger.ButtonLayout().SetParentFont(true);
+    SetCommonSettings(messenger);
     messenger.ButtonLayout().SetWidth(100);
-    messenger.ButtonLayout().SetHeight(28);
     messenger.SetBitmap(
         TorchPicture(role == fmNotFound || role == fmRegexFault ? tpPlain : tpFromAToB));
     messenger.SetBitmapTransparent(true);

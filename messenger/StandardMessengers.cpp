@@ -5,18 +5,6 @@
 
 namespace {
 
-void SetCommonSettings(TMessenger& messenger) {
-    // Start from the defaults, so that a role never keeps settings of an earlier one.
-    const TMessenger defaults;
-    messenger.Assign(defaults);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    messenger.SetFont(font);
-    messenger.ButtonLayout().SetParentFont(true);
-    messenger.ButtonLayout().SetHeight(28);
-    messenger.SetDialogStyle(bsAutoDetect);
-}
-
 void SetQuestionLook(TMessenger& messenger) {
     messenger.SetBeep(mbConfirmation);
     messenger.SetBitmapType(btConfirmation);
@@ -31,6 +19,18 @@ void SetCustomPicture(TMessenger& messenger, const QImage& picture, int frames, 
 }
 
 } // namespace
+
+void SetCommonSettings(TMessenger& messenger) {
+    // Start from the defaults, so that a role never keeps settings of an earlier one.
+    const TMessenger defaults;
+    messenger.Assign(defaults);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    messenger.SetFont(font);
+    messenger.ButtonLayout().SetParentFont(true);
+    messenger.ButtonLayout().SetHeight(28);
+    messenger.SetDialogStyle(bsAutoDetect);
+}
 
 void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings) {
     int index = 1;

@@ -25,6 +25,10 @@ struct TButtonSetting {
     const char* Hint = "";
 };
 
+// Resets `messenger` to the defaults and sets what every dialog of the editor shares: font,
+// button height, dialog style.
+void SetCommonSettings(TMessenger& messenger);
+
 // Shows the given buttons, in order, and hides the others.
 void SetButtons(TMessenger& messenger, std::initializer_list<TButtonSetting> settings);
 

@@ -30,39 +30,39 @@ namespace {
 // Largest block handed to one write call (Linux writes at most about 2 GiB at once).
 constexpr std::size_t WriteBlock = std::size_t{1} << 30;
 
-} // namespace
-
-bool WriteAll(int descriptor, std::string_view data) {
+// Hands data to writeBlock(next, count, done) block by block until all of it is written, again
+// after an interrupted call; false with errno set on the first other failure.
+template <typename TWriteBlock> bool WriteInBlocks(std::string_view data, TWriteBlock writeBlock) {
     const char* next = data.data();
     std::size_t left = data.size();
+    off_t done = 0;
     while (left > 0) {
-        const ssize_t written = ::write(descriptor, next, std::min(left, WriteBlock));
+        const ssize_t written = writeBlock(next, std::min(left, WriteBlock), done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         next += written;
+        done += written;
         left -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
+} // namespace
+
+bool WriteAll(int descriptor, std::string_view data) {
+    return WriteInBlocks(data, [descriptor](const char* next, std::size_t count, off_t) {
+        return ::write(descriptor, next, count);
+    });
+}
+
 bool WriteAllAt(int descriptor, std::string_view data, off_t offset) {
-    const char* next = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(descriptor, next, std::min(left, WriteBlock), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        next += written;
-        offset += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return WriteInBlocks(data,
+                         [descriptor, offset](const char* next, std::size_t count, off_t done) {
+                             return ::pwrite(descriptor, next, count, offset + done);
+                         });
 }
 
 bool ReadAllAt(int descriptor, std::string& content) {

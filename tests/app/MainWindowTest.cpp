@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
 
     EXPECT_FALSE(item->isChecked()); // the first text, Windows-1252
     EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "");
-    form.Documents().ItemNextClick();
+    form.Menu.ItemNext->trigger();
     EXPECT_TRUE(item->isChecked());
     EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
     form.PlusMemo->SetSelStart(form.PlusMemo->CharCount());
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, TheStatusLineNamesEveryReadingAndCountsCharacters) {
         EXPECT_EQ(Label(form.StatusBar->LabelSize), text.Size) << text.Reading;
         EXPECT_TRUE(item->isChecked()) << text.Reading;
         EXPECT_EQ(item->isEnabled(), text.Switchable) << text.Reading;
-        form.Documents().ItemNextClick();
+        form.Menu.ItemNext->trigger();
     }
 
     // The marked UTF-8 text read as Windows-1252 and back keeps its mark and its bytes.
@@ -456,7 +456,7 @@ TEST_F(MainWindowTest, SaveAsShowsTheNewNameWhereTheMouseRestsOnTheText) {
     TFileDialogAnswererScope answers([&](const TFileDialog&) {
         return TFileDialogAnswer{{renamed}, 1};
     });
-    form.FileCommands().ItemSaveAsClick();
+    form.Menu.ItemSaveAs->trigger();
     EXPECT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + renamed);
     EXPECT_TRUE(Reports.empty());
 }

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/support/TestFolder.h"
@@ -27,26 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* StandardFilter =
-    "All files|*.*|Text files (*.txt)|*.txt|HTML files (*.htm)|*.htm|INI files (*.ini)|*.ini|"
-    "Batch files (*.bat)|*.bat|Source files (*.c;*.cpp;*.h)|*.c;*.cpp;*.h";
-
-// A question as the user saw it.
-struct TAsked {
-    std::string Caption;
-    std::string Text;
-};
-
-// What a file dialog was showing when it was answered.
-struct TShownDialog {
-    std::string Title;
-    std::string InitialDir;
-    std::string FileName;
-    int FilterIndex;
-    bool TopMostAllowed;
-};
-
-class FileCommandsTest : public TTestFolder {
+class FileCommandsTest : public TTestFolder, protected TDialogAnswers {
 protected:
     void SetUp() override {
         TTestFolder::SetUp();
@@ -74,8 +56,7 @@ protected:
     }
     void TearDown() override {
         ErrorReport::SetHandler(nullptr);
-        EXPECT_TRUE(Answers.empty()) << Answers.size() << " message answers left";
-        EXPECT_TRUE(DialogAnswers.empty()) << DialogAnswers.size() << " dialog answers left";
+        ExpectEveryAnswerTaken();
         Commands.reset();
         Set.reset();
         TTestFolder::TearDown();
@@ -139,7 +120,6 @@ protected:
     TReopenMenu Reopen;
     TMessenger MsgError, MsgSave, MsgOverwrite, MsgRefresh;
     TFileDialog OpenDialog, SaveDialog, MoveDialog;
-    bool TopMostAllowed = true;
     bool Initialised = true;
     std::string LastDir;
     int LastFilter = 1;
@@ -149,42 +129,6 @@ protected:
     int StatusChanges = 0;
     int Namings = 0;
     std::vector<std::string> Reports;
-
-    // Message dialogs are answered in order; every question is kept.
-    std::deque<TModalResult> Answers;
-    std::vector<TAsked> Asked;
-    std::function<void()> WhileAsked; // what another program does during the next question
-    TMessengerAnswererScope MessageAnswers{[this](const TMessengerQuestion& question) {
-        Asked.push_back({question.Caption.toLocal8Bit().toStdString(),
-                         question.Lines.join('\r').toLocal8Bit().toStdString()});
-        if (WhileAsked)
-            std::exchange(WhileAsked, nullptr)();
-        if (Answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << Asked.back().Text;
-            return TMessengerAnswer{mrCancel, std::nullopt};
-        }
-        const TModalResult result = Answers.front();
-        Answers.pop_front();
-        return TMessengerAnswer{result, std::nullopt};
-    }};
-
-    // File dialogs likewise.
-    std::deque<TFileDialogAnswer> DialogAnswers;
-    std::vector<TShownDialog> Shown;
-    std::function<void()> WhileDialogOpen; // what other programs do meanwhile
-    TFileDialogAnswererScope FileAnswers{[this](const TFileDialog& dialog) {
-        Shown.push_back({dialog.Title.toStdString(), dialog.InitialDir, dialog.FileName,
-                         dialog.FilterIndex, TopMostAllowed});
-        if (WhileDialogOpen)
-            WhileDialogOpen();
-        if (DialogAnswers.empty()) {
-            ADD_FAILURE() << "unexpected dialog: " << Shown.back().Title;
-            return TFileDialogAnswer{};
-        }
-        TFileDialogAnswer answer = DialogAnswers.front();
-        DialogAnswers.pop_front();
-        return answer;
-    }};
 };
 
 // --- Save and Save As -------------------------------------------------------------------------
@@ -252,7 +196,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksUntilYesOrDontSave) {
     Type("new");
     // No shows the dialog again with the name chosen last; Yes replaces the file.
     DialogAnswers = {{{PathOf("target")}, 2}, {{PathOf("target")}, 2}};
-    Answers = {mrNo, mrYes};
+    Replies = {mrNo, mrYes};
     Run([&] { Commands->ItemSaveAsClick(); });
     ASSERT_EQ(Shown.size(), 2u);
     EXPECT_EQ(Shown[1].FileName, target);
@@ -266,7 +210,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksUntilYesOrDontSave) {
     const std::string other = WriteFixture("other.txt", "keep me");
     Type(" more");
     DialogAnswers = {{{other}, 2}};
-    Answers = {mrCancel};
+    Replies = {mrCancel};
     bool saved = true;
     Run([&] { saved = Commands->ItemSaveAsClick(); });
     EXPECT_FALSE(saved);
@@ -377,7 +321,7 @@ TEST_F(FileCommandsTest, TargetsWhereNoFileCanBeMadeReportAndKeepTheText) {
         DialogAnswers = {{{testCase.Target}, 1}};
         std::error_code tooLong;
         if (fs::exists(testCase.Target, tooLong))
-            Answers = {mrYes};
+            Replies = {mrYes};
         Run([&] { Commands->ItemSaveAsClick(); });
         EXPECT_EQ(Reports, std::vector<std::string>{testCase.Error});
         EXPECT_EQ(Memo.Text(), "precious");
@@ -468,7 +412,7 @@ TEST_F(FileCommandsTest, SaveAllStoresNamedTextsAndAsksOnceForTheUntitled) {
     Set->Settings.SaveBackup = true;
     const std::string chosen = WriteFixture("chosen", "replaced");
     DialogAnswers = {{{chosen}, 2}, {{chosen}, 2}};
-    Answers = {mrNo, mrYes};
+    Replies = {mrNo, mrYes};
     Run([&] { Commands->ItemSaveAllClick(); });
     ASSERT_EQ(Asked.size(), 2u);
     EXPECT_NE(Asked[0].Text.find("chosen"), std::string::npos) << Asked[0].Text;
@@ -500,7 +444,7 @@ TEST_F(FileCommandsTest, SaveAllReportsAFailedStoreAndGoesOn) {
     Tabs.ChangeTab(1);
     const std::string temp = Set->DocumentOf(1)->TempFileName;
 
-    Answers = {mrCancel};
+    Replies = {mrCancel};
     Run([&] { Commands->ItemSaveAllClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Caption, "Quillet thinks something is wrong...");
@@ -574,7 +518,7 @@ TEST_F(FileCommandsTest, MoveOntoAnotherNameOfTheSameFileKeepsTheFile) {
     // Its own name, and a second name of the same file.
     for (const std::string& target : {name, link}) {
         DialogAnswers = {{{target}, 1}};
-        Answers = {mrYes};
+        Replies = {mrYes};
         Run([&] { Commands->ItemMoveFileClick(); });
         EXPECT_EQ(ReadBytes(name), "after") << target;
         EXPECT_EQ(Set->CurrentDoc()->FileName, target);
@@ -612,7 +556,7 @@ TEST_F(FileCommandsTest, SaveOverAFileChangedByAnotherProgramAsksFirst) {
     OpenAndEdit(name, "my edit");
     WriteFromAnotherProgram(name, "their edit");
 
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Caption, "Replace existing file?");
@@ -625,7 +569,7 @@ TEST_F(FileCommandsTest, SaveOverAFileChangedByAnotherProgramAsksFirst) {
     EXPECT_FALSE(Shown.size());
     EXPECT_TRUE(TopMostAllowed);
 
-    Answers = {mrYes};
+    Replies = {mrYes};
     Run([&] { Commands->ItemSaveClick(); });
     EXPECT_EQ(Asked.size(), 2u);
     EXPECT_EQ(ReadBytes(name), "my edit");
@@ -672,7 +616,7 @@ TEST_F(FileCommandsTest, ChangesOnDiskThatAskBeforeASave) {
         Asked.clear();
         test.Change(name);
         if (test.Asks)
-            Answers = {mrNo};
+            Replies = {mrNo};
         Run([&] { Commands->ItemSaveClick(); });
         EXPECT_EQ(Asked.size(), test.Asks ? 1u : 0u) << test.Why;
         EXPECT_EQ(Set->ActiveTextModified(), test.Asks) << test.Why;
@@ -686,7 +630,7 @@ TEST_F(FileCommandsTest, AFileMadeByAnotherProgramUnderANewTextsNameIsNotReplace
     const std::string name = PathOf("new.txt");
     OpenAndEdit(name, "mine");
     WriteFromAnotherProgram(name, "theirs");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveClick(); });
     EXPECT_EQ(Asked.size(), 1u);
     EXPECT_EQ(ReadBytes(name), "theirs");
@@ -698,7 +642,7 @@ TEST_F(FileCommandsTest, SaveAllAsksForAChangedFileAndGoesOnWithTheOthers) {
     OpenAndEdit(a, "a mine");
     OpenAndEdit(b, "b mine");
     WriteFromAnotherProgram(a, "a theirs");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveAllClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", a));
@@ -709,7 +653,7 @@ TEST_F(FileCommandsTest, SaveAllAsksForAChangedFileAndGoesOnWithTheOthers) {
     Tabs.ChangeTab(1);
     EXPECT_EQ(Memo.Text(), "a mine");
 
-    Answers = {mrYes};
+    Replies = {mrYes};
     Run([&] { Commands->ItemSaveAllClick(); });
     EXPECT_EQ(ReadBytes(a), "a mine");
     EXPECT_FALSE(AnyModified());
@@ -721,8 +665,7 @@ TEST_F(FileCommandsTest, CloseQueryKeepsTheWindowOpenWhenAChangedFileIsKept) {
         Set->Settings.ClosingUnsaved = closingUnsaved;
         OpenAndEdit(name, "mine");
         WriteFromAnotherProgram(name, "theirs");
-        Answers = closingUnsaved == 0 ? std::deque<TModalResult>{mrYes, mrNo}
-                                      : std::deque<TModalResult>{mrNo};
+        Replies = closingUnsaved == 0 ? std::deque<TReply>{mrYes, mrNo} : std::deque<TReply>{mrNo};
         bool canClose = true;
         Run([&] { Commands->FormCloseQuery(canClose); });
         EXPECT_FALSE(canClose) << closingUnsaved;
@@ -739,14 +682,14 @@ TEST_F(FileCommandsTest, CloseKeepsATextWhoseChangedFileIsKept) {
     Set->Settings.ClosingUnsaved = 1;
     OpenAndEdit(name, "mine");
     WriteFromAnotherProgram(name, "theirs");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemCloseClick(); });
     EXPECT_EQ(ActiveCaption(), "c.txt");
     EXPECT_EQ(Memo.Text(), "mine");
     EXPECT_EQ(ReadBytes(name), "theirs");
 
     Set->Settings.ClosingUnsaved = 0;
-    Answers = {mrYes, mrNo};
+    Replies = {mrYes, mrNo};
     Run([&] { Commands->ItemCloseClick(); });
     EXPECT_EQ(ActiveCaption(), "c.txt");
     EXPECT_EQ(ReadBytes(name), "theirs");
@@ -760,7 +703,7 @@ TEST_F(FileCommandsTest, AFileChangedWhileASaveDialogIsOpenIsAskedAbout) {
     // The close query asks for the untitled text's name first; meanwhile the file is changed.
     WhileDialogOpen = [&] { WriteFromAnotherProgram(name, "theirs"); };
     DialogAnswers = {{{PathOf("untitled.txt")}, 1}};
-    Answers = {mrNo};
+    Replies = {mrNo};
     bool canClose = true;
     Run([&] { Commands->FormCloseQuery(canClose); });
     EXPECT_FALSE(canClose);
@@ -781,7 +724,7 @@ TEST_F(FileCommandsTest, ALinkSwappedInAtAQuestionIsNotWrittenThrough) {
         const char* Why;
         std::function<void()> Prepare; // leaves the text to save active and modified
         std::function<void()> Command;
-        std::deque<TModalResult> Answers;
+        std::deque<TReply> Replies;
         bool ErrorInADialog; // Save All shows it in its error dialog, not the error report
     };
     const TCase cases[] = {
@@ -826,7 +769,7 @@ TEST_F(FileCommandsTest, ALinkSwappedInAtAQuestionIsNotWrittenThrough) {
         const std::string before = Set->CurrentDoc()->FileName;
         Reports.clear();
         Asked.clear();
-        Answers = test.Answers;
+        Replies = test.Replies;
         WhileAsked = [&] { LinkFromAnotherProgram(victim, name); };
         Run(test.Command);
         EXPECT_EQ(ReadBytes(victim), "victim");
@@ -907,7 +850,7 @@ TEST_F(FileCommandsTest, ARecoveredTextCountsItsFileAsTheLostTextKnewIt) {
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_TRUE(Asked.empty());
     WriteFromAnotherProgram(name, "changed later");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
@@ -920,7 +863,7 @@ TEST_F(FileCommandsTest, ARecoveredTextAsksBeforeReplacingAFileChangedWhileTheEd
     const std::optional<TFileStamp> loaded = StampOf(name);
     WriteFromAnotherProgram(name, "OTHER");
     Tabs.ChangeTab(Set->AddRecoveredText(name, "recovered", TFileFacts{loaded})->Index());
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("MsgChangedOnDisk", name));
@@ -983,7 +926,7 @@ TEST_F(FileCommandsTest, ActivationAsksOnceBeforeReloadingAModifiedText) {
     const std::string name = WriteFixture("m.txt", "disk");
     OpenAndEdit(name, "mine");
     WriteFromAnotherProgram(name, "theirs");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Caption, "Refresh File from Disk?");
@@ -993,13 +936,13 @@ TEST_F(FileCommandsTest, ActivationAsksOnceBeforeReloadingAModifiedText) {
     // The same change is not asked about again; a save still asks before replacing it.
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_EQ(Asked.size(), 1u);
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemSaveClick(); });
     EXPECT_EQ(Asked.back().Text, Text("MsgChangedOnDisk", name));
 
     // A further change asks again; Yes reloads it.
     WriteFromAnotherProgram(name, "theirs, later");
-    Answers = {mrYes};
+    Replies = {mrYes};
     Run([&] { Commands->CheckActiveFileOnDisk(); });
     EXPECT_EQ(Memo.Text(), "theirs, later");
     EXPECT_FALSE(Set->ActiveTextModified());
@@ -1016,7 +959,7 @@ TEST_F(FileCommandsTest, RefreshReloadsAndAsksOnlyForAModifiedText) {
     EXPECT_EQ(Memo.Text(), "version 2");
 
     Type(" + my changes");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemRefreshClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Caption, "Refresh File from Disk?");
@@ -1028,7 +971,7 @@ TEST_F(FileCommandsTest, RefreshReloadsAndAsksOnlyForAModifiedText) {
     Tabs.ChangeTab(1);
     EXPECT_TRUE(Set->CurrentDoc()->Modified);
     WriteFixture("live.txt", "version 3");
-    Answers = {mrYes};
+    Replies = {mrYes};
     Run([&] { Commands->ItemRefreshClick(); });
     EXPECT_EQ(Memo.Text(), "version 3");
     EXPECT_FALSE(Set->ActiveTextModified());
@@ -1042,7 +985,7 @@ TEST_F(FileCommandsTest, RefreshOfAVanishedOrUnreadableFileChangesNothing) {
     const std::string name = WriteFixture("gone.txt", "was here");
     OpenAndEdit(name, "unsaved work");
     fs::remove(name);
-    Answers = {mrCancel};
+    Replies = {mrCancel};
     Run([&] { Commands->ItemRefreshClick(); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("FileGone", name));
@@ -1051,7 +994,7 @@ TEST_F(FileCommandsTest, RefreshOfAVanishedOrUnreadableFileChangesNothing) {
 
     // A folder in the file's place cannot be read: the error is reported, the text stays.
     fs::create_directory(name);
-    Answers = {mrYes};
+    Replies = {mrYes};
     Run([&] { Commands->ItemRefreshClick(); });
     EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + name});
     EXPECT_EQ(Memo.Text(), "unsaved work");
@@ -1113,7 +1056,7 @@ TEST_F(FileCommandsTest, CloseOfAModifiedTextAsksWhenClosingUnsavedIsZero) {
     for (const TCase& testCase : cases) {
         Asked.clear();
         OpenAndEdit(name, "edited");
-        Answers = {testCase.Answer};
+        Replies = {testCase.Answer};
         Run([&] { Commands->ItemCloseClick(); });
         ASSERT_EQ(Asked.size(), 1u);
         EXPECT_EQ(Asked[0].Caption,
@@ -1132,7 +1075,7 @@ TEST_F(FileCommandsTest, CloseOfAModifiedTextAsksWhenClosingUnsavedIsZero) {
 
     // An untitled text: Yes, then a cancelled Save As keeps it open.
     Type("draft");
-    Answers = {mrYes};
+    Replies = {mrYes};
     DialogAnswers = {{}};
     Run([&] { Commands->ItemCloseClick(); });
     EXPECT_EQ(Asked.back().Text, Text("SaveUntitled"));
@@ -1179,11 +1122,11 @@ TEST_F(FileCommandsTest, CloseAllLeavesOneEmptyUntitledTextUnlessRefused) {
     for (int index = 0; index < Tabs.Count(); ++index)
         temps.push_back(Set->DocumentOf(index)->TempFileName);
 
-    Answers = {mrCancel}; // "&Don't close"
+    Replies = {mrCancel}; // "&Don't close"
     Run([&] { Commands->ItemCloseAllClick(); });
     EXPECT_EQ(Tabs.Count(), 3);
 
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemCloseAllClick(); });
     ASSERT_EQ(Tabs.Count(), 1);
     EXPECT_EQ(ActiveCaption(), "Untitled");
@@ -1204,7 +1147,7 @@ TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedTextWithClosingUnsavedZer
     Set->OpenFile(WriteFixture("c.txt", "unchanged"));
     OpenAndEdit(b, "b edited"); // active, never switched away from
 
-    Answers = {mrYes, mrNo, mrYes};
+    Replies = {mrYes, mrNo, mrYes};
     DialogAnswers = {{{PathOf("named-on-exit")}, 1}};
     bool canClose = false;
     Run([&] { Commands->FormCloseQuery(canClose); });
@@ -1226,7 +1169,7 @@ TEST_F(FileCommandsTest, CloseQueryStopsAtDontCloseAndKeepsWhatItSaved) {
     const std::string b = WriteFixture("b.txt", "b");
     OpenAndEdit(a, "a edited");
     OpenAndEdit(b, "b edited");
-    Answers = {mrYes, mrCancel};
+    Replies = {mrYes, mrCancel};
     bool canClose = true;
     Run([&] { Commands->FormCloseQuery(canClose); });
     EXPECT_FALSE(canClose);
@@ -1236,7 +1179,7 @@ TEST_F(FileCommandsTest, CloseQueryStopsAtDontCloseAndKeepsWhatItSaved) {
     EXPECT_TRUE(Set->ActiveTextModified());
 
     // Asked again, the saved text is not among the questions any more.
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->FormCloseQuery(canClose); });
     EXPECT_TRUE(canClose);
     EXPECT_EQ(Asked.size(), 3u);
@@ -1294,7 +1237,7 @@ TEST_F(FileCommandsTest, CloseQueryRaisesErrSaveWhenAStoreFails) {
 
 TEST_F(FileCommandsTest, CloseQueryStopsWhenTheTemporaryFileCannotBeWritten) {
     Type("stays in the control");
-    Answers = {mrCancel}; // the "ErrTemp" message
+    Replies = {mrCancel}; // the "ErrTemp" message
     bool canClose = true;
     {
         TFileSizeLimit limit(4);
@@ -1342,7 +1285,7 @@ TEST_F(FileCommandsTest, ReopenOpensAnExistingFileAndDropsAVanishedOne) {
     ASSERT_EQ(Tabs.Count(), 1);
     EXPECT_EQ(Memo.Text(), "here");
 
-    Answers = {mrCancel};
+    Replies = {mrCancel};
     Run([&] { Commands->ReopenReopen(&Reopen, gone); });
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, Text("FileGone", gone));
@@ -1414,7 +1357,7 @@ TEST_F(FileCommandsTest, ADroppedTextNeedsNoTemporaryCopy) {
     TFileSizeLimit limit(4); // the temporary folder takes nothing any more
 
     OpenAndEdit(name, "dropped with No");
-    Answers = {mrNo};
+    Replies = {mrNo};
     Run([&] { Commands->ItemCloseClick(); });
     ASSERT_EQ(Asked.size(), 1u); // the save question only, no "ErrTemp"
     EXPECT_EQ(Tabs.Count(), 1);
@@ -1454,10 +1397,10 @@ TEST_F(FileCommandsTest, ATabSwitchReloadThatRunsOutOfMemoryNeverReplacesTheFile
         if (Memo.CharCount() != 0)
             std::_Exit(Partial);
         Type("typed");
-        Answers = {mrNo};
+        Replies = {mrNo};
         Run([this] { Commands->ItemSaveClick(); });
         // No room left to read the file back: its size tells.
-        std::_Exit(Answers.empty() && fs::file_size(big) == content.size() ? Asked : Replaced);
+        std::_Exit(Replies.empty() && fs::file_size(big) == content.size() ? Asked : Replaced);
     };
     EXPECT_EXIT(enterUnderTheLimit(), testing::ExitedWithCode(Asked), "");
 }
@@ -1505,7 +1448,7 @@ TEST_F(FileCommandsTest, EverySavePathWritesTheMarkAndTheTextsOwnForm) {
     Run([&] { Commands->ItemMoveFileClick(); });
     EXPECT_EQ(ReadBytes(PathOf("moved.txt")), saved);
     Type("2");
-    Answers = {mrYes};
+    Replies = {mrYes};
     bool canClose = false;
     Run([&] { Commands->FormCloseQuery(canClose); });
     EXPECT_TRUE(canClose);

@@ -21,8 +21,13 @@ for _ in $(seq 100); do
 done
 xdotool search --onlyvisible --name '^Busy' >/dev/null 2>&1 && e2e_fail "the busy window stays up after Escape"
 e2e_refocus
+before=$(stat -c %y tabs.txt)
 e2e_keys ctrl+s
-sleep 1
+# The save of a text this size may take a while on a busy machine.
+for _ in $(seq 300); do
+    [ "$(stat -c %y tabs.txt)" != "$before" ] && break
+    sleep 0.1
+done
 converted=$(grep -c '^ ' tabs.txt || true)
 unconverted=$(grep -c $'^\t' tabs.txt || true)
 [ "$converted" -gt 0 ] || e2e_fail "nothing was converted before Escape (busy window $busy)"

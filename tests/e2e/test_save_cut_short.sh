@@ -7,18 +7,23 @@ e2e_start "$1"
 # About 60 MB of CR LF lines under two names: the save keeps both, so it writes in place.
 awk 'BEGIN { for (i = 0; i < 1200000; i++) printf "old line %d of the file, which must never be lost\r\n", i }' > big.txt
 ln big.txt second-name.txt
-old=$(md5sum < big.txt)
-
 e2e_run_editor big.txt
-e2e_keys ctrl+Home
-e2e_type "new "
-e2e_keys ctrl+s
+e2e_wait_load
 # The copy lives only while the file is written: look for it without starting a process per look,
-# so that a busy machine does not miss it.
+# so that a busy machine does not miss it. A save that ended unseen (or keys a busy machine lost)
+# gets another edit and another save.
 shopt -s nullglob dotglob
-deadline=$((SECONDS + 10))
-while [ $SECONDS -lt $deadline ]; do
-    during=(.big.txt.quillet-old-*)
+during=()
+for attempt in 1 2 3; do
+    old=$(md5sum < big.txt)
+    e2e_keys ctrl+Home
+    e2e_type "new "
+    e2e_keys ctrl+s
+    deadline=$((SECONDS + 10))
+    while [ $SECONDS -lt $deadline ]; do
+        during=(.big.txt.quillet-old-*)
+        [ ${#during[@]} -gt 0 ] && break
+    done
     [ ${#during[@]} -gt 0 ] && break
 done
 shopt -u nullglob dotglob
@@ -33,9 +38,13 @@ e2e_run_editor
 e2e_wait_window "Recover unsaved texts"
 e2e_keys alt+y
 e2e_refocus
+# The file may still hold the old bytes (a kill before the in-place write began): the save is done
+# once the file was written again and its copy and note are gone.
+before=$(stat -c %y big.txt)
 e2e_keys ctrl+s
-for _ in $(seq 100); do
-    [ "$(md5sum < big.txt)" = "$old" ] && ! ls -A | grep -q '^\.big\.txt\.quillet-' && break
+for _ in $(seq 600); do
+    [ "$(stat -c %y big.txt)" != "$before" ] && [ "$(md5sum < big.txt)" = "$old" ] &&
+        ! ls -A | grep -q '^\.big\.txt\.quillet-' && [ -z "$(ls -A "$QUILLET_CONFIG_DIR/saving")" ] && break
     sleep 0.1
 done
 e2e_expect_equal "$(md5sum < big.txt)" "$old" "the old content is back in the file"

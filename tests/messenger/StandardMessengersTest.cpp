@@ -1,168 +1,246 @@
-// The main window's message dialog roles and the pictures drawn for the message dialogs.
+// The main window's message dialogs as the user meets them, and the pictures drawn for the
+// message dialogs.
 #include "messenger/StandardMessengers.h"
 #include "messenger/MessengerPictures.h"
 #include "tests/messenger/QtPrinters.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Runs `action` inside the modal loop that the next Execute starts.
+void WhenModal(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}
+
+void PressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// A button as the dialog shows it, and the answer it gives when clicked.
 struct TShownButton {
     QString Caption;
-    TBitBtnKind Kind;
+    TBitBtnKind Kind; // picks the glyph
+    int Width;
     TModalResult Result;
-    bool Default;
-    bool Cancel;
     bool operator==(const TShownButton&) const = default;
 };
 
-std::vector<TShownButton> VisibleButtons(TMessenger& messenger) {
-    std::vector<TShownButton> shown;
-    for (int index = 1; index <= 5; ++index) {
-        TMessengerButton& b = messenger.Button(index);
-        if (b.Visible())
-            shown.push_back({b.Caption(), b.Kind(), b.ModalResult(), b.Default(), b.Cancel()});
-    }
-    return shown;
-}
-
 void PrintTo(const TShownButton& b, std::ostream* out) {
-    *out << b.Caption.toStdString() << " kind " << b.Kind << " result " << b.Result
-         << (b.Default ? " default" : "") << (b.Cancel ? " cancel" : "");
+    *out << b.Caption.toStdString() << " kind " << b.Kind << " width " << b.Width << " result "
+         << b.Result;
 }
 
+// What a dialog shows and answers, in the order the user meets it.
 struct TRoleCase {
     const char* Name;
     TMainWindowMessenger Role;
     const char* Caption;
+    const char* Text; // the fixed message, line by line
     std::vector<TShownButton> Buttons;
-    int ButtonWidth;
-    int Spacing;
-    TMessengerBitmapType Picture;
-    TMessengerBeep Beep;
+    TModalResult Enter;  // the answer of Enter on the focused control; mrNone keeps the dialog
+    TModalResult Escape; // likewise for Escape
+    QImage (*Picture)(); // the picture shown, none if null
     bool EditShown;
     bool GaugeShown;
+    // Not seen on the screen: the sound and the gap around the text.
+    TMessengerBeep Beep;
+    int Spacing;
 };
+
+QImage ErrorPicture() {
+    return StockPicture(btError, bsAutoDetect);
+}
+QImage QuestionPicture() {
+    return StockPicture(btConfirmation, bsAutoDetect);
+}
 
 const TRoleCase RoleCases[] = {
     {"Error",
      mwmError,
      "Quillet thinks something is wrong...",
-     {{"Bummer", bkCancel, mrCancel, false, true}},
-     98,
-     16,
-     btError,
-     mbError,
+     "",
+     {{"Bummer", bkCancel, 98, mrCancel}},
+     mrCancel,
+     mrCancel,
+     ErrorPicture,
      false,
-     false},
+     false,
+     mbError,
+     16},
     {"Save",
      mwmSave,
      "If you don't save your texts, your changes will be gone forever!",
-     {{"&Yes! Save it!", bkYes, mrYes, true, false},
-      {"&No. Don't save.", bkCustom, mrNo, false, false},
-      {"&Don't close", bkCancel, mrCancel, false, true}},
-     140,
-     16,
-     btConfirmation,
-     mbConfirmation,
+     "",
+     {{"&Yes! Save it!", bkYes, 140, mrYes},
+      {"&No. Don't save.", bkCustom, 140, mrNo},
+      {"&Don't close", bkCancel, 140, mrCancel}},
+     mrYes,
+     mrCancel,
+     QuestionPicture,
      false,
-     false},
+     false,
+     mbConfirmation,
+     16},
     {"GoTo",
      mwmGoTo,
      "Go to Line",
-     {{"Let's go!", bkOK, mrOk, true, false}, {"Stay Here", bkCancel, mrCancel, false, true}},
-     100,
-     12,
-     btCustom,
-     mbNone,
+     "Line number you wish to go to:",
+     {{"Let's go!", bkOK, 100, mrOk}, {"Stay Here", bkCancel, 100, mrCancel}},
+     mrOk,
+     mrCancel,
+     GoToLinePicture,
      true,
-     false},
+     false,
+     mbNone,
+     12},
     {"TabSize",
      mwmTabSize,
      "Tab Size",
-     {{"OK: Convert!", bkOK, mrOk, true, false}, {"Cancel", bkCancel, mrCancel, false, true}},
-     120,
-     12,
-     btNone,
-     mbNone,
+     "",
+     {{"OK: Convert!", bkOK, 120, mrOk}, {"Cancel", bkCancel, 120, mrCancel}},
+     mrOk,
+     mrCancel,
+     nullptr,
      true,
-     false},
+     false,
+     mbNone,
+     12},
     {"Busy",
      mwmBusy,
      "Busy...",
-     {{"Abort", bkAbort, mrAbort, false, false}},
-     100,
-     12,
-     btCustom,
-     mbNone,
+     "",
+     {{"Abort", bkAbort, 100, mrAbort}},
+     mrAbort,
+     mrNone,
+     BusyAnimation,
      false,
-     true},
+     true,
+     mbNone,
+     12},
     {"Overwrite",
      mwmOverwrite,
      "Replace existing file?",
-     {{"&Yes", bkCustom, mrYes, true, false},
-      {"&No", bkCustom, mrNo, true, false},
-      {"&Don't save", bkCancel, mrCancel, false, true}},
-     120,
-     16,
-     btConfirmation,
-     mbConfirmation,
+     "",
+     {{"&Yes", bkCustom, 120, mrYes},
+      {"&No", bkCustom, 120, mrNo},
+      {"&Don't save", bkCancel, 120, mrCancel}},
+     mrNo,
+     mrCancel,
+     QuestionPicture,
      false,
-     false},
+     false,
+     mbConfirmation,
+     16},
     {"Refresh",
      mwmRefresh,
      "Refresh File from Disk?",
-     {{"&Yes: Refresh it!", bkYes, mrYes, true, false},
-      {"&No: Keep changes", bkNo, mrNo, false, true}},
-     160,
-     16,
-     btConfirmation,
-     mbConfirmation,
+     "Reloading the current file from disk will cancel any changes made to it using "
+     "Quillet.\nDo you wish to freshen the file?",
+     {{"&Yes: Refresh it!", bkYes, 160, mrYes}, {"&No: Keep changes", bkNo, 160, mrNo}},
+     mrYes,
+     mrNo,
+     QuestionPicture,
      false,
-     false},
+     false,
+     mbConfirmation,
+     16},
     {"Recover",
      mwmRecover,
      "Recover unsaved texts?",
-     {{"&Yes: Recover them", bkYes, mrYes, true, false},
-      {"&No: Discard them", bkCustom, mrNo, false, false}},
-     160,
-     16,
-     btConfirmation,
-     mbConfirmation,
+     "",
+     {{"&Yes: Recover them", bkYes, 160, mrYes}, {"&No: Discard them", bkCustom, 160, mrNo}},
+     mrYes,
+     mrNone,
+     QuestionPicture,
      false,
-     false},
+     false,
+     mbConfirmation,
+     16},
 };
 
 void PrintTo(const TRoleCase& testCase, std::ostream* out) {
     *out << testCase.Name;
 }
 
-class TMainWindowRoles : public ::testing::TestWithParam<TRoleCase> {};
+class TMainWindowRoles : public ::testing::TestWithParam<TRoleCase> {
+protected:
+    void SetUp() override {
+        // Leftovers of another role must not survive.
+        ConfigureMainWindowMessenger(Messenger, mwmBusy);
+        Messenger.SetAlignment(taRightJustify);
+        ConfigureMainWindowMessenger(Messenger, GetParam().Role);
+    }
+    // Runs the dialog for real, does `action` on its window and gives the answer; a dialog that
+    // `action` leaves open is closed without an answer (mrNone).
+    TModalResult Run(std::function<void(TMessengerForm&)> action) {
+        WhenModal([&] {
+            TMessengerForm& form = *Messenger.Form();
+            action(form);
+            if (form.isVisible())
+                form.done(mrNone);
+        });
+        return Messenger.Execute();
+    }
+    TMessenger Messenger;
+};
 
-TEST_P(TMainWindowRoles, ConfigureCaptionButtonsAndLook) {
+TEST_P(TMainWindowRoles, ShowTheirCaptionTextButtonsAndPicture) {
     const TRoleCase& c = GetParam();
-    TMessenger messenger;
-    // Leftovers of another role must not survive.
-    ConfigureMainWindowMessenger(messenger, mwmBusy);
-    messenger.SetAlignment(taRightJustify);
-    ConfigureMainWindowMessenger(messenger, c.Role);
+    Run([&](TMessengerForm& form) {
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.Caption));
+        EXPECT_EQ(form.accessibleDescription(), QString::fromUtf8(c.Text));
+        std::vector<TShownButton> shown;
+        for (TMessengerBitBtn* button : form.BitBtns) {
+            shown.push_back({button->text(), button->Kind(), button->width(), mrNone});
+            EXPECT_EQ(button->height(), 28) << button->text().toStdString();
+            EXPECT_EQ(button->font(), form.font()) << button->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+        }
+        std::vector<TShownButton> expected = c.Buttons;
+        for (TShownButton& button : expected)
+            button.Result = mrNone;
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(form.EditBox->isVisible(), c.EditShown);
+        EXPECT_EQ(form.ProgressGauge->isVisible(), c.GaugeShown);
+        EXPECT_EQ(form.PictureImage->isVisible(), c.Picture != nullptr);
+        if (c.Picture) {
+            EXPECT_EQ(form.PictureImage->Bitmap(), c.Picture());
+        }
+        EXPECT_EQ(form.font().pixelSize(), 13);
+        EXPECT_EQ(form.font().family(), "MS Sans Serif");
+        EXPECT_EQ(form.cursor().shape(), c.Role == mwmBusy ? Qt::WaitCursor : Qt::ArrowCursor);
+    });
+    EXPECT_EQ(Messenger.Beep(), c.Beep);
+    EXPECT_EQ(Messenger.Spacing(), c.Spacing);
+    EXPECT_EQ(Messenger.DialogStyle(), bsAutoDetect);
+    EXPECT_EQ(Messenger.HelpContext(), 0);
+    EXPECT_EQ(Messenger.Alignment(), c.Role == mwmError ? taCenter : taLeftJustify);
+}
 
-    EXPECT_EQ(messenger.Caption(), QString::fromUtf8(c.Caption));
-    EXPECT_EQ(VisibleButtons(messenger), c.Buttons);
-    EXPECT_EQ(messenger.ButtonLayout().Width(), c.ButtonWidth);
-    EXPECT_EQ(messenger.ButtonLayout().Height(), 28);
-    EXPECT_EQ(messenger.Spacing(), c.Spacing);
-    EXPECT_EQ(messenger.BitmapType(), c.Picture);
-    EXPECT_EQ(messenger.Beep(), c.Beep);
-    EXPECT_EQ(messenger.Edit().Visible(), c.EditShown);
-    EXPECT_EQ(messenger.Gauge().Visible(), c.GaugeShown);
-    EXPECT_EQ(messenger.Font().pixelSize(), 13);
-    EXPECT_EQ(messenger.Font().family(), "MS Sans Serif");
-    EXPECT_EQ(messenger.ButtonLayout().Font(), messenger.Font());
-    EXPECT_EQ(messenger.DialogStyle(), bsAutoDetect);
-    EXPECT_EQ(messenger.HelpContext(), 0);
-    EXPECT_EQ(messenger.Alignment(), c.Role == mwmError ? taCenter : taLeftJustify);
-    EXPECT_EQ(messenger.Cursor(), c.Role == mwmBusy ? Qt::WaitCursor : Qt::ArrowCursor);
+TEST_P(TMainWindowRoles, EachButtonGivesItsAnswer) {
+    const TRoleCase& c = GetParam();
+    for (std::size_t index = 0; index < c.Buttons.size(); ++index) {
+        const TModalResult answer = Run([&](TMessengerForm& form) {
+            ASSERT_EQ(form.BitBtns.size(), c.Buttons.size());
+            QTest::mouseClick(form.BitBtns[index], Qt::LeftButton);
+        });
+        EXPECT_EQ(answer, c.Buttons[index].Result) << c.Buttons[index].Caption.toStdString();
+    }
+}
+
+TEST_P(TMainWindowRoles, EnterAndEscapeGiveTheirAnswers) {
+    const TRoleCase& c = GetParam();
+    EXPECT_EQ(Run([](TMessengerForm& form) { PressKey(form.focusWidget(), Qt::Key_Return); }),
+              c.Enter);
+    EXPECT_EQ(Run([](TMessengerForm& form) { PressKey(form.focusWidget(), Qt::Key_Escape); }),
+              c.Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, TMainWindowRoles, ::testing::ValuesIn(RoleCases),

@@ -1,5 +1,5 @@
-// A test folder with the main window's parts the text commands use, and answerers for the
-// message dialogs and file dialogs that keep every question in order.
+// A test folder with the main window's parts the text commands use, and answerers for its
+// message dialogs and file dialogs.
 #pragma once
 
 #include "dialogs/NamedStrings.h"
@@ -9,6 +9,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
+#include "tests/support/DialogAnswers.h"
 #include "tests/support/TestFolder.h"
 
 #include <deque>
@@ -19,35 +20,7 @@
 #include <utility>
 #include <vector>
 
-constexpr const char* StandardFilter =
-    "All files|*.*|Text files (*.txt)|*.txt|HTML files (*.htm)|*.htm|INI files (*.ini)|*.ini|"
-    "Batch files (*.bat)|*.bat|Source files (*.c;*.cpp;*.h)|*.c;*.cpp;*.h";
-
-// A message dialog as the user saw it.
-struct TAsked {
-    const TMessenger* Messenger;
-    std::string Caption;
-    std::string Text;
-    std::string EditText;
-    bool TopMostAllowed;
-};
-
-// An answer to a message dialog, with what the user typed.
-struct TReply {
-    TModalResult Result;
-    std::optional<QString> Typed;
-};
-
-// A file dialog as it was shown.
-struct TShownDialog {
-    std::string Title;
-    std::string InitialDir;
-    std::string FileName;
-    int FilterIndex;
-    bool TopMostAllowed;
-};
-
-class CommandTest : public TTestFolder {
+class CommandTest : public TTestFolder, protected TDialogAnswers {
 protected:
     void SetUp() override {
         TTestFolder::SetUp();
@@ -64,8 +37,7 @@ protected:
     }
     void TearDown() override {
         ErrorReport::SetHandler(nullptr);
-        EXPECT_TRUE(Replies.empty()) << Replies.size() << " message answers left";
-        EXPECT_TRUE(DialogAnswers.empty()) << DialogAnswers.size() << " dialog answers left";
+        ExpectEveryAnswerTaken();
         Documents.reset();
         TTestFolder::TearDown();
     }
@@ -89,42 +61,9 @@ protected:
     TPlusMemo Memo;
     TSomeStrings Strings{MainWindowStrings()};
     TMessenger MsgError, MsgOverwrite, MsgGoTo, MsgTabSpc, MsgBusy;
-    bool TopMostAllowed = true;
     std::string LastDir;
     int LastFilter = 1;
     std::string Filter = StandardFilter;
     std::unique_ptr<TDocumentSet> Documents;
     std::vector<std::string> Reports;
-
-    std::deque<TReply> Replies;
-    std::vector<TAsked> Asked;
-    std::function<void()> WhileAsked; // what another program does during the next question
-    TMessengerAnswererScope MessageAnswers{[this](const TMessengerQuestion& question) {
-        Asked.push_back({question.Messenger, question.Caption.toLocal8Bit().toStdString(),
-                         question.Lines.join('\r').toLocal8Bit().toStdString(),
-                         question.EditText.toLocal8Bit().toStdString(), TopMostAllowed});
-        if (WhileAsked)
-            std::exchange(WhileAsked, nullptr)();
-        if (Replies.empty()) {
-            ADD_FAILURE() << "unexpected question: " << Asked.back().Text;
-            return TMessengerAnswer{mrCancel, std::nullopt};
-        }
-        const TReply reply = Replies.front();
-        Replies.pop_front();
-        return TMessengerAnswer{reply.Result, reply.Typed};
-    }};
-
-    std::deque<TFileDialogAnswer> DialogAnswers;
-    std::vector<TShownDialog> Shown;
-    TFileDialogAnswererScope FileAnswers{[this](const TFileDialog& dialog) {
-        Shown.push_back({dialog.Title.toStdString(), dialog.InitialDir, dialog.FileName,
-                         dialog.FilterIndex, TopMostAllowed});
-        if (DialogAnswers.empty()) {
-            ADD_FAILURE() << "unexpected dialog: " << Shown.back().Title;
-            return TFileDialogAnswer{};
-        }
-        TFileDialogAnswer answer = DialogAnswers.front();
-        DialogAnswers.pop_front();
-        return answer;
-    }};
 };
