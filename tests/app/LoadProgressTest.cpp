@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAction>
@@ -21,20 +22,10 @@
 
 namespace {
 
-class LoadProgressTest : public TTestFolder {
+class LoadProgressTest : public TMainWindowFixture {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
-    }
-    void TearDown() override {
-        Form.reset();
-        ErrorReport::SetHandler(nullptr);
-        TTestFolder::TearDown();
-    }
     TQuillet16Form& Start(const std::vector<std::string>& arguments = {}) {
-        List = FillParamList(arguments);
-        Form = std::make_unique<TQuillet16Form>(List);
+        MakeForm(arguments);
         Form->show();
         QTest::qWait(20);
         Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
@@ -61,9 +52,6 @@ protected:
         return captions;
     }
 
-    TParamList List;
-    std::unique_ptr<TQuillet16Form> Form;
-    std::vector<std::string> Reports;
     int DialogsShown = 0;
 };
 

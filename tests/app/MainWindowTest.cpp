@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAbstractEventDispatcher>
@@ -45,31 +46,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainWindowTest : public TTestFolder {
+class MainWindowTest : public TMainWindowFixture {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
-    }
-    void TearDown() override {
-        Form.reset();
-        ErrorReport::SetHandler(nullptr);
-        TTestFolder::TearDown();
-    }
     TQuillet16Form& Start(const std::vector<std::string>& arguments = {}) {
-        List = FillParamList(arguments);
-        Form = std::make_unique<TQuillet16Form>(List);
-        return *Form;
+        return MakeForm(arguments);
     }
     void Type(const std::string& text) {
         Form->PlusMemo->SetSelText(text);
         Form->PlusMemoSelectionChange();
     }
     QString Label(QLabel* label) const { return label->text(); }
-
-    TParamList List;
-    std::unique_ptr<TQuillet16Form> Form;
-    std::vector<std::string> Reports;
 };
 
 TEST_F(MainWindowTest, StatusBarAfterStartWithOneEmptyText) {
