@@ -4,6 +4,7 @@
 #include "find/SearchEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -82,3 +83,16 @@ public:
     int Scrolls = 0;
     std::uint64_t Version = 0;
 };
+
+// The answer a scripted user gives at the next prompt of a Replace All: the answers in turn, Stop
+// once they run out; after All no more questions come (`answers` is emptied to say so).
+inline TPromptAnswer NextScriptedAnswer(std::optional<std::vector<TPromptAnswer>>& answers,
+                                        std::size_t& asked) {
+    if (!answers)
+        return TPromptAnswer::All;
+    const TPromptAnswer answer =
+        asked < answers->size() ? (*answers)[asked++] : TPromptAnswer::Stop;
+    if (answer == TPromptAnswer::All)
+        answers.reset();
+    return answer;
+}

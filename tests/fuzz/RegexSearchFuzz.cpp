@@ -296,12 +296,7 @@ public:
         TReplaced result;
         std::size_t asked = 0;
         while (const auto match = Find(text, from, to)) {
-            TPromptAnswer answer = TPromptAnswer::All;
-            if (answers) {
-                answer = asked < answers->size() ? (*answers)[asked++] : TPromptAnswer::Stop;
-                if (answer == TPromptAnswer::All)
-                    answers.reset();
-            }
+            const TPromptAnswer answer = NextScriptedAnswer(answers, asked);
             if (answer == TPromptAnswer::Stop) {
                 result.Stopped = true;
                 break;

@@ -81,12 +81,7 @@ TPlainReplaceAll PlainReplaceAll(std::string text, TMemoPosition from, TMemoPosi
     std::size_t asked = 0;
     while (const auto at = NaiveFind(text, from, to, texts.Pattern, texts.Options)) {
         result.FoundAny = true;
-        TPromptAnswer answer = TPromptAnswer::All;
-        if (answers) {
-            answer = asked < answers->size() ? (*answers)[asked++] : TPromptAnswer::Stop;
-            if (answer == TPromptAnswer::All)
-                answers.reset();
-        }
+        const TPromptAnswer answer = NextScriptedAnswer(answers, asked);
         if (answer == TPromptAnswer::Stop) {
             result.Stopped = true;
             break;
