@@ -49,17 +49,24 @@ e2e_start_window_manager() {
     e2e_fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
+# Prints the main window of the editor process once it is shown, looking the given number of
+# times with the given pause between looks; prints nothing when it does not appear.
+e2e_main_window_of() {
+    local window=""
+    for _ in $(seq "$2"); do
+        window=$(xdotool search --onlyvisible --pid "$1" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep "$3"
+    done
+    echo "$window"
+}
+
 # Starts the editor with the given arguments and waits for its main window. A command in
 # E2E_WRAPPER (say, prlimit with its options) runs the editor.
 e2e_run_editor() {
     ${E2E_WRAPPER:-} "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
-    WINDOW=""
-    for _ in $(seq 100); do
-        WINDOW=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
-        [ -n "$WINDOW" ] && break
-        sleep 0.1
-    done
+    WINDOW=$(e2e_main_window_of "$EDITOR_PID" 100 0.1)
     [ -n "$WINDOW" ] || e2e_fail "the main window did not appear"
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
     sleep 0.5

@@ -13,11 +13,7 @@ time_to_window() {
     start=$(date +%s%N)
     "$QUILLET" "$1" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        sleep 0.02
-    done
+    window=$(e2e_main_window_of "$EDITOR_PID" 400 0.02)
     [ -n "$window" ] || e2e_fail "no main window for $1"
     WINDOW=$window
     WINDOW_MS=$((($(date +%s%N) - start) / 1000000))

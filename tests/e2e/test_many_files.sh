@@ -9,11 +9,7 @@ started=$(date +%s%N)
 "$QUILLET" many/f*.txt >"$WORK/editor.log" 2>&1 &
 EDITOR_PID=$!
 WINDOW=""
-for _ in $(seq 600); do
-    WINDOW=$(xdotool search --onlyvisible --pid "$EDITOR_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
-    [ -n "$WINDOW" ] && break
-    sleep 0.1
-done
+WINDOW=$(e2e_main_window_of "$EDITOR_PID" 600 0.1)
 opened_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 [ -n "$WINDOW" ] || e2e_fail "no window $opened_ms ms after starting with 5,000 names"
 # Generous for a loaded machine (the figures are in `make bench`), far below what a cost per

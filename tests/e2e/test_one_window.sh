@@ -126,11 +126,7 @@ e2e_expect_equal "$(cat g.txt)" "$(printf 'not to be opened\r')" "g.txt untouche
 SECOND_PID=$!
 trap 'kill "$FIRST_PID" "$SECOND_PID" 2>/dev/null || true; e2e_cleanup' EXIT
 second=""
-for _ in $(seq 100); do
-    second=$(xdotool search --onlyvisible --pid "$SECOND_PID" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
-    [ -n "$second" ] && break
-    sleep 0.1
-done
+second=$(e2e_main_window_of "$SECOND_PID" 100 0.1)
 [ -n "$second" ] || e2e_fail "--new-window showed no window of its own"
 EDITOR_PID=$SECOND_PID
 e2e_end_by_signal TERM
