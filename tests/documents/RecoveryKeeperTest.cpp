@@ -3,6 +3,7 @@
 #include "documents/RecoveryKeeper.h"
 #include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
+#include "documents/RecoveryJournal.h"
 #include "documents/RecoveryRules.h"
 #include "messenger/Messenger.h"
 #include "messenger/StandardMessengers.h"
@@ -70,15 +71,27 @@ protected:
         TTestFolder::TearDown();
     }
 
-    // The texts kept in the folder now, decoded, by entry name.
+    // The texts kept in the folder now, rebuilt from their records and journals as the next
+    // start rebuilds them, by the name of the entry that holds their last changes.
     std::map<std::string, TRecoveredText> Kept() const {
         std::map<std::string, TRecoveredText> kept;
         if (!fs::exists(Folder))
             return kept;
+        std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Folder))
-            if (entry.path().extension() == ".text")
-                if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
-                    kept[entry.path().filename().string()] = *text;
+            names.push_back(entry.path().filename().string());
+        const auto bytes = [this](const std::string& name) -> std::optional<std::string> {
+            if (name.empty())
+                return std::nullopt;
+            return ReadBytes(Folder + "/" + name);
+        };
+        for (const auto& session : PlanRecoveryFolder(names).Sessions)
+            for (const auto& text : session.Texts) {
+                TTextRecovery recovery =
+                    RecoverText(bytes(text.Record), bytes(text.Journal), BaseFileText);
+                if (recovery.Outcome != TTextRecoveryOutcome::Lost)
+                    kept[text.Journal.empty() ? text.Record : text.Journal] = recovery.Text;
+            }
         return kept;
     }
     // Only the names and texts, for the tests that look at nothing else.
@@ -251,6 +264,7 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     EXPECT_TRUE(next.Set.CurrentDoc()->FileName.empty());
 
     // The texts are the new session's now: kept under its name, the old session's files gone.
+    next.Keeper->WaitForWrites();
     const auto kept = Kept();
     ASSERT_EQ(kept.size(), 2u);
     for (const auto& [name, text] : kept)
