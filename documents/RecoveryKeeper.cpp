@@ -141,7 +141,7 @@ bool TRecoveryKeeper::NeedsWrite(const TQuilletText& document, TEntry& entry) {
     if (entry.Child && entry.Child->Ended())
         return true;
     if (entry.Child && !entry.Live)
-        return false; // the journal waits for its base; the child's end writes it
+        return false; // the journal waits for its base
     return !IsKept(document, entry);
 }
 
@@ -278,7 +278,8 @@ void TRecoveryKeeper::ChildEnded(const TQuilletText& document, TEntry& entry) {
     entry.ChildEdits.Restart(0);
     entry.Live = true;
     entry.Started = false;
-    if (Documents.TextModified(document))
+    // A rest that came while the child ran is the journal's first.
+    if (std::exchange(entry.DueAtChildEnd, false) && Documents.TextModified(document))
         Flush(entry);
 }
 
@@ -335,6 +336,8 @@ void TRecoveryKeeper::WriteDue() {
         TEntry& entry = EntryOf(*document);
         if (NeedsWrite(*document, entry))
             WriteEntry(*document, entry);
+        else if (entry.Child && !entry.Live)
+            entry.DueAtChildEnd = true; // the journal's base is not known yet
     }
 }
 

@@ -118,6 +118,7 @@ private:
         std::unique_ptr<TTextCopyChild> Child;
         TJournalHeader ChildHeader;
         TJournalRecorder ChildEdits;
+        bool DueAtChildEnd = false; // a rest came while the child ran
     };
     TEntry& EntryOf(const TQuilletText& document);
     std::string RecordName(const TEntry& entry) const;

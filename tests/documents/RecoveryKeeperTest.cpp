@@ -14,6 +14,7 @@
 #include "platform/RecoveryFolder.h"
 #include "tabstrip/TabControl.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RecoveredTexts.h"
 #include "tests/support/TestFolder.h"
 
 #include <QElapsedTimer>
@@ -71,29 +72,8 @@ protected:
         TTestFolder::TearDown();
     }
 
-    // The texts kept in the folder now, rebuilt from their records and journals as the next
-    // start rebuilds them, by the name of the entry that holds their last changes.
-    std::map<std::string, TRecoveredText> Kept() const {
-        std::map<std::string, TRecoveredText> kept;
-        if (!fs::exists(Folder))
-            return kept;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Folder))
-            names.push_back(entry.path().filename().string());
-        const auto bytes = [this](const std::string& name) -> std::optional<std::string> {
-            if (name.empty())
-                return std::nullopt;
-            return ReadBytes(Folder + "/" + name);
-        };
-        for (const auto& session : PlanRecoveryFolder(names).Sessions)
-            for (const auto& text : session.Texts) {
-                TTextRecovery recovery =
-                    RecoverText(bytes(text.Record), bytes(text.Journal), BaseFileText);
-                if (recovery.Outcome != TTextRecoveryOutcome::Lost)
-                    kept[text.Journal.empty() ? text.Record : text.Journal] = recovery.Text;
-            }
-        return kept;
-    }
+    // The texts kept in the folder now, by entry name.
+    std::map<std::string, TRecoveredText> Kept() const { return RecoveredTextsIn(Folder); }
     // Only the names and texts, for the tests that look at nothing else.
     std::vector<TRecoveredText> KeptTexts() const {
         std::vector<TRecoveredText> texts;
