@@ -152,8 +152,9 @@ std::optional<TEntryName> EntryNameOf(std::string_view name) {
     int number = 0;
     const auto [last, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // One spelling per number ("01" is not 1), so that two entries never name one text.
     if (error != std::errc() || last != digits.data() + digits.size() ||
-        !IsSessionName(name.substr(0, dot)))
+        digits != std::to_string(number) || !IsSessionName(name.substr(0, dot)))
         return std::nullopt;
     return TEntryName{std::string(name.substr(0, dot)), kind, number};
 }
