@@ -352,11 +352,14 @@ void TRecoveryKeeper::WriteEntry(const TQuilletText& document, TEntry& entry) {
         entry.Live = false; // what the header says of the text is no longer so
     if (entry.Live) {
         Flush(entry);
-        if (active && !entry.Child && JournalOutgrows(entry.Edits.JournalBytes(), entry.Length))
+        if (active && !entry.Child && JournalOutgrows(entry.Edits.JournalBytes(), entry.Length)) {
             StartSnapshot(document, entry);
+            entry.DueAtChildEnd = true; // the new journal replaces the long one at once
+        }
     } else if (!entry.Child && !entry.Covered) {
         if (active) {
             StartSnapshot(document, entry);
+            entry.DueAtChildEnd = true;
         } else {
             // A text in its temporary file with no journal to go on: a full record from there.
             entry.Written = true;
