@@ -614,7 +614,7 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
             fill.Add(normal);
         };
         const std::uint64_t opened =
-            FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+            FileSystem::ReadInBlocks(path, Readings::HeadSize, [&](const char* data, std::size_t length) {
                 std::string_view bytes(data, length);
                 if (head) {
                     head = false;

@@ -25,6 +25,15 @@ bool THandle::Close() {
     return result == 0;
 }
 
+THandle OpenRegularFile(const std::string& path, struct stat& info) {
+    // Without blocking, so that a FIFO with no writer is refused instead of waited on.
+    THandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(handle.Get(), F_SETFL, O_RDONLY) != 0)
+        handle.Reset();
+    return handle;
+}
+
 namespace {
 
 // Largest block handed to one write call (Linux writes at most about 2 GiB at once).
