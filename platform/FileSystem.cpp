@@ -27,12 +27,9 @@ std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
         throw EFileError::CannotOpen(path);
     std::vector<char> block(blockSize);
     for (;;) {
-        const ssize_t got = ::read(handle.Get(), block.data(), block.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = PosixFile::ReadSome(handle.Get(), block.data(), block.size());
+        if (got < 0)
             throw EFileError::CannotOpen(path);
-        }
         if (got == 0)
             break;
         reader(block.data(), static_cast<std::size_t>(got));

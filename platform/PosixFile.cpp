@@ -74,6 +74,14 @@ bool WriteAllAt(int descriptor, std::string_view data, off_t offset) {
                          });
 }
 
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 bool ReadAllAt(int descriptor, std::string& content) {
     content.clear();
     struct stat info;

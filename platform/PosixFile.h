@@ -36,6 +36,9 @@ private:
 // set on failure.
 bool WriteAll(int descriptor, std::string_view data);
 bool WriteAllAt(int descriptor, std::string_view data, off_t offset);
+// Reads up to `size` bytes at the descriptor's position, again after an interrupted call: the
+// bytes read, 0 at the end, -1 with errno set on failure.
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t size);
 // Reads the descriptor's whole content from offset 0; false with errno set on failure.
 bool ReadAllAt(int descriptor, std::string& content);
 

@@ -7,9 +7,7 @@
 #include "platform/Readings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 TTextImage::TTextImage() = default;
 TTextImage::~TTextImage() = default;
@@ -34,12 +32,9 @@ void TTextImage::Read(const std::string& path, TTextFileForm form) {
             Room = std::move(larger);
             RoomSize = wanted;
         }
-        const ssize_t got = ::read(handle.Get(), Room.get() + size, RoomSize - size);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = PosixFile::ReadSome(handle.Get(), Room.get() + size, RoomSize - size);
+        if (got < 0)
             throw EFileError::CannotOpen(path);
-        }
         if (got == 0)
             break;
         size += static_cast<std::size_t>(got);

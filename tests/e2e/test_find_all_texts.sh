@@ -21,13 +21,7 @@ dialog=$(xdotool search --onlyvisible --name '^Find and Replace' | head -n 1)
 e2e_type 'needle'
 e2e_keys Tab
 e2e_type 'pin'
-# "All open documents", the first of the scope radio buttons.
-xdotool mousemove --window "$dialog" 40 165 click 1
-sleep 0.3
-e2e_keys alt+a
-sleep 1
-e2e_keys Escape
-e2e_refocus
+e2e_replace_all_in_all_texts "$dialog"
 # The search ends in the last text, which it leaves as it was; then the UTF-16 text before it
 # and the first text are saved.
 e2e_keys ctrl+Prior ctrl+s

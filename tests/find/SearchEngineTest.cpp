@@ -171,38 +171,23 @@ TEST(SearchEngine, AFailedLookEndsTheStepWhereItFailed) {
     EXPECT_EQ(engine.State.DocIndex, 1) << "the next step tries that text again";
 }
 
-// A search that goes on inside a text not shown (the user switched by hand) shows it, as the
-// look covers whole texts only; so does a search in one text.
-TEST(SearchEngine, ASearchGoingOnInsideATextNotShownShowsIt) {
-    TFakeTarget target({"ab ab", "ab", "c"});
-    target.LooksIntoTexts = true;
-    TSearchEngine engine;
-    engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
-    const TSearchTexts texts = Texts("ab");
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    target.ChangeTab(2);
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    EXPECT_EQ(target.Active, 0);
-    EXPECT_EQ(engine.FoundPos(), 3);
-    EXPECT_TRUE(target.Looked.empty());
-
-    engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
-    target.ChangeTab(2);
-    EXPECT_TRUE(engine.DoFind(target, texts));
-    EXPECT_EQ(target.Active, 0);
-    EXPECT_TRUE(target.Looked.empty());
-}
-
+// After a switch by hand the next step goes back to the search's text and on at its place; a
+// target that looks into texts not shown shows it all the same, as a look covers whole texts.
 TEST(SearchEngine, ContinuesInItsTextAfterAManualSwitch) {
-    TFakeTarget target({"ab ab", "ab"});
-    TSearchEngine engine;
-    engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
-    const TSearchTexts texts = Texts("ab");
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    target.ChangeTab(1);
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    EXPECT_EQ(target.Active, 0);
-    EXPECT_EQ(engine.FoundPos(), 3);
+    for (const TSearchScope scope : {TSearchScope::CurrentDoc, TSearchScope::AllDocs})
+        for (const bool looking : {false, true}) {
+            TFakeTarget target({"ab ab", "ab", "c"});
+            target.LooksIntoTexts = looking;
+            TSearchEngine engine;
+            engine.Start(target, scope, TSearchOrigin::DocStart);
+            const TSearchTexts texts = Texts("ab");
+            ASSERT_TRUE(engine.DoFind(target, texts));
+            target.ChangeTab(2);
+            ASSERT_TRUE(engine.DoFind(target, texts));
+            EXPECT_EQ(target.Active, 0) << looking;
+            EXPECT_EQ(engine.FoundPos(), 3) << looking;
+            EXPECT_TRUE(target.Looked.empty()) << looking;
+        }
 }
 
 TEST(SearchEngine, ReplaceFoundSelectsTheInsertedTextAndMovesOn) {
