@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -83,6 +84,16 @@ std::optional<TCharSet> TDocumentSet::ReadInactiveText(int index, TTextImage& im
     const TQuilletText* document = DocumentOf(index);
     if (!document || document == Current || !document->CharSet)
         return std::nullopt;
+    try {
+        return ReadInactiveDocument(document, image);
+    } catch (const std::bad_alloc&) {
+        image.Release();
+        return std::nullopt;
+    }
+}
+
+std::optional<TCharSet> TDocumentSet::ReadInactiveDocument(const TQuilletText* document,
+                                                           TTextImage& image) const {
     if (!document->InTemp) {
         try {
             image.Read(document->FileName, TTextFileForm::File);

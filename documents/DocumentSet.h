@@ -60,7 +60,8 @@ public:
     // Reads a text that is not shown into the image as entering it now would show it (from its
     // temporary file, or from its file when that is read again on entry), without entering it,
     // and tells the reading it would be shown in. Nothing when only entering can tell: the
-    // text is shown, its reading is not known yet, or its file cannot be read. Raises
+    // text is shown, its reading is not known yet, its file cannot be read, or there is no
+    // room to read it (entering it tells what the edit control can take). Raises
     // ETempFileError with "ErrTemp" when its temporary file vanished or was changed by another
     // program since this editor wrote it: entering it could not show the text as it was.
     std::optional<TCharSet> ReadInactiveText(int index, TTextImage& image) const;
@@ -119,6 +120,8 @@ private:
     TVkTab* AddTab(std::unique_ptr<TQuilletText> document, const QString& caption,
                    const QString& hint);
     void EnterActiveText();
+    std::optional<TCharSet> ReadInactiveDocument(const TQuilletText* document,
+                                                 TTextImage& image) const;
     int IndexOfOpenFile(const std::string& name) const;
     struct TOpenFiles;
     void OpenFile(const std::string& name, TOpenFiles* open);

@@ -91,6 +91,7 @@ public:
         TextEntered = nullptr;
         TextsInReading = nullptr;
         Readings.clear();
+        Image.Release(); // a large text's room is not kept after the search
     }
 
     void BeginQuiet() {
@@ -121,7 +122,7 @@ private:
 
     const TFindCommandParts& Parts;
     bool Quiet = false;
-    TTextImage Image; // room for the texts looked into, kept from one to the next
+    TTextImage Image; // room for the texts looked into, kept from one to the next in a click
     std::vector<std::pair<TCharSet, std::optional<TSearchTexts>>> Readings;
 };
 

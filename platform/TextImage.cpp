@@ -56,6 +56,15 @@ void TTextImage::Read(const std::string& path, TTextFileForm form) {
     Text = bytes;
 }
 
+void TTextImage::Release() {
+    Text = {};
+    NormalKnown = false;
+    Room.reset();
+    RoomSize = 0;
+    std::string().swap(Decoded);
+    std::string().swap(Normalized);
+}
+
 std::string_view TTextImage::ControlText() {
     if (!NormalKnown) {
         Normal = !HasLoneLineBreak(Text);

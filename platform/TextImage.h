@@ -23,8 +23,11 @@ public:
 
     // Reads the whole file in blocks into room kept from the read before, so that looking into
     // many texts in turn costs no new memory each. Raises EFileError "Cannot open file %s" when
-    // it is no regular file or cannot be read; the image is empty then.
+    // it is no regular file or cannot be read, std::bad_alloc when there is no room for it; the
+    // image is empty then.
     void Read(const std::string& path, TTextFileForm form);
+    // Empties the image and gives its room back.
+    void Release();
     // The file as it was opened for the last read.
     const TFileIdentity& Identity() const { return Opened; }
     // The text with the file's own line breaks: a lone CR or LF stays as it is.
