@@ -117,7 +117,8 @@ limit "SIGTERM with 10,000 open texts" "$(seconds_since "$start")" 5
 kilobytes() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 recovery_rows() { # MEGABYTES
     local megabytes=$1 text="$work/rests-$1.txt" folder="$work/xconfig/recovery"
-    awk -v lines=$((megabytes * 1024 * 1024 / 50)) 'BEGIN { for (i = 0; i < lines; i++) printf "line %d of the text that is typed into at rest%*s\r\n", i, 10, "" }' >"$text"
+    # Lines of 50 bytes with their CR LF.
+    awk -v lines=$((megabytes * 1024 * 1024 / 50)) 'BEGIN { for (i = 0; i < lines; i++) { s = "line " i " of the text typed into at rest"; while (length(s) < 48) s = s "."; printf "%s\r\n", s } }' >"$text"
     local size
     size=$(stat -c %s "$text")
     rm -rf "$folder"
@@ -126,8 +127,15 @@ recovery_rows() { # MEGABYTES
     python3 "$(dirname "$0")/key_round_trips.py" "$work/Xvfb_screen0" 1 0 >/dev/null
     xdotool key --clearmodifiers ctrl+End
     sleep 3
-    local resident
+    # The first key makes the edit control count the text's characters per line (the status
+    # line's count), which is no copy's: told apart, and the peak counts after it.
+    local resident loaded
+    loaded=$(kilobytes "$editor_pid" VmRSS)
+    xdotool key --clearmodifiers x
+    sleep 3
     resident=$(kilobytes "$editor_pid" VmRSS)
+    awk -v what="memory of the first key, $megabytes MB" -v extra=$(((resident - loaded) * 1024)) \
+        -v size="$size" 'BEGIN { printf "%-40s %8.3f x the text (no target: the count per line)\n", what, extra / size }'
     echo 5 >"/proc/$editor_pid/clear_refs" # the peak counts from here
     # Five rests, each after a word of 10 keys; each rest's bytes against its edit.
     # An entry appended to counts its growth, one written anew (another inode) all its bytes.

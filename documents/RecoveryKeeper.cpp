@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/RecoveryFolder.h"
+#include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
 
 #include <QCoreApplication>
@@ -514,17 +515,16 @@ struct TRecoveryKeeper::TLeftTexts {
 };
 
 std::optional<std::string> BaseFileText(const std::string& fileName, const TFileIdentity& stamp) {
-    if (StampOf(fileName) != stamp)
-        return std::nullopt;
-    TPlusMemo reader;
+    TTextImage image;
     try {
-        reader.LoadFromFile(fileName);
+        image.Read(fileName, TTextFileForm::File);
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (StampOf(fileName) != stamp)
-        return std::nullopt; // changed while it was read
-    return reader.Text();
+    // The file as it was opened for the read, so that a change during the read counts too.
+    if (image.Identity() != stamp)
+        return std::nullopt;
+    return std::string(image.ControlText());
 }
 
 // Texts left by sessions that no longer run: those sessions are claimed, their texts read and
