@@ -1,6 +1,7 @@
 // The text digest: four lanes of multiply-rotate rounds over 32-byte stripes, mixed at the end.
 #include "platform/TextDigest.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -14,10 +15,12 @@ constexpr std::uint64_t RotateLeft(std::uint64_t value, int bits) {
     return (value << bits) | (value >> (64 - bits));
 }
 
+// The eight bytes as a little-endian number on every machine.
 std::uint64_t Word(const unsigned char* bytes) {
-    std::uint64_t word = 0;
-    for (int index = 7; index >= 0; --index)
-        word = (word << 8) | bytes[index]; // little-endian on every machine
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
     return word;
 }
 
