@@ -123,8 +123,15 @@ recovery_rows() { # MEGABYTES
     size=$(stat -c %s "$text")
     rm -rf "$folder"
     start_editor "$text"
-    # Loaded once the window takes keys again: a key's trip ends when the screen shows it.
-    python3 "$(dirname "$0")/key_round_trips.py" "$work/Xvfb_screen0" 1 0 >/dev/null
+    # A load that takes long shows the busy dialog soon after the window; loaded once it has gone.
+    for _ in $(seq 25); do
+        xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    while xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1; do
+        sleep 0.2
+    done
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+End
     sleep 3
     # The first key makes the edit control count the text's characters per line (the status
