@@ -66,6 +66,7 @@ public:
 
 private:
     friend class TSessionLock;
+    friend class TTextCopyChild;
     TRecoveryFolder(std::string path, int descriptor);
 
     std::string FolderPath;

@@ -6,6 +6,8 @@
 #include "platform/RecoveryFolder.h"
 #include "platform/TextDigest.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +21,8 @@ namespace {
 // The child's whole life: no handler of the parent's runs in it, it gives way to the parent for
 // the processor, and it ends without running anything of the parent's at exit.
 [[noreturn]] void RunChild(std::string_view before, std::string_view after,
-                           const TRecoveryFolder* folder, const std::string& name,
-                           std::string_view prefix, int pipe) {
+                           const TRecoveryFolder* folder, int folderDescriptor,
+                           const std::string& name, std::string_view prefix, int pipe) {
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
         if (signalNumber != SIGKILL && signalNumber != SIGSTOP)
             ::signal(signalNumber, SIG_DFL);
@@ -28,6 +30,14 @@ namespace {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setpriority(PRIO_PROCESS, 0, 10);
+    // Only the folder and the pipe stay open: a descriptor of the parent's kept here would hold
+    // what it holds (the session's lock) after the parent's end, a kill included.
+    std::array<unsigned, 2> kept{static_cast<unsigned>(pipe),
+                                 static_cast<unsigned>(folder ? folderDescriptor : pipe)};
+    std::sort(kept.begin(), kept.end());
+    ::close_range(3, kept[0] - 1, 0);
+    ::close_range(kept[0] + 1, kept[1] - 1, 0);
+    ::close_range(kept[1] + 1, ~0u, 0);
     if (folder) {
         try {
             folder->WriteCopy(name, {prefix, before, after});
@@ -60,7 +70,7 @@ std::unique_ptr<TTextCopyChild> TTextCopyChild::Start(const TPlusMemo& memo,
     const pid_t process = ::fork();
     if (process == 0) {
         ::close(ends[0]);
-        RunChild(before, after, folder, name, prefix, ends[1]);
+        RunChild(before, after, folder, folder ? folder->Descriptor : -1, name, prefix, ends[1]);
     }
     ::close(ends[1]);
     if (process < 0) {

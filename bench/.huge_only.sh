@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The benchmark rows that need the real window: the editor runs on a private Xvfb display and is
+# driven with xdotool as a user drives it, each figure beside a tool doing the same work on the
+# same data in the same run. Usage: window.sh EDITOR WORKFOLDER
+set -euo pipefail
+editor=$1
+work=$2
+mkdir -p "$work/xtmp" "$work/xconfig"
+export TMPDIR=$work/xtmp QUILLET_CONFIG_DIR=$work/xconfig
+unset QT_QPA_PLATFORM
+exec 3>"$work/display"
+# The screen also lives in a file, for the rows that watch what is drawn.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+editor_pid=""
+trap 'kill $editor_pid $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+now() { date +%s%N; }
+seconds_since() { awk -v start="$1" -v end="$(now)" 'BEGIN { printf "%.3f", (end - start) / 1e9 }'; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
+# report WHAT SECONDS REFERENCE-NAME REFERENCE-SECONDS TARGET-RATIO
+report() {
+    awk -v what="$1" -v s="$2" -v name="$3" -v r="$4" -v target="$5" 'BEGIN {
+        ratio = s / r
+        printf "%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= %s) %s\n", what, s, name, r,
+            ratio, target, ratio <= target ? "ok" : "OVER" }'
+}
+# limit WHAT SECONDS LIMIT-SECONDS
+limit() {
+    awk -v what="$1" -v s="$2" -v limit="$3" 'BEGIN {
+        printf "%-40s %8.3f s  (target <= %s s) %s\n", what, s, limit, s <= limit ? "ok" : "OVER" }'
+}
+# Best of three runs of a command, in seconds.
+best_of() {
+    local best=1000000000 start elapsed
+    for _ in 1 2 3; do
+        start=$(now)
+        "$@" >/dev/null
+        elapsed=$(seconds_since "$start")
+        best=$(smaller "$elapsed" "$best")
+    done
+    echo "$best"
+}
+# Starts the editor with the arguments; waits for its main window, gives it the focus.
+start_editor() {
+    "$editor" --new-window "$@" >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+    window=""
+    for _ in $(seq 1200); do
+        window=$(xdotool search --onlyvisible --pid "$editor_pid" --name 'Quillet 16bit' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        sleep 0.02
+    done
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+stop_editor() {
+    kill -KILL "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+    editor_pid=""
+}
+wait_for_window() { # NAME-PATTERN, present or (with "gone") absent
+    for _ in $(seq 3000); do
+        if [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; then
+            [ "${2:-}" = gone ] || return 0
+        else
+            [ "${2:-}" = gone ] && return 0
+        fi
+        sleep 0.01
+    done
+}
+
+# The copies of a modified text at its rests, on texts of 200 MB (and of 2 GB with
+# QUILLET_BENCH_HUGE=1: it loads for a minute and needs about 6 GB): the bytes a rest writes
+# against its edit, the longest key round trip through a rest, the peak memory beyond the text's,
+# and how long SIGTERM takes 1 s after a key.
+kilobytes() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+recovery_rows() { # MEGABYTES
+    local megabytes=$1 text="$work/rests-$1.txt" folder="$work/xconfig/recovery"
+    # Lines of 50 bytes with their CR LF.
+    awk -v lines=$((megabytes * 1024 * 1024 / 50)) 'BEGIN { for (i = 0; i < lines; i++) { s = "line " i " of the text typed into at rest"; while (length(s) < 48) s = s "."; printf "%s\r\n", s } }' >"$text"
+    local size
+    size=$(stat -c %s "$text")
+    rm -rf "$folder"
+    start_editor "$text"
+    # A load that takes long shows the busy dialog soon after the window; loaded once it has gone.
+    for _ in $(seq 25); do
+        xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    while xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1; do
+        sleep 0.2
+    done
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+End
+    sleep 3
+    # The first key makes the edit control count the text's characters per line (the status
+    # line's count), which is no copy's: told apart, and the peak counts after it.
+    local resident loaded
+    loaded=$(kilobytes "$editor_pid" VmRSS)
+    xdotool key --clearmodifiers x
+    sleep 3
+    resident=$(kilobytes "$editor_pid" VmRSS)
+    awk -v what="memory of the first key, $megabytes MB" -v extra=$(((resident - loaded) * 1024)) \
+        -v size="$size" 'BEGIN { printf "%-40s %8.3f x the text (no target: the count per line)\n", what, extra / size }'
+    echo 5 >"/proc/$editor_pid/clear_refs" # the peak counts from here
+    # Five rests, each after a word of 10 keys; each rest's bytes against its edit.
+    # An entry appended to counts its growth, one written anew (another inode) all its bytes.
+    local worst=0 written
+    for _ in 1 2 3 4 5; do
+        stat -c '%n %i %s' "$folder"/* >"$work/entries-before" 2>/dev/null || : >"$work/entries-before"
+        xdotool type --delay 30 "abcdefghij"
+        sleep 3
+        stat -c '%n %i %s' "$folder"/* >"$work/entries-after" 2>/dev/null || : >"$work/entries-after"
+        written=$(awk 'NR == FNR { inode[$1] = $2; size[$1] = $3; next }
+            { total += ($1 in inode && inode[$1] == $2) ? $3 - size[$1] : $3 } END { print total + 0 }' \
+            "$work/entries-before" "$work/entries-after")
+        worst=$(awk -v a="$worst" -v b="$written" 'BEGIN { print (b > a ? b : a) }')
+    done
+    awk -v what="bytes written per rest, $megabytes MB" -v bytes="$worst" 'BEGIN {
+        limit = 2 * 10 + 4096
+        printf "%-40s %8d B  for an edit of 10 B  (target <= %d B) %s\n", what, bytes, limit,
+            bytes <= limit ? "ok" : "OVER" }'
+    # Keys every 50 ms from just before the copy is made (2 s after the last key) to after it.
+    xdotool type --delay 30 "abc"
+    sleep 1.9
+    limit "longest key round trip at a rest, $megabytes MB" \
+        "$(python3 "$(dirname "$0")/key_round_trips.py" "$work/Xvfb_screen0" 20 0.05)" 0.05
+    local peak
+    peak=$(kilobytes "$editor_pid" VmHWM)
+    awk -v what="peak memory at rests, $megabytes MB" -v extra=$(((peak - resident) * 1024)) \
+        -v size="$size" 'BEGIN {
+        printf "%-40s %8.3f x the text beyond its own  (target <= 0.1) %s\n", what, extra / size,
+            extra / size <= 0.1 ? "ok" : "OVER" }'
+    xdotool key --clearmodifiers x
+    sleep 1
+    start=$(now)
+    kill -TERM "$editor_pid"
+    wait "$editor_pid" 2>/dev/null || true
+    editor_pid=""
+    limit "SIGTERM 1 s after a key, $megabytes MB" "$(seconds_since "$start")" 1
+    rm -f "$text"
+    rm -rf "$folder"
+}
+recovery_rows 2048
