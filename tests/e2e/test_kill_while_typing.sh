@@ -52,7 +52,7 @@ for round in $(seq 20); do
     done
 
     # A rest costs what its edits cost: the copy of a 1 MB text holds a few hundred bytes.
-    kept=$(cat "$QUILLET_CONFIG_DIR"/recovery/*.text "$QUILLET_CONFIG_DIR"/recovery/*.journal 2>/dev/null | wc -c)
+    kept=$( { cat "$QUILLET_CONFIG_DIR"/recovery/*.text "$QUILLET_CONFIG_DIR"/recovery/*.journal 2>/dev/null || true; } | wc -c)
     [ "$kept" -lt 4096 ] || e2e_fail "round $round: $kept bytes kept for the edits of a few words"
     e2e_run_editor
     if [ -z "$rested" ]; then
