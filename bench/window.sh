@@ -125,10 +125,10 @@ recovery_rows() { # MEGABYTES
     start_editor "$text"
     # A load that takes long shows the busy dialog soon after the window; loaded once it has gone.
     for _ in $(seq 25); do
-        xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1 && break
+        xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1 && break
         sleep 0.1
     done
-    while xdotool search --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1; do
+    while xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1; do
         sleep 0.2
     done
     xdotool windowfocus --sync "$window" 2>/dev/null || true
