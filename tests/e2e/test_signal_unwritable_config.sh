@@ -1,7 +1,7 @@
 # SIGTERM while the config folder cannot be written (made read-only, or full, after the start):
 # the editor never waits for a person. It ends within 5 s, tells on stderr what it could not
 # write, and ends with status 1 when a modified text could not be kept, 0 when every one was.
-# A second SIGTERM during the copies of a large text ends it right after them.
+# A second signal that came before the end of the session ends it right after the copies.
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 CONFIG=$WORK/config
@@ -84,9 +84,12 @@ sleep 1
 e2e_keys ctrl+Home
 e2e_type "typed"
 sleep 0.3
-# The second signal follows at once: the copy of one edit takes only a moment now.
+# Both signals wait while the editor is stopped (two of a kind would make one), so the second one
+# has come before the end of the session starts.
+kill -STOP "$EDITOR_PID"
 kill -TERM "$EDITOR_PID"
-e2e_end_by_signal TERM 10
+kill -HUP "$EDITOR_PID"
+e2e_end_by_signal CONT 10
 e2e_expect_equal "$E2E_STATUS" "0" "exit status after two signals"
 e2e_expect_equal "$(e2e_recovery_copies)" "1" "copies kept after two signals"
 [ -f "$CONFIG/Quilet16.ini" ] && e2e_fail "the settings were written after the second signal"
