@@ -56,6 +56,11 @@ TEST(LineEndStyleTest, TextIsWrittenBackWithTheStylesBreaks) {
         {"a\nb\rc\r\n", TLineEndStyle::Lf, "a\nb\nc\n"},
         {"a\nb", TLineEndStyle::CrLf, "a\r\nb"},
         {"\r\n\r\n", TLineEndStyle::Lf, "\n\n"},
+        // Breaks at either end of the text, lone ones beside pairs.
+        {"\r", TLineEndStyle::Lf, "\n"},
+        {"\n", TLineEndStyle::Cr, "\r"},
+        {"\r\n\n\r", TLineEndStyle::Lf, "\n\n\n"},
+        {"\na\r\n\r\r\n", TLineEndStyle::Cr, "\ra\r\r\r"},
         {"", TLineEndStyle::Cr, ""},
     };
     for (const TCase& c : cases)
