@@ -27,7 +27,7 @@ smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 report() {
     awk -v what="$1" -v s="$2" -v name="$3" -v r="$4" -v target="$5" 'BEGIN {
         ratio = s / r
-        printf "%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= %s) %s\n", what, s, name, r,
+        printf "%-40s %8.3f s  %-8s %8.3f s  ratio %6.2f  (target <= %s) %s\n", what, s, name, r,
             ratio, target, ratio <= target ? "ok" : "OVER" }'
 }
 # limit WHAT SECONDS LIMIT-SECONDS
@@ -75,11 +75,13 @@ wait_for_window() { # NAME-PATTERN, present or (with "gone") absent
 }
 
 # Replace All of 1,000,000 occurrences in 50 MB, from the Find and Replace dialog's keys, until
-# the progress window has gone; against sed on the same file.
+# the progress window has gone; against sed on the same file, timed between the editor's runs
+# so that both see the same load of a shared machine.
 awk 'BEGIN { for (i = 0; i < 1000000; i++) { s = "line " i " "; while (length(s) < 48) s = s "a"; printf "%s\r\n", s } }' >"$work/replace.txt"
-sed_time=$(best_of sed 's/line/LINE/g' "$work/replace.txt")
+sed_time=1000000000
 best=1000000000
 for _ in 1 2 3; do
+    sed_time=$(smaller "$(best_of sed 's/line/LINE/g' "$work/replace.txt")" "$sed_time")
     start_editor "$work/replace.txt"
     xdotool key --clearmodifiers ctrl+f
     wait_for_window "^Find and Replace"
