@@ -35,17 +35,6 @@ limit() {
     awk -v what="$1" -v s="$2" -v limit="$3" 'BEGIN {
         printf "%-40s %8.3f s  (target <= %s s) %s\n", what, s, limit, s <= limit ? "ok" : "OVER" }'
 }
-# Best of three runs of a command, in seconds.
-best_of() {
-    local best=1000000000 start elapsed
-    for _ in 1 2 3; do
-        start=$(now)
-        "$@" >/dev/null
-        elapsed=$(seconds_since "$start")
-        best=$(smaller "$elapsed" "$best")
-    done
-    echo "$best"
-}
 # Starts the editor with the arguments; waits for its main window, gives it the focus.
 start_editor() {
     "$editor" --new-window "$@" >"$work/editor.log" 2>&1 &
@@ -80,8 +69,10 @@ wait_for_window() { # NAME-PATTERN, present or (with "gone") absent
 awk 'BEGIN { for (i = 0; i < 1000000; i++) { s = "line " i " "; while (length(s) < 48) s = s "a"; printf "%s\r\n", s } }' >"$work/replace.txt"
 sed_time=1000000000
 best=1000000000
-for _ in 1 2 3; do
-    sed_time=$(smaller "$(best_of sed 's/line/LINE/g' "$work/replace.txt")" "$sed_time")
+for _ in 1 2 3 4 5; do
+    start=$(now)
+    sed 's/line/LINE/g' "$work/replace.txt" >/dev/null
+    sed_time=$(smaller "$(seconds_since "$start")" "$sed_time")
     start_editor "$work/replace.txt"
     xdotool key --clearmodifiers ctrl+f
     wait_for_window "^Find and Replace"
