@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Reads the system's coarse monotonic clock (a kernel tick of 1 to 4 ms): a fifth of the cost
-// of the exact one, which after each of a million replacements cost more than the search.
+// Reads the system's coarse monotonic clock (a kernel tick of 1 to 4 ms) at a fifth of the cost
+// of the exact one, which, read after each of a million replacements, took a twelfth of the run.
 class TStepClock {
 public:
     explicit TStepClock(int periodMilliseconds) : Period(periodMilliseconds) {}
