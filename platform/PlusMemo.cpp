@@ -275,6 +275,10 @@ constexpr char PlainStyle = 0;
 constexpr char BoldStyle = 1;
 constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
 
+// What a kept text costs besides its bytes: its line index, and the control's own structures.
+constexpr std::uint64_t KeptLineBytes = 8;
+constexpr std::uint64_t KeptTextBytes = 4096;
+
 // Texts above this size get a document with 64-bit line positions; the ordinary document
 // stops at 2 GiB, and below 1 GiB the smaller line index is worth keeping.
 constexpr TMemoPosition LargeText = TMemoPosition{1} << 30;
@@ -663,6 +667,46 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     ReplaceWithDocument(document, DocumentOptions(room));
     UseStyledRuns(lines.Longest());
     return normalizer.Style();
+}
+
+void TKeptDocument::TRelease::operator()(void* document) const {
+    if (View)
+        View->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL,
+                            reinterpret_cast<long>(document));
+}
+
+TKeptDocument TPlusMemo::KeepDocument() const {
+    TKeptDocument kept;
+    if (BoldMode != TBoldToggleMode::Off)
+        return kept;
+    SettleCount();
+    void* document = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_GETDOCPOINTER));
+    Send(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(document));
+    kept.Document = std::unique_ptr<void, TKeptDocument::TRelease>(
+        document, TKeptDocument::TRelease{QPointer<TScintillaView>(View.get())});
+    kept.Bytes = static_cast<std::uint64_t>(CharCount()) +
+                 static_cast<std::uint64_t>(LineCount()) * KeptLineBytes + KeptTextBytes;
+    kept.Options = static_cast<int>(Send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
+    kept.MeasureCache = static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETPOSITIONCACHE));
+    kept.CharSet = CurrentCharSet;
+    kept.Characters = KnownCharacters;
+    kept.CharacterIndexed = CharacterIndexed;
+    return kept;
+}
+
+bool TPlusMemo::RestoreDocument(TKeptDocument& kept) {
+    if (!kept || BoldMode != TBoldToggleMode::Off)
+        return false;
+    CurrentCharSet = kept.CharSet;
+    View->CharSet = CurrentCharSet;
+    // The handle's reference passes to the control, as a loader's does.
+    ReplaceWithDocument(kept.Document.release(), kept.Options);
+    Send(QsciScintillaBase::SCI_SETPOSITIONCACHE, kept.MeasureCache);
+    // The text is the one counted and indexed when it was kept.
+    KnownCharacters = kept.Characters;
+    CharacterIndexed = kept.CharacterIndexed;
+    kept = TKeptDocument();
+    return true;
 }
 
 namespace {

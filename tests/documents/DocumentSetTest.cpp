@@ -148,6 +148,7 @@ TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
 }
 
 TEST_F(DocumentSetTest, UnreadableTemporaryCopyLeavesNoUnsavedWorkBehind) {
+    Set->SetKeptBudget(0, 0); // the text is nowhere but in its temporary file
     const std::string name = WriteFixture("small.txt", "on disk");
     Set->OpenFile(name);
     Type(" edited");
