@@ -684,7 +684,8 @@ TKeptDocument TPlusMemo::KeepDocument() const {
     Send(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(document));
     kept.Document = std::unique_ptr<void, TKeptDocument::TRelease>(
         document, TKeptDocument::TRelease{QPointer<TScintillaView>(View.get())});
-    kept.Bytes = static_cast<std::uint64_t>(CharCount()) +
+    // A text with style bytes holds a second byte for each of its own.
+    kept.Bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1) +
                  static_cast<std::uint64_t>(LineCount()) * KeptLineBytes + KeptTextBytes;
     kept.Options = static_cast<int>(Send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
     kept.MeasureCache = static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETPOSITIONCACHE));
