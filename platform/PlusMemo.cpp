@@ -754,8 +754,24 @@ void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) cons
 }
 
 void TPlusMemo::SaveCopy(const std::string& path) const {
-    WithCrLf(TextView(),
-             [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, PrivateCopy); });
+    // Written from both sides of the buffer's gap, so that a text just typed into is not moved
+    // in memory to be written.
+    const TMemoPosition length = CharCount();
+    const TMemoPosition gap =
+        std::clamp<TMemoPosition>(Send(QsciScintillaBase::SCI_GETGAPPOSITION), 0, length);
+    const std::string_view before = TextRange(0, gap);
+    const std::string_view after = TextRange(gap, length);
+    if (HasLoneLineBreak(before, after)) {
+        FileSystem::WriteWholeFile(path, NormalizeLineEnds(TextView()), PrivateCopy);
+        return;
+    }
+    FileSystem::WriteWholeFile(
+        path,
+        FileSystem::TBlockSource{static_cast<std::uint64_t>(length),
+                                 [before, after](const std::function<bool(std::string_view)>& block) {
+                                     return block(before) && block(after);
+                                 }},
+        PrivateCopy);
 }
 
 void TPlusMemo::SaveCopyInPlace(const std::string& path) const {
