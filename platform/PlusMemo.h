@@ -25,7 +25,8 @@ using TMemoPosition = std::int64_t;
 
 // A text taken out of the control with everything the control built for it (its line index,
 // its style bytes), so that it can be shown again without being read and indexed anew. It holds
-// its own reference to the text and gives it up when destroyed; an empty handle holds nothing.
+// its own reference to the text and gives it up when destroyed, which must happen before its
+// control goes (else the text stays until the program ends); an empty handle holds nothing.
 class TKeptDocument {
 public:
     TKeptDocument() = default;
