@@ -150,7 +150,8 @@ switch_cpu() {
 best=1000
 start_editor "$work/first.txt" "$work/second.txt"
 rest 1
-for _ in 1 2 3; do
+# The best of five rounds: the copies' writes cost what the machine's memory allows at the time.
+for _ in 1 2 3 4 5; do
     xdotool type --delay 20 "x"
     rest 2.5 # the recovery copy of the typed text is written after two seconds of rest
     forth=$(switch_cpu F6)
