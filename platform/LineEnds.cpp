@@ -65,19 +65,14 @@ TLineEndStyle TLineEndNormalizer::Style() const {
     return TLineEndStyle::CrLf;
 }
 
+namespace {
+
+// True when, at some place before the last byte, "a CR here" differs from "an LF next": a
+// branch-free comparison in runs of fixed length, which the compiler turns into vector code.
 // Built twice, the wider vectors chosen where the processor has them: every switch from a
 // modified text looks at all of it.
-__attribute__((target_clones("avx2", "default"))) bool HasLoneLineBreak(std::string_view text) {
-    // The text has none when at every place "a CR here" equals "an LF next", and it neither
-    // starts with an LF nor ends with a CR. Compared in runs of fixed length, without a branch
-    // per byte, which the compiler turns into vector code: a twentieth of a millisecond per
-    // megabyte, a sixth of what a search for each break costs in a text of short lines.
-    const std::size_t size = text.size();
-    if (size == 0)
-        return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    if (bytes[0] == '\n' || bytes[size - 1] == '\r')
-        return true;
+__attribute__((target_clones("avx2", "default"))) bool AnyUnpairedBreak(const unsigned char* bytes,
+                                                                        std::size_t size) {
     constexpr std::size_t Run = 64;
     std::size_t at = 0;
     for (; at + Run < size; at += Run) {
@@ -92,6 +87,19 @@ __attribute__((target_clones("avx2", "default"))) bool HasLoneLineBreak(std::str
         if ((bytes[at] == '\r') != (bytes[at + 1] == '\n'))
             return true;
     return false;
+}
+
+} // namespace
+
+bool HasLoneLineBreak(std::string_view text) {
+    // None when every CR is followed by an LF and every LF follows a CR: the text neither starts
+    // with an LF nor ends with a CR, and no place differs. A twentieth of a millisecond per
+    // megabyte, a sixth of what a search for each break costs in a text of short lines.
+    const std::size_t size = text.size();
+    if (size == 0)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    return bytes[0] == '\n' || bytes[size - 1] == '\r' || AnyUnpairedBreak(bytes, size);
 }
 
 bool HasLoneLineBreak(std::string_view first, std::string_view second) {
