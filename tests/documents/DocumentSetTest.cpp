@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -600,6 +601,43 @@ TEST_F(DocumentSetTest, UndoAfterASwitchReachesOnlyWhatWasTypedSince) {
     EXPECT_EQ(Memo.Text(), "second more");
     EXPECT_FALSE(Memo.CanUndo());
     EXPECT_FALSE(Memo.CanRedo());
+}
+
+// Replace All over several texts switches inside one bulk change; a text kept then and shown
+// again keeps no part of that change's undo step: what is typed afterwards is undone as in a text
+// read again, the letters of a word together and each edit of the program's own by itself.
+TEST_F(DocumentSetTest, AKeptTextLeftDuringABulkChangeUndoesAsAReadOneDoes) {
+    Memo.resize(400, 200);
+    Memo.show();
+    const auto typeAndUndo = [this](int index) {
+        Tabs.ChangeTab(index);
+        const std::string text = Memo.Text();
+        Memo.FocusText();
+        Memo.SetSelStart(Memo.CharCount());
+        QTest::keyClicks(Memo.focusProxy(), " abc");
+        Memo.SetSelStart(0);
+        Memo.SetSelText("y ");
+        std::vector<std::string> steps;
+        while (Memo.CanUndo()) {
+            Memo.Undo();
+            steps.push_back(Memo.Text());
+        }
+        EXPECT_EQ(steps.empty() ? std::string("nothing undone") : steps.back(), text);
+        return steps.size();
+    };
+    Set->OpenFile(WriteFixture("first.txt", "one"));
+    Set->OpenFile(WriteFixture("second.txt", "two"));
+    Set->SetKeptBudget(0, 0);
+    const std::size_t read = typeAndUndo(0);
+    EXPECT_EQ(read, 2u) << "the typed word, then the program's edit";
+    Set->SetKeptBudget(KeptTextBudget, KeptTextLimit);
+    Memo.BeginUpdate();
+    Tabs.ChangeTab(1);
+    Tabs.ChangeTab(0);
+    Tabs.ChangeTab(1);
+    Memo.EndUpdate();
+    for (const int index : {0, 1})
+        EXPECT_EQ(typeAndUndo(index), read) << "steps in text " << index;
 }
 
 // What a kept text brings back is what reading it again gives: the text, the selection and where
