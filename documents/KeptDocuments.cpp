@@ -2,12 +2,14 @@
 #include "documents/KeptDocuments.h"
 
 TKeptUse KeptUseOf(const TKeptSource& kept, const std::string& path,
-                   const std::optional<TFileStamp>& now, bool temporary) {
+                   const std::optional<TFileStamp>& now, const std::optional<TFileStamp>& written) {
     if (kept.Path != path || !kept.Stamp)
         return TKeptUse::Load;
     if (now == kept.Stamp)
         return TKeptUse::Show;
-    return temporary && !now ? TKeptUse::ShowAndCopy : TKeptUse::Load;
+    // Only the copy of the kept text itself is made again: one this editor wrote since (a
+    // recovered text) is that text's.
+    return !now && written && kept.Stamp == written ? TKeptUse::ShowAndCopy : TKeptUse::Load;
 }
 
 void TKeptDocuments::Keep(const TQuilletText& text, TEntry entry) {

@@ -24,12 +24,14 @@ enum class TKeptUse {
     ShowAndCopy, // its temporary file is gone: the kept text is shown and copied there again
 };
 
-// The text would be read from `path` now, whose stamp is `now`; `temporary` when that is the
-// text's temporary file. A changed source is read (what lies there is the text now); a file that
-// is gone gives the load's own error; a temporary copy that is gone is made again from the
-// kept text, which is exactly what it held.
+// The text would be read from `path` now, whose stamp is `now`; `written` is the temporary
+// file as this editor last wrote it when that is the path (nothing for the text's own file). A
+// source changed since is read, as entering a text reads it (what lies there is the text now),
+// and a file that is gone gives the load's own error. A temporary copy that another program
+// deleted after this editor wrote the kept text to it is made again from the kept text, which
+// is exactly what it held: reading it would only lose the text.
 TKeptUse KeptUseOf(const TKeptSource& kept, const std::string& path,
-                   const std::optional<TFileStamp>& now, bool temporary);
+                   const std::optional<TFileStamp>& now, const std::optional<TFileStamp>& written);
 
 // Kept texts, the least recently left going first when they exceed the budget. A text larger
 // than the budget on its own is not kept.
