@@ -149,6 +149,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
          false},
         {"a switch to a large text read again",
          [this](const std::string& big) {
+             Form->Documents().SetKeptBudget(0, 0); // nothing stays in memory either
              Form->Documents().OpenFile(big);
              Form->Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
              AbortNextLoad();
@@ -199,6 +200,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
 // text to be in the control, instead of copying the empty control in its place.
 TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
     Start();
+    Form->Documents().SetKeptBudget(0, 0); // going back reads the temporary file
     const std::string big = Big("big.txt");
     Form->Documents().OpenFile(big);
     Form->PlusMemo->SetSelStart(0);

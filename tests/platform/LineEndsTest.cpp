@@ -1,6 +1,7 @@
 // Line ends: what a file had, told across block boundaries, and writing a text back with them.
 #include "platform/LineEnds.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +147,54 @@ TEST(LineEndStyleTest, BlocksWithLineEndsMatchABreakByBreakWalk) {
                 << testing::PrintToString(text);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A CR or LF that is not half of a pair, told the slow way: one byte at a time.
+bool HasLoneBreakByteByByte(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))
+            return true;
+        if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r'))
+            return true;
+    }
+    return false;
+}
+
+// Every place of a text of a few hundred bytes, across the runs the check compares at once: a
+// lone CR, a lone LF, or a pair put there, in texts of pairs and of letters; whole, and in two
+// pieces parted anywhere near it.
+TEST(LoneLineBreakTest, EveryPlaceOfABreakIsToldAsByteByByte) {
+    for (const std::string_view background : {"ab\r\n", "abcdefg"}) {
+        std::string base;
+        while (base.size() < 300)
+            base += background;
+        for (const std::string_view put : {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "\r\n\n"}) {
+            for (std::size_t at = 0; at + put.size() <= base.size(); ++at) {
+                std::string text = base;
+                text.replace(at, put.size(), put);
+                for (const std::size_t length : {text.size(), text.size() - 1, at + put.size()}) {
+                    const std::string_view view(text.data(), length);
+                    ASSERT_EQ(HasLoneLineBreak(view), HasLoneBreakByteByByte(view))
+                        << "at " << at << " of " << length;
+                    // And in two pieces, parted around the break.
+                    for (const std::size_t part : {at, at + 1, at + put.size()}) {
+                        const std::size_t split = std::min(part, length);
+                        ASSERT_EQ(HasLoneLineBreak(view.substr(0, split), view.substr(split)),
+                                  HasLoneBreakByteByByte(view))
+                            << "at " << at << " of " << length << " parted at " << split;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(HasLoneLineBreak(""));
+    EXPECT_TRUE(HasLoneLineBreak("\n"));
+    EXPECT_TRUE(HasLoneLineBreak("\r"));
+    EXPECT_FALSE(HasLoneLineBreak("\r\n"));
 }
 
 } // namespace
