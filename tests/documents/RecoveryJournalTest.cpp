@@ -303,8 +303,9 @@ TEST(RecoveryJournalTest, ALeftTextIsItsJournalOnItsBaseOrItsLastRecordOrNamedAs
             });
         EXPECT_EQ(recovery.Outcome, test.Outcome);
         EXPECT_EQ(recovery.Text.Text, test.Text);
-        if (test.Journal && DecodeJournal(*test.Journal))
+        if (test.Journal && DecodeJournal(*test.Journal)) {
             EXPECT_EQ(recovery.Text.FileName, "/home/u/notes.txt") << "named even when lost";
+        }
         const bool onFile =
             test.Journal && DecodeJournal(*test.Journal) &&
             DecodeJournal(*test.Journal)->Header.Base.Kind == TJournalBaseKind::File;

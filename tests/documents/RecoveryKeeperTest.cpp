@@ -681,8 +681,9 @@ TEST_F(RecoveryKeeperTest, AJournalOnAFileThatChangedIsNamedOneOnARecordComesBac
         const std::string question = Questions[0].toStdString();
         EXPECT_EQ(question.find(" cannot be recovered") != std::string::npos, test.Line != nullptr)
             << question;
-        if (test.Line)
+        if (test.Line) {
             EXPECT_NE(question.find(file + test.Line), std::string::npos) << question;
+        }
         std::vector<std::string> texts;
         for (int index = 0; index < next.Tabs.Count(); ++index) {
             next.Tabs.ChangeTab(index);
@@ -691,8 +692,9 @@ TEST_F(RecoveryKeeperTest, AJournalOnAFileThatChangedIsNamedOneOnARecordComesBac
         EXPECT_EQ(texts, test.Line ? std::vector<std::string>{} : std::vector{expected});
         EXPECT_EQ(ReadBytes(file), "another program's text");
         next.Keeper->WaitForWrites();
-        if (test.Line)
+        if (test.Line) {
             EXPECT_EQ(FolderEntries().size(), 1u) << "the lost text's entries outlived the answer";
+        }
     }
 }
 
