@@ -768,7 +768,7 @@ void TPlusMemo::SaveCopy(const std::string& path) const {
     FileSystem::WriteWholeFile(
         path,
         FileSystem::TBlockSource{
-            static_cast<std::uint64_t>(length),
+            [length] { return static_cast<std::uint64_t>(length); },
             [before, after](const std::function<bool(std::string_view)>& block) {
                 return block(before) && block(after);
             }},
