@@ -1,6 +1,7 @@
 # Named files too large to load before the window: the window comes at its stored place and size
 # with their tabs, repaints what a move uncovered before the busy dialog shows, and once the load
-# is done the first text is active and takes the keys.
+# is done the first text is active and takes the keys. A switch to the large text, read again,
+# repaints likewise, and its Abort brings the first text back.
 if [ -z "${E2E_OWN_SESSION_BUS:-}" ]; then
     E2E_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -35,6 +36,21 @@ start_editor() {
     [ -n "$WINDOW" ] || e2e_fail "no main window for $*"
     WINDOW_MS=$((($(date +%s%N) - start) / 1000000))
 }
+# No window manager here: the window lies where the editor put it, and a move that takes part of
+# it off the screen and back leaves that part for the editor to draw again. first.xwd holds the
+# screen before; the label tells the load.
+expect_repainted() {
+    local dialog=0 dark
+    xdotool windowmove "$WINDOW" 900 "$PLACE_TOP"
+    xdotool windowmove "$WINDOW" "$PLACE_LEFT" "$PLACE_TOP"
+    sleep 0.15
+    e2e_screen_copy "$WORK/moved.xwd"
+    busy_shown && dialog=1
+    dark=$(e2e_dark_changes "$WORK/first.xwd" "$WORK/moved.xwd" "$PLACE_LEFT" "$PLACE_TOP" "$PLACE_WIDTH" "$PLACE_HEIGHT")
+    e2e_expect_equal "$dark" "0" "pixels of the window left dark after the move back, $1"
+    [ "$dialog" -eq 0 ] ||
+        echo "note: the busy dialog was up before the window was checked ($1); the check covers the dialog's time only"
+}
 # Prints the accessibility tree, without the menus, once it shows a line ending
 # with the text.
 tree_with() {
@@ -56,23 +72,13 @@ head -c 800000000 < <(yes 'a line of a large text 0123456789') > large.txt
 start_editor two.txt large.txt
 sleep 0.1
 e2e_screen_copy "$WORK/first.xwd"
-# No window manager here: the window lies where the editor put it, and a move that takes part of
-# it off the screen and back leaves that part for the editor to draw again.
-xdotool windowmove "$WINDOW" 900 "$PLACE_TOP"
-xdotool windowmove "$WINDOW" "$PLACE_LEFT" "$PLACE_TOP"
-sleep 0.15
-e2e_screen_copy "$WORK/moved.xwd"
-busy_shown && dialog_before_check=1 || dialog_before_check=0
+expect_repainted "at the start"
 [ -n "${E2E_SHOT:-}" ] && e2e_screenshot "$E2E_SHOT"
 echo "main window after ${small_ms} ms with a small text, ${WINDOW_MS} ms with a large one"
 [ "$WINDOW_MS" -le $((small_ms + 1000)) ] || e2e_fail "the window came ${WINDOW_MS} ms after the start"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 e2e_expect_equal "$X $Y $WIDTH $HEIGHT" "$PLACE_LEFT $PLACE_TOP $PLACE_WIDTH $PLACE_HEIGHT" \
     "the window's place and size"
-dark=$(e2e_dark_changes "$WORK/first.xwd" "$WORK/moved.xwd" "$PLACE_LEFT" "$PLACE_TOP" "$PLACE_WIDTH" "$PLACE_HEIGHT")
-e2e_expect_equal "$dark" "0" "pixels of the window left dark after the move back"
-[ "$dialog_before_check" -eq 0 ] ||
-    echo "note: the busy dialog was already up when the window was checked; the check then covers the dialog's time only"
 
 # While the large text loads, the tab strip holds the named files and no placeholder.
 for _ in $(seq 50); do
@@ -101,5 +107,22 @@ e2e_type "x"
 e2e_keys ctrl+s
 e2e_wait_content two.txt $'xtwo\r'
 e2e_expect_equal "$(cat two.txt)" $'xtwo\r' "two.txt after a key and Save"
+
+# A switch to the large text reads it again: the window answers from the start of that load too,
+# and Abort brings the text before back.
+xdotool key --clearmodifiers alt+2
+sleep 0.1
+e2e_screen_copy "$WORK/first.xwd"
+expect_repainted "at the switch"
+e2e_focus_found "no busy dialog at the switch to large.txt" --all --pid "$EDITOR_PID" --name '^Busy'
+e2e_keys Return
+for _ in $(seq 50); do
+    busy_shown || break
+    sleep 0.1
+done
+busy_shown && e2e_fail "the busy dialog stays up after Abort"
+tree_with "page tab [two.txt] selected" >"$WORK/aborted.txt"
+grep -q 'page tab \[two.txt\] selected' "$WORK/aborted.txt" || e2e_fail "two.txt is not active after Abort: $(cat "$WORK/aborted.txt")"
+e2e_refocus
 e2e_exit_editor
 e2e_finish
