@@ -246,16 +246,18 @@ TEST_F(LoadProgressTest, ALongLoadLetsTheWindowRepaintAndMoveBeforeItsDialog) {
         SCOPED_TRACE(path.Name);
         Start({WriteFixture("before.txt", "before")});
         const std::string big = Big("big.txt", 4);
-        TWindowWatch watch(*Form);
-        path.Load(big, [&] {
-            Form->LoadProgress().SetDelay(std::chrono::hours(1));
-            Form->LoadProgress().SetAnswerAfter(std::chrono::milliseconds(0));
-            watch.Arm();
-        });
-        EXPECT_EQ(DialogsShown, 0);
-        EXPECT_GT(watch.Paints, 0);
-        EXPECT_GT(watch.Moves, 0);
-        EXPECT_TRUE(Reports.empty()) << Reports.front();
+        {
+            TWindowWatch watch(*Form); // goes before the window does
+            path.Load(big, [&] {
+                Form->LoadProgress().SetDelay(std::chrono::hours(1));
+                Form->LoadProgress().SetAnswerAfter(std::chrono::milliseconds(0));
+                watch.Arm();
+            });
+            EXPECT_EQ(DialogsShown, 0);
+            EXPECT_GT(watch.Paints, 0);
+            EXPECT_GT(watch.Moves, 0);
+            EXPECT_TRUE(Reports.empty()) << Reports.front();
+        }
         Form.reset();
         DialogsShown = 0;
     }
