@@ -27,24 +27,13 @@ smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 report() {
     awk -v what="$1" -v s="$2" -v name="$3" -v r="$4" -v target="$5" 'BEGIN {
         ratio = s / r
-        printf "%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= %s) %s\n", what, s, name, r,
+        printf "%-40s %8.3f s  %-8s %8.3f s  ratio %6.2f  (target <= %s) %s\n", what, s, name, r,
             ratio, target, ratio <= target ? "ok" : "OVER" }'
 }
 # limit WHAT SECONDS LIMIT-SECONDS
 limit() {
     awk -v what="$1" -v s="$2" -v limit="$3" 'BEGIN {
         printf "%-40s %8.3f s  (target <= %s s) %s\n", what, s, limit, s <= limit ? "ok" : "OVER" }'
-}
-# Best of three runs of a command, in seconds.
-best_of() {
-    local best=1000000000 start elapsed
-    for _ in 1 2 3; do
-        start=$(now)
-        "$@" >/dev/null
-        elapsed=$(seconds_since "$start")
-        best=$(smaller "$elapsed" "$best")
-    done
-    echo "$best"
 }
 # Starts the editor with the arguments; waits for its main window, gives it the focus.
 start_editor() {
@@ -75,11 +64,15 @@ wait_for_window() { # NAME-PATTERN, present or (with "gone") absent
 }
 
 # Replace All of 1,000,000 occurrences in 50 MB, from the Find and Replace dialog's keys, until
-# the progress window has gone; against sed on the same file.
+# the progress window has gone; against sed on the same file, timed between the editor's runs
+# so that both see the same load of a shared machine.
 awk 'BEGIN { for (i = 0; i < 1000000; i++) { s = "line " i " "; while (length(s) < 48) s = s "a"; printf "%s\r\n", s } }' >"$work/replace.txt"
-sed_time=$(best_of sed 's/line/LINE/g' "$work/replace.txt")
+sed_time=1000000000
 best=1000000000
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
+    start=$(now)
+    sed 's/line/LINE/g' "$work/replace.txt" >/dev/null
+    sed_time=$(smaller "$(seconds_since "$start")" "$sed_time")
     start_editor "$work/replace.txt"
     xdotool key --clearmodifiers ctrl+f
     wait_for_window "^Find and Replace"

@@ -154,29 +154,25 @@ bool ForEachBlockWithLineEnds(std::string_view text, TLineEndStyle style,
         }
         buffer.append(from, length);
     };
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at < end && going) {
-        const auto* lineFeed =
-            static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        const char* const stop = lineFeed ? lineFeed : end;
-        // Lone CRs before the LF (rare) are breaks of their own; a CR just before the LF is the
-        // first half of the pair.
-        for (const char* from = at; from < stop;) {
-            const auto* carriageReturn = static_cast<const char*>(
-                std::memchr(from, '\r', static_cast<std::size_t>(stop - from)));
-            const char* const runEnd = carriageReturn ? carriageReturn : stop;
-            put(from, runEnd);
-            from = runEnd;
-            if (carriageReturn) {
-                if (carriageReturn + 1 != lineFeed)
-                    put(&lineEnd, &lineEnd + 1);
-                ++from;
-            }
+    // One sweep for the one byte that can need a change: in Lf, every CR (a pair's CR is
+    // dropped, the LF then starts the next run; a lone CR becomes an LF) with lone LFs kept as
+    // they are; in Cr, every LF the same way round.
+    const char other = style == TLineEndStyle::Lf ? '\r' : '\n';
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end && going;) {
+        const auto* found =
+            static_cast<const char*>(std::memchr(at, other, static_cast<std::size_t>(end - at)));
+        if (!found) {
+            put(at, end);
+            break;
         }
-        if (lineFeed)
+        put(at, found);
+        const bool pair = style == TLineEndStyle::Lf ? found + 1 < end && found[1] == '\n'
+                                                     : found > begin && found[-1] == '\r';
+        if (!pair)
             put(&lineEnd, &lineEnd + 1);
-        at = lineFeed ? lineFeed + 1 : end;
+        at = found + 1;
     }
     flush();
     return going;

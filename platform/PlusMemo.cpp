@@ -724,7 +724,7 @@ void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options
         FileSystem::WriteWholeFile(
             path,
             FileSystem::TBlockSource{
-                SizeWithLineEnds(text, lineEnds),
+                [text, lineEnds] { return SizeWithLineEnds(text, lineEnds); },
                 [text, lineEnds](const std::function<bool(std::string_view)>& block) {
                     return ForEachBlockWithLineEnds(text, lineEnds, block);
                 }},

@@ -66,7 +66,7 @@ e2e_main_window_of() {
 e2e_run_editor() {
     ${E2E_WRAPPER:-} "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
-    WINDOW=$(e2e_main_window_of "$EDITOR_PID" 100 0.1)
+    WINDOW=$(e2e_main_window_of "$EDITOR_PID" 300 0.1)
     [ -n "$WINDOW" ] || e2e_fail "the main window did not appear"
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
     sleep 0.5
@@ -77,7 +77,7 @@ e2e_run_editor() {
 e2e_focus_found() {
     local message=$1 found=""
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         found=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -vx "${WINDOW:-}" | tail -n 1) || true
         [ -n "$found" ] && break
         sleep 0.1
@@ -154,8 +154,24 @@ e2e_keys() {
 }
 
 e2e_type() {
+    e2e_map_characters "$1"
     xdotool type --delay 30 "$1"
     sleep 0.3
+}
+
+# Gives each character beyond ASCII in the text a key of its own for the rest of the run. Else
+# xdotool maps a spare key for each such character and takes the mapping back after the press,
+# and a busy editor that reads the key late finds nothing on it.
+declare -A E2E_MAPPED_KEYS=()
+e2e_map_characters() {
+    local keysym code
+    for keysym in $(python3 -c 'import sys; print(" ".join(sorted({"U%04X" % ord(c) for c in sys.argv[1] if ord(c) > 127})))' "$1"); do
+        [ -n "${E2E_MAPPED_KEYS[$keysym]:-}" ] && continue
+        code=$(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -n 1)
+        [ -n "$code" ] || e2e_fail "no free key for $keysym"
+        xmodmap -e "keycode $code = $keysym"
+        E2E_MAPPED_KEYS[$keysym]=$code
+    done
 }
 
 # Waits until the editor has ended; fails when it is still running after the timeout (seconds).

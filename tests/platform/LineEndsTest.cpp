@@ -56,6 +56,11 @@ TEST(LineEndStyleTest, TextIsWrittenBackWithTheStylesBreaks) {
         {"a\nb\rc\r\n", TLineEndStyle::Lf, "a\nb\nc\n"},
         {"a\nb", TLineEndStyle::CrLf, "a\r\nb"},
         {"\r\n\r\n", TLineEndStyle::Lf, "\n\n"},
+        // Breaks at either end of the text, lone ones beside pairs.
+        {"\r", TLineEndStyle::Lf, "\n"},
+        {"\n", TLineEndStyle::Cr, "\r"},
+        {"\r\n\n\r", TLineEndStyle::Lf, "\n\n\n"},
+        {"\na\r\n\r\r\n", TLineEndStyle::Cr, "\ra\r\r\r"},
         {"", TLineEndStyle::Cr, ""},
     };
     for (const TCase& c : cases)
@@ -102,6 +107,45 @@ TEST(LineEndStyleTest, BlocksWithLineEndsMakeTheWholeText) {
     EXPECT_FALSE(ForEachBlockWithLineEnds(longLine + "\r\n" + longLine, TLineEndStyle::Lf,
                                           [&calls](std::string_view) { return ++calls > 5; }));
     EXPECT_EQ(calls, 1u);
+}
+
+// Every mix of letters, CRs and LFs, against a plain walk that takes each break (CR LF, lone CR,
+// lone LF) and writes the style's one byte for it.
+TEST(LineEndStyleTest, BlocksWithLineEndsMatchABreakByBreakWalk) {
+    const auto walk = [](std::string_view text, char lineEnd) {
+        std::string written;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c != '\r' && c != '\n') {
+                written += c;
+                continue;
+            }
+            written += lineEnd;
+            if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+                ++at;
+        }
+        return written;
+    };
+    const char alphabet[] = {'a', '\r', '\n'};
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int length = round % 13; length > 0; --length) {
+            seed = seed * 1103515245 + 12345;
+            text += alphabet[(seed >> 16) % 3];
+        }
+        for (const auto& [style, lineEnd] :
+             {std::pair{TLineEndStyle::Lf, '\n'}, std::pair{TLineEndStyle::Cr, '\r'}}) {
+            std::string written;
+            ForEachBlockWithLineEnds(text, style, [&](std::string_view block) {
+                written.append(block);
+                return true;
+            });
+            EXPECT_EQ(written, walk(text, lineEnd)) << testing::PrintToString(text);
+            EXPECT_EQ(SizeWithLineEnds(text, style), written.size())
+                << testing::PrintToString(text);
+        }
+    }
 }
 
 } // namespace
