@@ -130,8 +130,8 @@ public:
     QRect ShownTabRect(int position) const;
     int HotIndex() const { return HotPosition; }
     TOverflowState Overflow() const { return OverflowButtons; }
-    // The band as last drawn: width x TabHeight, at the screen's pixel density.
-    const QImage& Band() const { return Buffer; }
+    // The band as it is shown: width x TabHeight, at the screen's pixel density.
+    const QImage& Band();
 
     QSize sizeHint() const override;
 
@@ -165,9 +165,15 @@ private:
     void ApplyRange(TVisibleRange range);
     bool UpdateOverflow();
     void FontChanged();
+    // Marks the band for drawing at the next paint, so that a burst of changes (a search that
+    // goes through a hundred texts) draws it once.
     void DrawStrip();
     void DrawTab(int position);
     void DrawButtons();
+    // The drawing itself, into Buffer: the band, then its tabs, the overflow buttons on top.
+    void PaintStrip();
+    void PaintTabAt(int position);
+    void PaintButtons();
     void Repaint() { update(); }
     void SetHotIndex(int position);
     void ShowHintFor(int hit);
@@ -206,7 +212,8 @@ private:
     int ShownPressed = shNothing;
     int LastPaintWidth = 0;
     TOverflowState OverflowButtons;
-    QImage Buffer; // the band at the screen's pixel density
+    QImage Buffer;          // the band at the screen's pixel density
+    bool StripStale = true; // Buffer waits for PaintStrip
     bool BufferFits() const;
     TTabGlyphs Glyphs;
 

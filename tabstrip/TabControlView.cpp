@@ -178,6 +178,18 @@ void TVkTabControl::DrawStrip() {
         DrawPending = true;
         return;
     }
+    StripStale = true;
+    update();
+}
+
+const QImage& TVkTabControl::Band() {
+    if (StripStale || !BufferFits())
+        PaintStrip();
+    return Buffer;
+}
+
+void TVkTabControl::PaintStrip() {
+    StripStale = false;
     if (!BufferFits()) {
         // Painted at the screen's pixel density, so that captions stay sharp on a scaled screen.
         const qreal ratio = devicePixelRatioF();
@@ -192,21 +204,21 @@ void TVkTabControl::DrawStrip() {
         PaintBand(painter, width(), BandHeight, BandPosition, BandColor, *StripColors);
     }
     for (int position = Visible.First; position >= 0 && position <= Visible.Last; ++position)
-        DrawTab(position);
-    DrawButtons();
+        PaintTabAt(position);
+    PaintButtons();
 }
 
 void TVkTabControl::DrawTab(int position) {
-    if (Destroying || position < Visible.First || position > Visible.Last || position < 0)
-        return;
-    if (UpdateDepth > 0) {
-        DrawPending = true;
-        return;
-    }
-    if (!BufferFits()) {
+    if (position >= Visible.First && position <= Visible.Last && position >= 0)
+        DrawStrip(); // the whole band is drawn at the next paint, this tab with it
+}
+
+void TVkTabControl::DrawButtons() {
+    if (OverflowButtons.ButtonsShown)
         DrawStrip();
-        return;
-    }
+}
+
+void TVkTabControl::PaintTabAt(int position) {
     const TVkTab* tab = TabList[static_cast<std::size_t>(position)];
     TTabPaintInput input;
     input.Layout = tab->Geometry;
@@ -227,12 +239,10 @@ void TVkTabControl::DrawTab(int position) {
         QPainter painter(&Buffer);
         PaintTab(painter, input);
     }
-    if (input.X + input.Layout.TabWidth > width() - 51)
-        DrawButtons(); // the buttons stay on top of a tab running under them
 }
 
-void TVkTabControl::DrawButtons() {
-    if (Destroying || !OverflowButtons.ButtonsShown || Buffer.isNull())
+void TVkTabControl::PaintButtons() {
+    if (!OverflowButtons.ButtonsShown)
         return;
     QPainter painter(&Buffer);
     PaintOverflowButtons(painter, Glyphs, width(), BandHeight, OverflowButtons, ShownPressed);
@@ -245,8 +255,6 @@ bool TVkTabControl::BufferFits() const {
 }
 
 void TVkTabControl::paintEvent(QPaintEvent*) {
-    if (!BufferFits())
-        DrawStrip(); // moved to a screen of another pixel density
     if (width() != LastPaintWidth) {
         // The visible range follows the width only here, once per change of width.
         ShowFrom(Visible.First);
@@ -255,8 +263,10 @@ void TVkTabControl::paintEvent(QPaintEvent*) {
         if (ActivePosition > Visible.Last)
             ShowUpTo(ActivePosition);
         LastPaintWidth = width();
-        DrawStrip();
+        StripStale = true;
     }
+    if (StripStale || !BufferFits())
+        PaintStrip(); // changed, or moved to a screen of another pixel density
     QPainter painter(this);
     painter.drawImage(0, BandTop(), Buffer);
 }
