@@ -201,9 +201,11 @@ TTimedRun ReplaceAll(TEditor& editor, const std::string& find, const std::string
     TTimedRun run;
     QElapsedTimer timer;
     const std::function<void()> processMessages = editor.Find.ProcessMessages;
+    // The time limit is looked at every 1024th step, so that the watch costs the run nothing.
+    unsigned steps = 0;
     editor.Find.ProcessMessages = [&] {
         processMessages();
-        if (run.Finished && timer.elapsed() > limit * 1000) {
+        if (run.Finished && ++steps % 1024 == 0 && timer.elapsed() > limit * 1000) {
             run.Finished = false;
             editor.Find.MsgReplaceAll.ClickButton(1);
         }
