@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "dialogs/NamedStrings.h"
+#include "platform/CommandState.h"
 #include "platform/FileDialogs.h"
 #include "platform/InstanceChannel.h"
 
@@ -89,12 +90,8 @@ public:
 
     // Window state.
     TSettings Settings;
-    bool Initialised = false;
-    bool TopMostAllowed = false;
-    std::string LastDir;
-    int LastFilter = 1;
-    std::string Filter = DefaultFilter; // the filter list of every file dialog
-    QString MainHint;                   // status text of the window itself
+    TCommandState CommandState; // shared with the command classes
+    QString MainHint;                                    // status text of the window itself
 
     void FormCreate();
     void FormDestroy();

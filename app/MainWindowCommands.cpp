@@ -134,7 +134,7 @@ void TQuillet16Form::ShareFilter() {
     for (TFileDialog* dialog :
          {&OpenDialog, &SaveDialog, &MoveDialog, &OpenBlockDialog, &SaveBlockDialog,
           &AppendBlockDialog, &ExportMacDialog, &ExportUNIXDialog})
-        dialog->Filter = Filter;
+        dialog->Filter = CommandState.Filter;
 }
 
 void TQuillet16Form::TextNamed() {
@@ -146,7 +146,7 @@ void TQuillet16Form::ConnectCommands() {
     DocumentSet->OnError = [this](const QString& message) { MsgError->ExecuteMsg(message); };
     DocumentSet->OnFileOpened = [this](const std::string& fileName) {
         Reopen->Add(fileName);
-        LastDir = ExtractFilePath(fileName);
+        CommandState.LastDir = ExtractFilePath(fileName);
     };
     DocumentSet->OnTextEntered = [this] { TextEntered(); };
     DocumentSet->OnDocumentFreed = [this](const TQuilletText& document) {

@@ -43,8 +43,7 @@ int ScreenFontOf(const TQuilletText& document) {
 
 } // namespace
 
-TEditingCommands::TEditingCommands(const TEditingCommandParts& parts,
-                                   const TEditingCommandState& state)
+TEditingCommands::TEditingCommands(const TEditingCommandParts& parts, TCommandState& state)
     : Formats(DateTimeFormatsOf(QLocale::system())), Parts(parts), State(state) {}
 
 bool TEditingCommands::MemoHasFocus() const {
@@ -109,7 +108,7 @@ void TEditingCommands::ItemSelectAllClick() {
 }
 
 void TEditingCommands::ItemGoToClick() {
-    CommandSteps::TTopMostPause pause(State.TopMostAllowed);
+    CommandSteps::TTopMostPause pause(State);
     if (Parts.MsgGoTo.Execute() != mrOk)
         return;
     const auto line = TextRules::ParseLineNumber(CommandSteps::Typed(Parts.MsgGoTo.Edit().Text()));

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <functional>
 
+struct TCommandState;
 class TDocumentSet;
 class TMessenger;
 class TPlusMemo;
@@ -21,11 +22,6 @@ struct TEditingCommandParts {
     TMessenger& MsgGoTo; // its input box keeps the number entered last
 };
 
-// The main window's state that the commands read and change.
-struct TEditingCommandState {
-    bool& TopMostAllowed; // cleared while Go to Line asks for the line
-};
-
 // The two screen fonts, as the Current Font items' tags number them.
 enum TTextFont { tfFixedWidth = 0, tfVariableWidth = 1 };
 
@@ -34,8 +30,9 @@ enum class TEditRequest { Undo, Redo, Cut, Copy, Paste };
 
 class TEditingCommands {
 public:
-    // Takes the date and time formats of the system's regional settings.
-    TEditingCommands(const TEditingCommandParts& parts, const TEditingCommandState& state);
+    // Takes the date and time formats of the system's regional settings. The state is the main
+    // window's; its TopMostAllowed is cleared while Go to Line asks for the line.
+    TEditingCommands(const TEditingCommandParts& parts, TCommandState& state);
     TEditingCommands(const TEditingCommands&) = delete;
     TEditingCommands& operator=(const TEditingCommands&) = delete;
 
@@ -89,5 +86,5 @@ private:
     void ShowFont(int fontIndex);
 
     TEditingCommandParts Parts;
-    TEditingCommandState State;
+    TCommandState& State;
 };

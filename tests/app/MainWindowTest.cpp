@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, ViewOptionsKeepMenuButtonAndControlTogether) {
     EXPECT_TRUE(form.MainBar->isHidden());
     form.Menu.ItemStayOnTop->trigger();
     EXPECT_TRUE(form.Menu.ItemStayOnTop->isChecked());
-    EXPECT_TRUE(form.TopMostAllowed);
+    EXPECT_TRUE(form.CommandState.TopMostAllowed);
 }
 
 TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, PreferencesOkAppliesAndSavesCancelChangesNothing) {
         EXPECT_EQ(std::filesystem::exists(ini), confirm);
     }
     EXPECT_NE(ReadBytes(ini).find("ColorBackGround=16711680"), std::string::npos);
-    EXPECT_TRUE(form.TopMostAllowed);
+    EXPECT_TRUE(form.CommandState.TopMostAllowed);
     TQuillet16PrefsForm::SetAnswerer(nullptr);
     ChoiceDialogs::SetColorAnswerer(nullptr);
 }

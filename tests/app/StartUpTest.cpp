@@ -90,8 +90,8 @@ TEST_F(StartUpTest, WithoutParametersOneEmptyUntitledTextIsActive) {
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
     EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
     EXPECT_EQ(form->PlusMemo->CharCount(), 0);
-    EXPECT_TRUE(form->Initialised);
-    EXPECT_TRUE(form->TopMostAllowed);
+    EXPECT_TRUE(form->CommandState.Initialised);
+    EXPECT_TRUE(form->CommandState.TopMostAllowed);
     EXPECT_EQ(form->windowTitle(), "Quillet 16bit");
 }
 
@@ -103,7 +103,7 @@ TEST_F(StartUpTest, TwoNamesGiveTwoTabsInOrderWithTheFirstActive) {
     EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
     EXPECT_EQ(form->PlusMemo->Text(), "first text");
     EXPECT_EQ(form->Tabs->Items(0)->Hint().toStdString(), Root + "/first.txt");
-    EXPECT_EQ(form->LastDir, Root + "/");
+    EXPECT_EQ(form->CommandState.LastDir, Root + "/");
 }
 
 TEST_F(StartUpTest, MissingNameStaysAsTypedAndTheSameFileTwiceGivesOneTab) {

@@ -3,6 +3,7 @@
 
 #include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
+#include "platform/CommandState.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
@@ -30,7 +31,7 @@ protected:
         Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
         Set->OnError = [this](const QString& message) { Errors.push_back(message); };
         Commands = std::make_unique<TPrintCommands>(
-            TPrintCommandParts{*Set, Memo, Tabs, Strings, TextPrinter, TopMostAllowed});
+            TPrintCommandParts{*Set, Memo, Tabs, Strings, TextPrinter}, State);
         Commands->Settings.PrinterFonts[0] = QFont(QStringLiteral("Courier New"), 10);
         Commands->Settings.PrinterFonts[1] = QFont(QStringLiteral("Arial"), 12);
         Commands->Settings.Header = "%FN %FD";
@@ -84,7 +85,8 @@ protected:
     TPlusMemo Memo;
     TSomeStrings Strings{MainWindowStrings()};
     TTextPrinter TextPrinter;
-    bool TopMostAllowed = true;
+    TCommandState State{
+        .TopMostAllowed = true, .Initialised = true, .LastDir = {}, .LastFilter = 1, .Filter = {}};
     std::unique_ptr<TDocumentSet> Set;
     std::unique_ptr<TPrintCommands> Commands;
     std::string Pdf;
@@ -257,13 +259,13 @@ TEST_F(PrintCommandsTest, PrinterSetupConfiguresEveryLaterPrint) {
     TPrinterSetupAnswererScope answerer([&](QPrinter& printer) {
         ++shown;
         EXPECT_EQ(&printer, &TextPrinter.Printer());
-        EXPECT_FALSE(TopMostAllowed);
+        EXPECT_FALSE(State.TopMostAllowed);
         printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     });
     Run([&] { Commands->ItemPrintSetupClick(); });
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     NewText("wide page");
     Run([&] { Commands->ItemPrintClick(); });
