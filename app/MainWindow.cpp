@@ -720,6 +720,10 @@ void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
     ActivateForStart(*this, handOver.ActivationToken);
 }
 
+bool TQuillet16Form::HasTexts() const {
+    return Tabs->Count() != 0;
+}
+
 bool TQuillet16Form::ReadyForHandOver() const {
     return CommandState.Initialised && !Destroyed && !EndedBySignal &&
            !QApplication::activeModalWidget() && !Conversions->Converting() && !Loads->Loading() &&

@@ -28,7 +28,7 @@ protected:
         MakeForm(arguments);
         Form->show();
         QTest::qWait(20);
-        Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
+        Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
         return *Form;
     }
     // A text of several read blocks.
@@ -37,18 +37,18 @@ protected:
     }
     // The next load shows its dialog at once, and Abort is clicked as soon as it is up.
     void AbortNextLoad() {
-        Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
-        Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) {
+        Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
+        Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) {
             ++DialogsShown;
-            QTimer::singleShot(0, Form.get(), [this] { Form->MsgBusy->ClickButton(1); });
+            QTimer::singleShot(0, Form.get(), [this] { Parts(*Form).MsgBusy->ClickButton(1); });
             // Only this load: the text that comes back loads in peace.
-            Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
+            Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
         };
     }
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (int index = 0; index < Form->Tabs->Count(); ++index)
-            captions.push_back(Form->Tabs->Items(index)->Caption().toStdString());
+        for (int index = 0; index < Parts(*Form).Tabs->Count(); ++index)
+            captions.push_back(Parts(*Form).Tabs->Items(index)->Caption().toStdString());
         return captions;
     }
 
@@ -57,38 +57,38 @@ protected:
 
 TEST_F(LoadProgressTest, AQuickLoadShowsNoDialogAndTheTextOpensAsBefore) {
     Start();
-    Form->Documents().OpenFile(WriteFixture("small.txt", "small\r\n"));
-    EXPECT_EQ(Form->PlusMemo->Text(), "small\r\n");
+    Parts(*Form).Documents().OpenFile(WriteFixture("small.txt", "small\r\n"));
+    EXPECT_EQ(Parts(*Form).PlusMemo->Text(), "small\r\n");
     EXPECT_EQ(DialogsShown, 0);
-    EXPECT_FALSE(Form->LoadProgress().Loading());
+    EXPECT_FALSE(Parts(*Form).LoadProgress().Loading());
     EXPECT_TRUE(Form->isEnabled());
 }
 
 TEST_F(LoadProgressTest, ALongLoadShowsTheBytesReadAndGivesTheWindowBack) {
     Start();
-    Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
+    Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
     std::vector<int> gauge;
     bool windowTookInput = true;
-    Form->MsgBusy->OnShow = [&](QWidget*, TMessengerForm*) {
+    Parts(*Form).MsgBusy->OnShow = [&](QWidget*, TMessengerForm*) {
         ++DialogsShown;
         windowTookInput = Form->isEnabled();
     };
     const std::string big = Big("big.txt");
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout,
-                     [&] { gauge.push_back(Form->MsgBusy->Gauge().Progress()); });
+                     [&] { gauge.push_back(Parts(*Form).MsgBusy->Gauge().Progress()); });
     progress.start(0);
-    Form->Documents().OpenFile(big);
+    Parts(*Form).Documents().OpenFile(big);
     progress.stop();
     EXPECT_EQ(DialogsShown, 1);
     EXPECT_FALSE(windowTookInput) << "the main window takes no input while a text loads";
     EXPECT_TRUE(Form->isEnabled());
-    EXPECT_EQ(Form->MsgBusy->Gauge().MaxValue(), 3072) << "KiB of the file";
+    EXPECT_EQ(Parts(*Form).MsgBusy->Gauge().MaxValue(), 3072) << "KiB of the file";
     ASSERT_FALSE(gauge.empty());
     EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
     EXPECT_GT(gauge.back(), 0);
-    EXPECT_EQ(Form->PlusMemo->CharCount(), (3 << 20) + 7);
-    EXPECT_FALSE(Form->MsgBusy->Form() && Form->MsgBusy->Form()->isVisible());
+    EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), (3 << 20) + 7);
+    EXPECT_FALSE(Parts(*Form).MsgBusy->Form() && Parts(*Form).MsgBusy->Form()->isVisible());
 }
 
 // Abort in each way a text is read: the text before stays or comes back, no part of the
@@ -105,7 +105,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         {"open or reopen",
          [this](const std::string& big) {
              AbortNextLoad();
-             ErrorReport::Run([&] { Form->Documents().OpenFile(big); });
+             ErrorReport::Run([&] { Parts(*Form).Documents().OpenFile(big); });
          },
          {"before.txt"},
          "before",
@@ -113,7 +113,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         {"a drop",
          [this](const std::string& big) {
              AbortNextLoad();
-             Form->OpenDroppedFiles({big});
+             Parts(*Form).OpenDroppedFiles({big});
          },
          {"before.txt"},
          "before",
@@ -121,37 +121,37 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         {"refresh of a modified text",
          [this](const std::string& big) {
              // The text of big.txt, changed; Refresh asks, Yes reads the file again.
-             Form->Menu.ItemNew->trigger();
-             Form->Documents().OpenInPlaceOfEmptyText({big});
-             Form->PlusMemo->SetText("changed");
-             Form->PlusMemo->SetModified(true);
+             Parts(*Form).Menu.ItemNew->trigger();
+             Parts(*Form).Documents().OpenInPlaceOfEmptyText({big});
+             Parts(*Form).PlusMemo->SetText("changed");
+             Parts(*Form).PlusMemo->SetModified(true);
              TMessengerAnswererScope yes([](const TMessengerQuestion&) {
                  return TMessengerAnswer{mrYes, std::nullopt};
              });
              AbortNextLoad();
-             Form->Menu.ItemRefresh->trigger();
+             Parts(*Form).Menu.ItemRefresh->trigger();
          },
          {"before.txt", "big.txt"},
          "changed",
          true},
         {"the reload when the window is activated",
          [this](const std::string& big) {
-             Form->Documents().OpenFile(big);
+             Parts(*Form).Documents().OpenFile(big);
              // Another program touched the file: an unmodified text is read again.
              std::filesystem::last_write_time(big, std::filesystem::last_write_time(big) +
                                                        std::chrono::hours(1));
              AbortNextLoad();
-             ErrorReport::Run([this] { Form->FileCommands().CheckActiveFileOnDisk(); });
+             ErrorReport::Run([this] { Parts(*Form).FileCommands().CheckActiveFileOnDisk(); });
          },
          {"before.txt", "big.txt"},
          std::nullopt,
          false},
         {"a switch to a large text read again",
          [this](const std::string& big) {
-             Form->Documents().OpenFile(big);
-             Form->Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
+             Parts(*Form).Documents().OpenFile(big);
+             Parts(*Form).Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
              AbortNextLoad();
-             Form->Menu.ItemNext->trigger();
+             Parts(*Form).Menu.ItemNext->trigger();
          },
          {"before.txt", "big.txt"},
          "before",
@@ -167,27 +167,27 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         EXPECT_GE(DialogsShown, 1);
         EXPECT_EQ(Captions(), testCase.Captions);
         if (testCase.Text)
-            EXPECT_EQ(Form->PlusMemo->Text(), *testCase.Text);
+            EXPECT_EQ(Parts(*Form).PlusMemo->Text(), *testCase.Text);
         else
-            EXPECT_TRUE(Form->PlusMemo->Text() == bytes);
-        EXPECT_EQ(Form->Documents().ActiveTextModified(), testCase.Modified);
+            EXPECT_TRUE(Parts(*Form).PlusMemo->Text() == bytes);
+        EXPECT_EQ(Parts(*Form).Documents().ActiveTextModified(), testCase.Modified);
         EXPECT_TRUE(Form->isEnabled());
-        EXPECT_FALSE(Form->LoadProgress().Loading());
+        EXPECT_FALSE(Parts(*Form).LoadProgress().Loading());
         if (!testCase.Modified) {
             // Nothing of the stopped text can be saved; a question about a file changed on disk
             // is answered No.
             TMessengerAnswererScope no([](const TMessengerQuestion&) {
                 return TMessengerAnswer{mrNo, std::nullopt};
             });
-            Form->Menu.ItemSave->trigger();
+            Parts(*Form).Menu.ItemSave->trigger();
         }
         EXPECT_TRUE(ReadBytes(big) == bytes) << "big.txt was written";
         EXPECT_TRUE(Reports.empty()) << Reports.front();
         // Once no Abort comes, the same text loads whole.
-        Form->MsgBusy->OnShow = nullptr;
-        ErrorReport::Run([&] { Form->Documents().OpenFile(big); });
+        Parts(*Form).MsgBusy->OnShow = nullptr;
+        ErrorReport::Run([&] { Parts(*Form).Documents().OpenFile(big); });
         if (!testCase.Modified) {
-            EXPECT_EQ(Form->PlusMemo->CharCount(), static_cast<TMemoPosition>(bytes.size()));
+            EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), static_cast<TMemoPosition>(bytes.size()));
         }
         Form.reset();
         DialogsShown = 0;
@@ -199,21 +199,22 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
 TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
     Start();
     const std::string big = Big("big.txt");
-    Form->Documents().OpenFile(big);
-    Form->PlusMemo->SetSelStart(0);
-    Form->PlusMemo->SetSelText("typed ");
-    const std::string text = Form->PlusMemo->Text();
-    Form->Menu.ItemNew->trigger(); // big.txt goes to its temporary file, its copy not yet made
-    Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
-    auto* rest = Form->Recovery().findChild<QTimer*>();
+    Parts(*Form).Documents().OpenFile(big);
+    Parts(*Form).PlusMemo->SetSelStart(0);
+    Parts(*Form).PlusMemo->SetSelText("typed ");
+    const std::string text = Parts(*Form).PlusMemo->Text();
+    Parts(*Form)
+        .Menu.ItemNew->trigger(); // big.txt goes to its temporary file, its copy not yet made
+    Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
+    auto* rest = Parts(*Form).Recovery().findChild<QTimer*>();
     ASSERT_NE(rest, nullptr);
-    Form->MsgBusy->OnShow = [rest](QWidget*, TMessengerForm*) { rest->start(0); };
-    Form->Menu.ItemPrev->trigger();
-    ASSERT_EQ(Form->PlusMemo->Text().size(), text.size());
+    Parts(*Form).MsgBusy->OnShow = [rest](QWidget*, TMessengerForm*) { rest->start(0); };
+    Parts(*Form).Menu.ItemPrev->trigger();
+    ASSERT_EQ(Parts(*Form).PlusMemo->Text().size(), text.size());
     QTest::qWait(50);
-    Form->Recovery().WaitForWrites();
+    Parts(*Form).Recovery().WaitForWrites();
     std::vector<std::string> copies;
-    for (const auto& entry : std::filesystem::directory_iterator(Form->Recovery().Folder()))
+    for (const auto& entry : std::filesystem::directory_iterator(Parts(*Form).Recovery().Folder()))
         if (entry.path().extension() == ".text")
             if (auto copy = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
                 copies.push_back(copy->Text);
