@@ -1,12 +1,13 @@
 // TDialogCommands: the Filters, Read Me and About commands, with their dialogs made on first use.
 #pragma once
 
+#include "platform/CommandState.h"
+
 #include <QPointer>
 #include <functional>
 #include <string>
 
 class QWidget;
-struct TCommandState;
 class TAboutBox;
 class TFilterEditorForm;
 class TReadmeForm;

@@ -2,6 +2,7 @@
 // window's close query, working on the document set and its files.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "platform/FileSystem.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-struct TCommandState;
 class TDocumentSet;
 class TFileDialog;
 

@@ -2,6 +2,7 @@
 // printing of a named file, through the main window's text printer.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "printing/PrintTypes.h"
 
 #include <QFont>
@@ -9,7 +10,6 @@
 #include <string>
 
 class QWidget;
-struct TCommandState;
 class TDocumentSet;
 class TPlusMemo;
 class TSomeStrings;

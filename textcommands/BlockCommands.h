@@ -2,6 +2,7 @@
 // between the active text and files without changing which file the text belongs to.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "platform/FileSystem.h"
 #include "textcommands/TextRules.h"
 
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 
-struct TCommandState;
 class TFileDialog;
 class TMessenger;
 class TPlusMemo;

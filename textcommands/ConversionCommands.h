@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/CharTables.h"
+#include "platform/CommandState.h"
 #include "textcommands/TextRules.h"
 
 #include <functional>
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-struct TCommandState;
 class TDocumentSet;
 class TMessenger;
 class TPlusMemo;

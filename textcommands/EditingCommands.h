@@ -2,12 +2,12 @@
 // date and time insertions, and the Current Font commands.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "textcommands/DateTimeFormats.h"
 
 #include <QDateTime>
 #include <functional>
 
-struct TCommandState;
 class TDocumentSet;
 class TMessenger;
 class TPlusMemo;

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
+#include "tests/support/DocumentSetFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
@@ -23,21 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DocumentSetTest : public TTestFolder {
+class DocumentSetTest : public TDocumentSetFixture {
 protected:
-    void SetUp() override {
-        TTestFolder::SetUp();
-        FileSystem::PrepareProcess();
-        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
-        Set->OnError = [this](const QString& message) { Errors.push_back(message); };
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
-    }
-    void TearDown() override {
-        ErrorReport::SetHandler(nullptr);
-        Set.reset();
-        TTestFolder::TearDown();
-    }
-
     // Types at the end of the active text, as the user would.
     void Type(const std::string& text) {
         Memo.SetSelStart(Memo.CharCount());
@@ -45,13 +33,6 @@ protected:
     }
 
     std::string ActiveCaption() const { return Tabs.ActiveTab()->Caption().toStdString(); }
-
-    TVkTabControl Tabs;
-    TPlusMemo Memo;
-    TSomeStrings Strings{MainWindowStrings()};
-    std::unique_ptr<TDocumentSet> Set;
-    std::vector<QString> Errors;
-    std::vector<std::string> Reports;
 };
 
 TEST_F(DocumentSetTest, ModifiedTextComesBackWithSelectionAndModifiedState) {

@@ -11,6 +11,7 @@
 #include "printing/TextPrinter.h"
 #include "tabstrip/TabControl.h"
 #include "tests/printing/PdfReader.h"
+#include "tests/support/DocumentSetFixture.h"
 #include "tests/support/TestFolder.h"
 
 #include <QPrinter>
@@ -23,13 +24,10 @@ namespace fs = std::filesystem;
 
 using TLines = std::vector<std::string>;
 
-class PrintCommandsTest : public TTestFolder {
+class PrintCommandsTest : public TDocumentSetFixture {
 protected:
     void SetUp() override {
-        TTestFolder::SetUp();
-        FileSystem::PrepareProcess();
-        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
-        Set->OnError = [this](const QString& message) { Errors.push_back(message); };
+        TDocumentSetFixture::SetUp();
         Commands = std::make_unique<TPrintCommands>(
             TPrintCommandParts{*Set, Memo, Tabs, Strings, TextPrinter}, State);
         Commands->Settings.PrinterFonts[0] = QFont(QStringLiteral("Courier New"), 10);
@@ -41,13 +39,10 @@ protected:
         Pdf = PathOf("out.pdf");
         PrintToPdf(TextPrinter, Pdf);
         TextPrinter.SetDateFormats(TDateFormats{});
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
     }
     void TearDown() override {
-        ErrorReport::SetHandler(nullptr);
         Commands.reset();
-        Set.reset();
-        TTestFolder::TearDown();
+        TDocumentSetFixture::TearDown();
     }
 
     // Runs a command as the main window does: an escaping error goes to the error report.
@@ -81,17 +76,11 @@ protected:
     }
     static std::string OldDate() { return DateOf(QDateTime::currentDateTime().addDays(-500)); }
 
-    TVkTabControl Tabs;
-    TPlusMemo Memo;
-    TSomeStrings Strings{MainWindowStrings()};
     TTextPrinter TextPrinter;
     TCommandState State{
         .TopMostAllowed = true, .Initialised = true, .LastDir = {}, .LastFilter = 1, .Filter = {}};
-    std::unique_ptr<TDocumentSet> Set;
     std::unique_ptr<TPrintCommands> Commands;
     std::string Pdf;
-    std::vector<QString> Errors;
-    std::vector<std::string> Reports;
 };
 
 TEST_F(PrintCommandsTest, UntitledTextPrintsAsUntitledWithTheCurrentDate) {
