@@ -81,6 +81,9 @@ private:
     bool MemoHasFocus() const;
     // Sends the request to the focused control that is not the edit control.
     void SendToFocused(TEditRequest request, TFocusCheck check) const;
+    // The edit control's own step while it has the focus (or nothing has), else the request to
+    // the focused control. A step that changes the text reports the new status.
+    void EditFocused(TEditRequest request, TFocusCheck check, void (TPlusMemo::*step)());
     void InsertDateTime(TDateTimeText text);
     void StepFontSize(int (*step)(int size));
     void ShowFont(int fontIndex);
