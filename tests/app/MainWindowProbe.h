@@ -34,7 +34,6 @@ public:
 
     void PlusMemoChange() const { Form.PlusMemoChange(); }
     void PlusMemoSelectionChange() const { Form.PlusMemoSelectionChange(); }
-    void LabelInsertClick() const { Form.LabelInsertClick(); }
     void SaveSettings() const { Form.SaveSettings(); }
     void OpenDroppedFiles(const std::vector<std::string>& names) const {
         Form.OpenDroppedFiles(names);

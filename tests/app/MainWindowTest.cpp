@@ -134,10 +134,10 @@ TEST_F(MainWindowTest, OnlyAnInactiveModifiedTextEnablesSaveAllNotSave) {
 
 TEST_F(MainWindowTest, InsertLabelClickToggles) {
     TQuillet16Form& form = Start();
-    Parts(form).LabelInsertClick();
+    QTest::mouseClick(Parts(form).StatusBar->LabelInsert, Qt::LeftButton);
     EXPECT_EQ(Label(Parts(form).StatusBar->LabelInsert), "Overwrite");
     EXPECT_FALSE(Parts(form).PlusMemo->InsertMode());
-    Parts(form).LabelInsertClick();
+    QTest::mouseClick(Parts(form).StatusBar->LabelInsert, Qt::LeftButton);
     EXPECT_EQ(Label(Parts(form).StatusBar->LabelInsert), "Insert");
     EXPECT_TRUE(Parts(form).PlusMemo->InsertMode());
 }
