@@ -2,7 +2,7 @@
 // command's OK and Cancel paths through the answered modal run.
 #include "dialogs/FilterEditor.h"
 #include "dialogs/DialogCommands.h"
-#include "platform/CommandState.h"
+#include "tests/dialogs/DialogCommandsFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -114,14 +114,10 @@ TEST(FilterEditorTest, CellEditorRefusesTheSeparatorAndStopsAt255Characters) {
     EXPECT_EQ(form.Filter(), "Text|*.md");
 }
 
-class FiltersCommandTest : public ::testing::Test {
+class FiltersCommandTest : public TDialogCommandsFixture {
 protected:
-    TCommandState State{.TopMostAllowed = true,
-                        .Initialised = true,
-                        .LastDir = {},
-                        .LastFilter = 1,
-                        .Filter = DefaultList};
-    TDialogCommands Commands{TDialogCommandParts{nullptr}, State};
+    FiltersCommandTest() : TDialogCommandsFixture(DefaultList) {}
+
     int Changes = 0;
 
     void SetUp() override {
