@@ -599,6 +599,29 @@ TEST_F(MainWindowTest, PreferencesOpenCentredOnTheScreen) {
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
+TEST_F(MainWindowTest, FilterReadMeAndAboutDialogsOpenCentredOnTheScreen) {
+    TQuillet16Form& form = Start();
+    form.setGeometry(20, 30, 477, 348);
+    form.show();
+    QApplication::processEvents();
+    const QPoint screenCentre = form.screen()->geometry().center();
+    for (QAction* item :
+         {Parts(form).Menu.ItemFilters, Parts(form).Menu.ItemReadMe, Parts(form).Menu.ItemAbout}) {
+        QRect shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->frameGeometry();
+                dialog->close();
+            }
+        });
+        item->trigger();
+        ASSERT_FALSE(shown.isNull()) << item->text().toStdString() << ": no dialog was shown";
+        EXPECT_LE((shown.center() - screenCentre).manhattanLength(), 2)
+            << item->text().toStdString() << " at " << shown.x() << "," << shown.y();
+    }
+    EXPECT_TRUE(Reports.empty());
+}
+
 } // namespace
 
 namespace {
