@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -37,10 +38,12 @@ namespace {
 
 constexpr int Rounds = 5; // the machines are shared: the best of a few runs is the steadiest figure
 
-// Best time of a few rounds, in seconds.
-double BestOf(const std::function<void()>& work) {
+// Best time of a few rounds, in seconds; what `prepare` does before each round is not timed.
+double BestOf(const std::function<void()>& work, const std::function<void()>& prepare = {}) {
     double best = 1e9;
     for (int round = 0; round < Rounds; ++round) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         work();
@@ -370,12 +373,13 @@ void FindAcrossTextsFigures(const std::string& folder, const std::string& medium
     TFindForm& form = *editor.Find.Form();
     form.SetFindText("needle");
     form.RadioAllDocs->click();
-    const double find = BestOf([&] {
-        editor.Tabs.ChangeTab(0);
-        form.BtnFind->click();
-    });
+    // Each round starts in the first text, as the search ends in the last.
+    const double find = BestOf([&] { form.BtnFind->click(); }, [&] { editor.Tabs.ChangeTab(0); });
+    const bool found = editor.Tabs.ActiveIndex() == 19 && editor.Memo.SelText() == "needle";
     form.hide();
-    Report("Find across 20 open 10 MB texts", find, grep, "grep -c", 5);
+    Report("Find across 20 open 10 MB texts", find, grep, "grep -c", 2);
+    if (!found)
+        std::printf("%-40s did not end at the needle in the last text\n", "");
 }
 
 void ReplaceAcrossTextsFigures(const std::string& folder) {
@@ -395,6 +399,47 @@ void ReplaceAcrossTextsFigures(const std::string& folder) {
         Report(what, run.Seconds, sed, "sed", 100);
     else
         ReportStopped(what, run.Seconds, sed, "sed", 100,
+                      "text " + std::to_string(editor.Tabs.ActiveIndex() + 1) + " of 120");
+}
+
+// Replace All of "e" by "E" over copies of 120 of the system's C headers, each open in a tab,
+// against sed doing the same to the same files; every text holds an "e", so each is entered.
+void ReplaceAcrossHeadersFigures(const std::string& folder) {
+    QStringList headers = QDir(QStringLiteral("/usr/include"))
+                              .entryList({QStringLiteral("*.h")}, QDir::Files, QDir::Name);
+    if (headers.size() < 120) {
+        std::printf("%-40s skipped: fewer than 120 headers in /usr/include\n",
+                    "Replace All over 120 C headers");
+        return;
+    }
+    const std::string copies = folder + "/headers";
+    QDir().mkpath(QString::fromStdString(copies));
+    std::vector<std::string> files;
+    for (const QString& header : headers.mid(0, 120)) {
+        const std::string name = copies + "/" + header.toStdString();
+        QFile::remove(QString::fromStdString(name));
+        QFile::copy(QStringLiteral("/usr/include/") + header, QString::fromStdString(name));
+        files.push_back(name);
+    }
+    const double sed = BestOfCommand("sed", QStringList{"s/e/E/g"} + Names(files));
+    TEditor editor;
+    editor.Documents.OpenFiles(files);
+    double best = 1e9;
+    bool finished = true;
+    for (int round = 0; round < Rounds && finished; ++round) {
+        // A fresh set of texts each round: Replace All leaves none with an "e".
+        editor.Documents.FreeAll();
+        editor.Documents.OpenFiles(files);
+        editor.Tabs.ChangeTab(0);
+        const TTimedRun run = ReplaceAll(editor, "e", "E", TSearchScope::AllDocs, TimeLimit);
+        best = std::min(best, run.Seconds);
+        finished = run.Finished;
+    }
+    const char* what = "Replace All e->E over 120 C headers";
+    if (finished)
+        Report(what, best, sed, "sed", 3);
+    else
+        ReportStopped(what, best, sed, "sed", 3,
                       "text " + std::to_string(editor.Tabs.ActiveIndex() + 1) + " of 120");
 }
 
@@ -693,7 +738,7 @@ int main(int argc, char** argv) {
     Report("switch away from and back to 10 MB", switching, copy, "cp", 10);
 
     // A second argument picks one group of figures (keeping, typing, replace, regex, tabs, find,
-    // many, utf8, utf16, longline, save).
+    // many, headers, utf8, utf16, longline, save).
     const std::string only = argc > 2 ? argv[2] : "";
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     if (wanted("keeping"))
@@ -710,6 +755,8 @@ int main(int argc, char** argv) {
         FindAcrossTextsFigures(folder, medium);
     if (wanted("many"))
         ReplaceAcrossTextsFigures(folder);
+    if (wanted("headers"))
+        ReplaceAcrossHeadersFigures(folder);
     if (wanted("utf8"))
         Utf8Figures(folder, large, load);
     if (wanted("longline"))

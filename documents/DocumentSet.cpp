@@ -8,10 +8,12 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
 
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -76,6 +78,49 @@ TVkTab* TDocumentSet::AddTab(std::unique_ptr<TQuilletText> document, const QStri
 void TDocumentSet::ShowFileNameOnTab(TVkTab& tab, const std::string& fileName) {
     tab.SetCaption(DisplayFileName(ExtractFileName(fileName)));
     tab.SetHint(DisplayFileName(fileName), THintForm::Whole);
+}
+
+std::optional<TCharSet> TDocumentSet::ReadInactiveText(int index, TTextImage& image) const {
+    const TQuilletText* document = DocumentOf(index);
+    if (!document || document == Current || !document->CharSet)
+        return std::nullopt;
+    try {
+        return ReadInactiveDocument(document, image);
+    } catch (const std::bad_alloc&) {
+        image.Release();
+        return std::nullopt;
+    }
+}
+
+std::optional<TCharSet> TDocumentSet::ReadInactiveDocument(const TQuilletText* document,
+                                                           TTextImage& image) const {
+    if (!document->InTemp) {
+        try {
+            image.Read(document->FileName, TTextFileForm::File);
+        } catch (const EFileError&) {
+            return std::nullopt; // entering it reports that
+        }
+        return document->CharSet;
+    }
+    // A copy this editor did not write (or cannot tell it wrote) is no safe stand-in for it.
+    const std::optional<TFileStamp>& written = document->WrittenTempStamp();
+    if (!written)
+        return std::nullopt;
+    const auto tempError = [&] {
+        return ETempFileError(
+            Strings.Lookup(QStringLiteral("ErrTemp"))
+                .replace(QStringLiteral("%s"), DisplayFileName(document->TempFileName))
+                .toLocal8Bit()
+                .toStdString());
+    };
+    try {
+        image.Read(document->TempFileName, TTextFileForm::OwnCopy);
+    } catch (const EFileError&) {
+        throw tempError();
+    }
+    if (image.Identity() != *written)
+        throw tempError();
+    return document->CharSet;
 }
 
 void TDocumentSet::ReportChangeWhileLoading(const std::string& fileName) {
@@ -209,11 +254,13 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
     TVkTab* tab = open >= 0 ? Tabs.Items(open) : nullptr;
     if (tab) {
         FileSystem::WriteWholeFile(DocumentOf(open)->TempFileName, text, PrivateCopy);
+        DocumentOf(open)->RememberTempStamp();
     } else {
         // No tab until the text is in its temporary file: a failure leaves no empty text behind.
         auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
         document->FileName = fileName;
         FileSystem::WriteWholeFile(document->TempFileName, text, PrivateCopy);
+        document->RememberTempStamp();
         const QString untitled = Strings.Lookup(QStringLiteral("Untitled"));
         tab = AddTab(std::move(document), untitled, untitled);
         if (!fileName.empty())
@@ -266,6 +313,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
     if (Memo.Modified()) {
         try {
             Memo.SaveCopy(Current->TempFileName);
+            Current->RememberTempStamp();
             Current->InTemp = true;
             Current->Modified = true;
         } catch (const EQuilletError&) {
@@ -281,6 +329,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             // Nothing reads the copy before it is complete (InTemp is set after the write), so
             // it is written in place: thousands of texts opened at once cost no new file each.
             Memo.SaveCopyInPlace(Current->TempFileName);
+            Current->RememberTempStamp();
             Current->InTemp = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.

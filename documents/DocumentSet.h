@@ -14,6 +14,7 @@
 
 class TPlusMemo;
 class TSomeStrings;
+class TTextImage;
 struct TFileFacts;
 class TVkTab;
 class TVkTabControl;
@@ -55,6 +56,15 @@ public:
     // reading it was given until it is read from its file again.
     TCharSet CurrentCharSet() const;
     void SetCurrentCharSet(TCharSet charSet);
+
+    // Reads a text that is not shown into the image as entering it now would show it (from its
+    // temporary file, or from its file when that is read again on entry), without entering it,
+    // and tells the reading it would be shown in. Nothing when only entering can tell: the
+    // text is shown, its reading is not known yet, its file cannot be read, or there is no
+    // room to read it (entering it tells what the edit control can take). Raises
+    // ETempFileError with "ErrTemp" when its temporary file vanished or was changed by another
+    // program since this editor wrote it: entering it could not show the text as it was.
+    std::optional<TCharSet> ReadInactiveText(int index, TTextImage& image) const;
 
     // After a load of the active text from its file: when the file changed while it was read,
     // OnError tells that the text is the file as it was read.
@@ -110,6 +120,8 @@ private:
     TVkTab* AddTab(std::unique_ptr<TQuilletText> document, const QString& caption,
                    const QString& hint);
     void EnterActiveText();
+    std::optional<TCharSet> ReadInactiveDocument(const TQuilletText* document,
+                                                 TTextImage& image) const;
     int IndexOfOpenFile(const std::string& name) const;
     struct TOpenFiles;
     void OpenFile(const std::string& name, TOpenFiles* open);

@@ -54,8 +54,10 @@ void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string&
     options.Decided = decision;
     memo.SaveToFile(target, options, lineEnds);
     document.FileLineEnds = lineEnds;
-    if (document.InTemp)
+    if (document.InTemp) {
         memo.SaveCopy(document.TempFileName);
+        document.RememberTempStamp();
+    }
 }
 
 bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineEnds keep,
@@ -98,6 +100,7 @@ bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineE
     // the next copy of the text is not written with the file's open permission bits.
     try {
         document.TempFileName = TempFiles::Create();
+        document.RememberTempStamp();
     } catch (const ETempFileError&) {
         // The old name stays; it is written again on the next leave step.
     }

@@ -11,7 +11,9 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
 }
 
 TQuilletText::TQuilletText(int defaultFont)
-    : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {}
+    : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {
+    RememberTempStamp();
+}
 
 TQuilletText::~TQuilletText() {
     FileSystem::DeleteFile(TempFileName);

@@ -41,6 +41,11 @@ public:
         Stamp.reset();
         NoticedStamp = stamp;
     }
+    // The temporary file has just been written by this editor (or made empty): a copy found
+    // otherwise later was changed by another program.
+    void RememberTempStamp() { TempStamp = StampOf(TempFileName); }
+    // The temporary file as this editor last wrote it; nothing when not known.
+    const std::optional<TFileStamp>& WrittenTempStamp() const { return TempStamp; }
     // The file as the text last loaded or saved it.
     const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
     // Where FileName's links lead and what is there, as last loaded or saved.
@@ -61,5 +66,6 @@ public:
 private:
     std::optional<TFileStamp> Stamp;        // the file as last loaded or saved
     std::optional<TFileStamp> NoticedStamp; // the file as the user last heard of it
+    std::optional<TFileStamp> TempStamp;    // the temporary file as last written here
     TFileDecision Place;
 };

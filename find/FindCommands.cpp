@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/PlusMemo.h"
+#include "platform/TextImage.h"
 #include "platform/Utf8.h"
 #include "tabstrip/TabControl.h"
 
@@ -14,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <optional>
+#include <utility>
+#include <vector>
 
 // The engine's view of the editor: the strip's tabs, the shared edit control, and the quiet
 // mode that keeps the status handlers resting across switches.
@@ -63,9 +67,32 @@ public:
         memo.SetSelection(first + static_cast<TMemoPosition>(replaced.size()), 0);
     }
     void ScrollInView() override { Parts.Memo.ScrollInView(); }
+    TTextLook LookInto(int index, const TSearchTexts& texts) override {
+        const std::optional<TCharSet> reading = Parts.Documents.ReadInactiveText(index, Image);
+        if (!reading)
+            return TTextLook::Unknown;
+        const TSearchTexts* inReading = &texts;
+        if (*reading != Parts.Memo.CharSet()) {
+            inReading = TextsIn(*reading);
+            if (!inReading)
+                return TTextLook::Unknown;
+        }
+        const std::string_view text = inReading->Regex ? Image.ControlText() : Image.Lines();
+        return FirstOccurrence(text, *inReading) ? TTextLook::Occurrence : TTextLook::NoOccurrence;
+    }
 
     // Run after the search entered another text (the typed texts follow its reading).
     std::function<void()> TextEntered;
+    // The typed texts in another reading, for looking into a text that is not shown; raises
+    // ERegexError when the pattern does not compile there. Set for one click.
+    std::function<TSearchTexts(TCharSet reading)> TextsInReading;
+    // Forgets what the last click set.
+    void EndClick() {
+        TextEntered = nullptr;
+        TextsInReading = nullptr;
+        Readings.clear();
+        Image.Release(); // a large text's room is not kept after the search
+    }
 
     void BeginQuiet() {
         Quiet = true;
@@ -77,8 +104,26 @@ public:
     }
 
 private:
+    // The texts of the click in that reading, made once; null when they cannot be made.
+    const TSearchTexts* TextsIn(TCharSet reading) {
+        for (const auto& [charSet, texts] : Readings)
+            if (charSet == reading)
+                return texts ? &*texts : nullptr;
+        std::optional<TSearchTexts> texts;
+        try {
+            if (TextsInReading)
+                texts = TextsInReading(reading);
+        } catch (const ERegexError&) {
+            // Showing the text reports the pattern's fault, as it always did.
+        }
+        Readings.emplace_back(reading, std::move(texts));
+        return Readings.back().second ? &*Readings.back().second : nullptr;
+    }
+
     const TFindCommandParts& Parts;
     bool Quiet = false;
+    TTextImage Image; // room for the texts looked into, kept from one to the next in a click
+    std::vector<std::pair<TCharSet, std::optional<TSearchTexts>>> Readings;
 };
 
 namespace {
@@ -172,8 +217,12 @@ QString TFindCommands::FindString(const char* key,
 
 TSearchTexts TFindCommands::SearchTexts(const QString& shownFind,
                                         const QString& shownReplace) const {
+    return SearchTexts(shownFind, shownReplace, Parts.Memo.CharSet());
+}
+
+TSearchTexts TFindCommands::SearchTexts(const QString& shownFind, const QString& shownReplace,
+                                        TCharSet charSet) const {
     const TFindForm& form = *FindForm;
-    const TCharSet charSet = Parts.Memo.CharSet();
     const std::string find = Utf8::BytesFromUnicode(shownFind, charSet);
     const std::string replace = Utf8::BytesFromUnicode(shownReplace, charSet);
     TSearchTexts texts;
@@ -224,9 +273,12 @@ void TFindCommands::BtnFindClick(TFindButton sender) {
             engine.ResumeAfterEdits(*Target);
         MsgReplaceAll.SetMsg(FindString("ReplaceAll", {typedFind, typedReplace}));
         Target->TextEntered = [&] { texts = SearchTexts(shownFind, shownReplace); };
+        Target->TextsInReading = [&](TCharSet reading) {
+            return SearchTexts(shownFind, shownReplace, reading);
+        };
         const struct TForget {
             TEditorTarget& Target;
-            ~TForget() { Target.TextEntered = nullptr; }
+            ~TForget() { Target.EndClick(); }
         } forget{*Target};
         if (sender == TFindButton::ReplaceAll)
             ReplaceAll(texts, prompt);

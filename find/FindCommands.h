@@ -72,6 +72,8 @@ private:
     // The two texts of a click in the shown text's reading; raises ERegexError for a pattern
     // that does not compile.
     TSearchTexts SearchTexts(const QString& shownFind, const QString& shownReplace) const;
+    TSearchTexts SearchTexts(const QString& shownFind, const QString& shownReplace,
+                             TCharSet charSet) const;
     void ShowRegexFault(const ERegexError& error);
     TPromptAnswer AskAboutOccurrence(const std::string& pattern);
     QString FindString(const char* key, std::initializer_list<std::string_view> args) const;

@@ -43,6 +43,17 @@ constexpr TMemoPosition GroupSpan = 1 << 22;
 
 } // namespace
 
+TTextLook TSearchTarget::LookInto(int, const TSearchTexts&) {
+    return TTextLook::Unknown;
+}
+
+std::optional<TMemoPosition> FirstOccurrence(std::string_view text, const TSearchTexts& texts) {
+    if (!texts.Regex)
+        return FindForward(text, 0, ToEndOfText, texts.Pattern, texts.Options);
+    const auto match = texts.Regex->Find(text, 0, LengthOf(text));
+    return match ? std::optional(match->Start) : std::nullopt;
+}
+
 void TSearchEngine::Start(const TSearchTarget& target, TSearchScope scope, TSearchOrigin origin) {
     const TMemoPosition textLength = target.TextLength();
     switch (scope) {
@@ -83,6 +94,21 @@ bool TSearchEngine::SwitchTo(TSearchTarget& target) {
         return false;
     }
     return target.ActiveIndex() == State.DocIndex;
+}
+
+std::optional<bool> TSearchEngine::PassesUnshown(TSearchTarget& target,
+                                                 const TSearchTexts& texts) const {
+    if (!State.AllDocs || State.SearchPos != 0 || State.DocIndex < 0 ||
+        State.DocIndex + 1 >= target.Count())
+        return false;
+    try {
+        return target.LookInto(State.DocIndex, texts) == TTextLook::NoOccurrence;
+    } catch (const ERegexError&) {
+        return false; // the search in the shown text raises it again, as it always did
+    } catch (const std::exception& error) {
+        ErrorReport::Show(error);
+        return std::nullopt;
+    }
 }
 
 bool TSearchEngine::FindInShownText(const TSearchTarget& target, const TSearchTexts& texts) {
@@ -143,6 +169,14 @@ bool TSearchEngine::DoFind(TSearchTarget& target, const TSearchTexts& texts) {
     FoundAt = -1;
     for (;;) {
         if (target.ActiveIndex() != State.DocIndex) {
+            const std::optional<bool> passes = PassesUnshown(target, texts);
+            if (!passes)
+                break;
+            if (*passes) {
+                ++State.DocIndex;
+                State.SearchLen = ToEndOfText;
+                continue;
+            }
             if (!SwitchTo(target))
                 break;
             State.SearchLen = target.TextLength();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ struct TTextEdit {
     std::size_t From = 0;
     std::size_t Size = 0;
 };
+
+struct TSearchTexts;
+
+// What a search can tell of a text that is not shown, without showing it.
+enum class TTextLook { Unknown, NoOccurrence, Occurrence };
 
 // What the engine needs of the editor: the open texts in tab order, the one shown, its selection.
 class TSearchTarget {
@@ -46,6 +52,10 @@ public:
     // selected.
     virtual void ReplaceEdits(std::span<const TTextEdit> edits, std::string_view inserted) = 0;
     virtual void ScrollInView() = 0;
+    // Whether the text at index, which is not shown, holds an occurrence of the search (in
+    // its own reading) anywhere from its start to its end, as showing it and searching there
+    // would tell; Unknown when only showing it can tell. An error ends the search step.
+    virtual TTextLook LookInto(int index, const TSearchTexts& texts);
 };
 
 enum class TSearchScope { AllDocs, CurrentDoc, CurrentSel };
@@ -72,6 +82,12 @@ struct TSearchTexts {
     TSearchOptions Options;
     std::shared_ptr<TRegex> Regex;
 };
+
+// The first occurrence of a search step that runs over a whole text, from its first byte to
+// its end. A plain search may be given the text with the line breaks its file has (lone CR or
+// LF): an occurrence never spans a line break and meets either as it meets CR LF, so whether
+// there is one is the same. A regular expression needs the text as the edit control holds it.
+std::optional<TMemoPosition> FirstOccurrence(std::string_view text, const TSearchTexts& texts);
 
 enum class TPromptAnswer { Yes, No, All, Stop };
 enum class TPromptMode { Ask, NoPrompt };
@@ -129,6 +145,11 @@ public:
 
 private:
     bool SwitchTo(TSearchTarget& target);
+    // Whether a search across the texts may pass the text DocIndex by without showing it: it
+    // begins at that text's start and the target tells it holds nothing. The last text is
+    // shown all the same, as a search that finds nothing leaves it the active one. Nothing
+    // when the look failed (its error is shown; the step ends).
+    std::optional<bool> PassesUnshown(TSearchTarget& target, const TSearchTexts& texts) const;
     // The search of one step in the shown text only.
     bool FindInShownText(const TSearchTarget& target, const TSearchTexts& texts);
     bool FindPatternInShownText(const TSearchTarget& target, TRegex& regex);

@@ -21,20 +21,15 @@ namespace FileSystem {
 
 std::uint64_t ReadInBlocks(const std::string& path, std::size_t blockSize,
                            const TBlockReader& reader) {
-    // Without blocking, so that a FIFO with no writer is refused instead of waited on.
-    THandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info;
-    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(handle.Get(), F_SETFL, O_RDONLY) != 0)
+    const THandle handle = PosixFile::OpenRegularFile(path, info);
+    if (!handle.Valid())
         throw EFileError::CannotOpen(path);
     std::vector<char> block(blockSize);
     for (;;) {
-        const ssize_t got = ::read(handle.Get(), block.data(), block.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = PosixFile::ReadSome(handle.Get(), block.data(), block.size());
+        if (got < 0)
             throw EFileError::CannotOpen(path);
-        }
         if (got == 0)
             break;
         reader(block.data(), static_cast<std::size_t>(got));

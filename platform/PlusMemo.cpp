@@ -613,8 +613,8 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
             lines.Feed(normal);
             fill.Add(normal);
         };
-        const std::uint64_t opened =
-            FileSystem::ReadInBlocks(path, 1 << 20, [&](const char* data, std::size_t length) {
+        const std::uint64_t opened = FileSystem::ReadInBlocks(
+            path, Readings::HeadSize, [&](const char* data, std::size_t length) {
                 std::string_view bytes(data, length);
                 if (head) {
                     head = false;

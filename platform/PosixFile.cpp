@@ -25,6 +25,15 @@ bool THandle::Close() {
     return result == 0;
 }
 
+THandle OpenRegularFile(const std::string& path, struct stat& info) {
+    // Without blocking, so that a FIFO with no writer is refused instead of waited on.
+    THandle handle(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(handle.Get(), F_SETFL, O_RDONLY) != 0)
+        handle.Reset();
+    return handle;
+}
+
 namespace {
 
 // Largest block handed to one write call (Linux writes at most about 2 GiB at once).
@@ -63,6 +72,14 @@ bool WriteAllAt(int descriptor, std::string_view data, off_t offset) {
                          [descriptor, offset](const char* next, std::size_t count, off_t done) {
                              return ::pwrite(descriptor, next, count, offset + done);
                          });
+}
+
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 bool ReadAllAt(int descriptor, std::string& content) {

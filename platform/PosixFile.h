@@ -36,8 +36,15 @@ private:
 // set on failure.
 bool WriteAll(int descriptor, std::string_view data);
 bool WriteAllAt(int descriptor, std::string_view data, off_t offset);
+// Reads up to `size` bytes at the descriptor's position, again after an interrupted call: the
+// bytes read, 0 at the end, -1 with errno set on failure.
+ssize_t ReadSome(int descriptor, char* buffer, std::size_t size);
 // Reads the descriptor's whole content from offset 0; false with errno set on failure.
 bool ReadAllAt(int descriptor, std::string& content);
+
+// Opens a regular file for reading and tells what it is; an invalid handle when the name is no
+// regular file or cannot be opened. A FIFO with no writer is refused, never waited on.
+THandle OpenRegularFile(const std::string& path, struct stat& info);
 
 // What stat(2) or lstat(2) told of a file, as the file layer's identity.
 TFileIdentity IdentityFrom(const struct stat& info);

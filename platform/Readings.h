@@ -3,11 +3,15 @@
 
 #include "platform/Utf8.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Readings {
+
+// The head of a file that a load judges its reading by: its first block of this many bytes.
+constexpr std::size_t HeadSize = 1 << 20;
 
 // The mark a reading writes before the text; empty when it has none.
 std::string_view MarkOf(TCharSet charSet);

@@ -6,6 +6,8 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
+#include "platform/Readings.h"
+#include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
 #include "tests/support/DocumentSetFixture.h"
 #include "tests/support/FileSizeLimit.h"
@@ -207,6 +209,83 @@ TEST_F(DocumentSetTest, EachTextKeepsItsReadingAcrossSwitches) {
         }
     Tabs.ChangeTab(3);
     EXPECT_EQ(Memo.Text(), utf8) << "switching the reading changes no byte";
+}
+
+// A text that is not shown is read as entering it would show it: from its temporary copy, or
+// from its file as it is now when that is read again on entry; in its own reading.
+TEST_F(DocumentSetTest, AnInactiveTextIsReadAsEnteringItWouldShowIt) {
+    std::string utf16 = Readings::FileBytes("gr\xC3\xBC\xC3\x9F"
+                                            "e\r\n",
+                                            TCharSet::Utf16Le.WithMark(TByteOrderMark::Present));
+    const std::string largeName = WriteFixture("large.txt", std::string(70000, 'x') + "\nend\n");
+    Set->OpenFile(WriteFixture("utf16.txt", utf16));
+    Set->OpenFile(largeName);
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Type("typed\r\nlines");
+    Set->OpenFile(WriteFixture("ansi.txt", "caf\xE9"));
+    Set->SetCurrentCharSet(TCharSet::Utf8); // the user's choice, kept for the next visits
+    Set->OpenFile(WriteFixture("shown.txt", "shown"));
+    WriteFixture("large.txt", "changed\non disk\n");
+
+    TTextImage image;
+    EXPECT_EQ(Set->ReadInactiveText(Tabs.ActiveIndex(), image), std::nullopt)
+        << "the text shown is the edit control's";
+    std::vector<std::pair<std::optional<TCharSet>, std::string>> looked;
+    for (int index = 0; index < 4; ++index) {
+        const std::optional<TCharSet> reading = Set->ReadInactiveText(index, image);
+        looked.emplace_back(reading, std::string(image.ControlText()));
+    }
+    for (int index = 0; index < 4; ++index) {
+        Tabs.ChangeTab(index);
+        EXPECT_EQ(looked[index].first, Memo.CharSet()) << ActiveCaption();
+        EXPECT_EQ(looked[index].second, Memo.TextView()) << ActiveCaption();
+    }
+    EXPECT_EQ(looked[1].second, "changed\r\non disk\r\n");
+    EXPECT_TRUE(Reports.empty());
+}
+
+// A temporary copy that is not the one this editor wrote is no stand-in for the text: looking
+// into it gives ErrTemp, whether it was rewritten, replaced or removed; one the editor wrote
+// again itself is fine.
+TEST_F(DocumentSetTest, ATemporaryCopyChangedOrGoneSinceItWasWrittenGivesErrTemp) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> changes = {
+        {"rewritten in place", [](const std::string& temp) { std::ofstream(temp) << "other"; }},
+        {"replaced by another file",
+         [this](const std::string& temp) {
+             std::filesystem::rename(WriteFixture("new.txt", "typed"), temp);
+         }},
+        {"removed", [](const std::string& temp) { std::filesystem::remove(temp); }},
+    };
+    for (const auto& [change, make] : changes) {
+        Set->OpenFile(WriteFixture("small.txt", "small"));
+        Type(" typed");
+        Set->OpenFile(WriteFixture("other.txt", "other"));
+        const std::string temp = Set->DocumentOf(0)->TempFileName;
+        TTextImage image;
+        EXPECT_EQ(Set->ReadInactiveText(0, image), TCharSet::Windows1252) << change;
+        EXPECT_EQ(image.ControlText(), "small typed") << change;
+        make(temp);
+        try {
+            Set->ReadInactiveText(0, image);
+            ADD_FAILURE() << change << ": no error";
+        } catch (const ETempFileError& error) {
+            EXPECT_EQ(error.what(), "Cannot save text to temporary file " + temp +
+                                        "\rMake sure the disk is not full.")
+                << change;
+        }
+        Set->FreeAll();
+    }
+    // Entered, edited and left again: the copy is the editor's own once more.
+    Set->OpenFile(WriteFixture("small.txt", "small"));
+    Type(" typed");
+    Set->OpenFile(WriteFixture("other.txt", "other"));
+    std::ofstream(Set->DocumentOf(0)->TempFileName) << "other program";
+    Tabs.ChangeTab(0);
+    Type(" again");
+    Tabs.ChangeTab(1);
+    TTextImage image;
+    EXPECT_EQ(Set->ReadInactiveText(0, image), TCharSet::Windows1252);
+    EXPECT_EQ(image.ControlText(), "other program again");
 }
 
 TEST_F(DocumentSetTest, OpeningAnOpenFileUnderAnotherNameActivatesItsTab) {

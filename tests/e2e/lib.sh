@@ -135,6 +135,17 @@ e2e_refocus() {
     sleep 0.3
 }
 
+# In the Find and Replace dialog (placed clear of the main window's text): "All open documents",
+# the first of the scope radio buttons, then Replace All; closes the dialog once it has run.
+e2e_replace_all_in_all_texts() {
+    xdotool mousemove --window "$1" 40 165 click 1
+    sleep 0.3
+    e2e_keys alt+a
+    sleep 1
+    e2e_keys Escape
+    e2e_refocus
+}
+
 e2e_keys() {
     for key in "$@"; do
         xdotool key --clearmodifiers "$key"

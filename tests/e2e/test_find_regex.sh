@@ -26,13 +26,7 @@ e2e_keys alt+t
 e2e_type '([a-z]+)@([a-z]+)'
 e2e_keys Tab
 e2e_type '$2 at $1'
-# "All open documents", the first of the scope radio buttons.
-xdotool mousemove --window "$dialog" 40 165 click 1
-sleep 0.3
-e2e_keys alt+a
-sleep 1
-e2e_keys Escape
-e2e_refocus
+e2e_replace_all_in_all_texts "$dialog"
 # The search ends in the second text: save it, take the Replace All back, save it again.
 e2e_keys ctrl+s
 e2e_wait_content b.txt $'work at ann and site at bob\r'

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ public:
         shown = replaced.append(shown, kept);
     }
     void ScrollInView() override { ++Scrolls; }
+    // Looks into the texts not shown only when LooksIntoTexts is set; a text in LookFails
+    // fails to be read.
+    TTextLook LookInto(int index, const TSearchTexts& texts) override {
+        if (!LooksIntoTexts)
+            return TSearchTarget::LookInto(index, texts);
+        Looked.push_back(index);
+        if (LookFails.contains(index))
+            throw std::runtime_error("Cannot save text to temporary file " + std::to_string(index));
+        return FirstOccurrence(Texts[static_cast<std::size_t>(index)], texts)
+                   ? TTextLook::Occurrence
+                   : TTextLook::NoOccurrence;
+    }
 
     std::string Selected() const {
         const TMemoPosition from = std::min(Start, Start + Length);
@@ -78,6 +91,9 @@ public:
     TMemoPosition Start = 0;
     TMemoPosition Length = 0;
     std::set<int> Refused; // tabs whose switch is refused
+    bool LooksIntoTexts = false;
+    std::vector<int> Looked; // the texts looked into, in turn
+    std::set<int> LookFails;
     int Switches = 0;
     int Groups = 0; // calls of ReplaceEdits
     int Scrolls = 0;

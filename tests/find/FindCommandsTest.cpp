@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -445,6 +448,73 @@ TEST_F(FindCommandsTest, ASearchAcrossTextsLooksForEachTextsOwnBytes) {
                          "e");
     EXPECT_EQ(TextOf(2), "m\xFC\xFC"
                          "de");
+}
+
+// Across the texts, a text is entered only where the search finds something, and the last one
+// where a search that finds nothing ends: each text not shown is looked into where it lies (a
+// large file read again on entry, a small one's copy, a modified one's copy), in its own reading.
+TEST_F(FindCommandsTest, AllTextsEntersOnlyWhereItFindsAndWhereItEnds) {
+    Set->OpenFile(WriteFixture("start.txt", "start"));
+    Set->OpenFile(WriteFixture("large.txt", std::string(70000, 'x') + "\nGr\xC3\xBCsse\n"));
+    Set->OpenFile(WriteFixture(
+        "utf16.txt", Readings::FileBytes("Stra\xC3\x9F"
+                                         "e\r\nGR\xC3\xBC\xC3\x9F"
+                                         "e!",
+                                         TCharSet::Utf16Le.WithMark(TByteOrderMark::Present))));
+    Tabs.ChangeTab(Set->NewUntitledText()->Index());
+    Memo.SetText("ansi gr\xFC\xDF"
+                 "e");
+    Set->OpenFile(WriteFixture("end.txt", "end"));
+    Tabs.ChangeTab(0);
+    std::vector<int> entered;
+    Set->OnTextEntered = [&] { entered.push_back(Tabs.ActiveIndex()); };
+    const auto answers = AnswerWith();
+    Commands->ItemFindReplaceClick();
+    TFindForm& form = *Commands->Form();
+    form.RadioAllDocs->click();
+    form.ComboFind->setEditText(QString::fromUtf8("grüße"));
+    form.BtnFind->click();
+    EXPECT_EQ(Tabs.ActiveIndex(), 2);
+    EXPECT_EQ(Memo.SelText(), "GR\xC3\xBC\xC3\x9F"
+                              "e");
+    form.BtnFindNext->click();
+    EXPECT_EQ(Tabs.ActiveIndex(), 3);
+    EXPECT_EQ(Memo.SelText(), "gr\xFC\xDF"
+                              "e");
+    Answers = {mrOk};
+    form.BtnFindNext->click();
+    EXPECT_EQ(Asked, QStringList{NotFound});
+    EXPECT_EQ(Tabs.ActiveIndex(), 4);
+    EXPECT_EQ(entered, (std::vector<int>{2, 3, 4}));
+    Set->OnTextEntered = nullptr;
+}
+
+// A text's temporary copy that another program changed or removed while the text was not shown
+// is never searched, nor entered: the search says ErrTemp and finds nothing.
+TEST_F(FindCommandsTest, AllTextsNeverFindsInACopyAnotherProgramChanged) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> changes = {
+        {"changed", [](const std::string& temp) { std::ofstream(temp) << "a needle"; }},
+        {"removed", [](const std::string& temp) { std::filesystem::remove(temp); }},
+    };
+    for (const auto& [change, make] : changes) {
+        OpenTexts({"one", "two", "three needle"});
+        const std::string temp = Set->DocumentOf(1)->TempFileName;
+        make(temp);
+        const auto answers = AnswerWith();
+        TFindForm& form = OpenDialog("needle");
+        form.RadioAllDocs->click();
+        Answers = {mrOk};
+        form.BtnFind->click();
+        EXPECT_EQ(Reports, std::vector<std::string>{"Cannot save text to temporary file " + temp +
+                                                    "\rMake sure the disk is not full."})
+            << change;
+        EXPECT_EQ(Asked, QStringList{NotFound}) << change;
+        EXPECT_EQ(Tabs.ActiveIndex(), 0) << change;
+        Reports.clear();
+        Asked.clear();
+        form.hide();
+        Set->FreeAll();
+    }
 }
 
 // --- Regular expressions -----------------------------------------------------------------------

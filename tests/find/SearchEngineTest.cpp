@@ -120,16 +120,74 @@ TEST(SearchEngine, ARefusedOrFailingSwitchEndsTheStep) {
     EXPECT_EQ((std::vector<std::string>{"Cannot open file x"}), reports);
 }
 
-TEST(SearchEngine, ContinuesInItsTextAfterAManualSwitch) {
-    TFakeTarget target({"ab ab", "ab"});
+// A target that can look into the texts not shown is switched only to the texts that hold an
+// occurrence, and to the last one where a search that finds nothing ends; the occurrences are
+// the ones found by switching to every text in turn.
+TEST(SearchEngine, AcrossTextsOnlyTheTextsWithAnOccurrenceAreShown) {
+    const std::vector<std::string> texts = {"ab", "none", "b ab", "", "no", "zz"};
+    std::vector<std::vector<std::pair<int, TMemoPosition>>> found(2);
+    std::vector<std::vector<int>> shown(2);
+    for (const bool looking : {false, true}) {
+        struct TRecording : TFakeTarget {
+            using TFakeTarget::TFakeTarget;
+            void ChangeTab(int index) override {
+                Shown.push_back(index);
+                TFakeTarget::ChangeTab(index);
+            }
+            std::vector<int> Shown;
+        } target(texts, 0);
+        target.LooksIntoTexts = looking;
+        TSearchEngine engine;
+        engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
+        while (engine.DoFind(target, Texts("ab")))
+            found[looking].emplace_back(target.Active, engine.FoundPos());
+        EXPECT_EQ(target.Active, 5) << "the last text, as the search ends there";
+        shown[looking] = target.Shown;
+        if (looking) {
+            EXPECT_EQ(target.Looked, (std::vector<int>{1, 2, 3, 4}))
+                << "the shown one is searched, the last one shown";
+        }
+    }
+    EXPECT_EQ(found[true], found[false]);
+    EXPECT_EQ(found[true], (std::vector<std::pair<int, TMemoPosition>>{{0, 0}, {2, 2}}));
+    EXPECT_EQ(shown[false], (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(shown[true], (std::vector<int>{2, 5}));
+}
+
+TEST(SearchEngine, AFailedLookEndsTheStepWhereItFailed) {
+    TFakeTarget target({"x", "y", "needle"});
+    target.LooksIntoTexts = true;
+    target.LookFails.insert(1);
+    std::vector<std::string> reports;
+    ErrorReport::SetHandler([&](const std::string& text) { reports.push_back(text); });
     TSearchEngine engine;
-    engine.Start(target, TSearchScope::CurrentDoc, TSearchOrigin::DocStart);
-    const TSearchTexts texts = Texts("ab");
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    target.ChangeTab(1);
-    ASSERT_TRUE(engine.DoFind(target, texts));
-    EXPECT_EQ(target.Active, 0);
-    EXPECT_EQ(engine.FoundPos(), 3);
+    engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
+    const bool found = engine.DoFind(target, Texts("needle"));
+    ErrorReport::SetHandler(nullptr);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(reports, std::vector<std::string>{"Cannot save text to temporary file 1"});
+    EXPECT_EQ(target.Active, 0) << "no text entered";
+    EXPECT_EQ(target.Switches, 0);
+    EXPECT_EQ(engine.State.DocIndex, 1) << "the next step tries that text again";
+}
+
+// After a switch by hand the next step goes back to the search's text and on at its place; a
+// target that looks into texts not shown shows it all the same, as a look covers whole texts.
+TEST(SearchEngine, ContinuesInItsTextAfterAManualSwitch) {
+    for (const TSearchScope scope : {TSearchScope::CurrentDoc, TSearchScope::AllDocs})
+        for (const bool looking : {false, true}) {
+            TFakeTarget target({"ab ab", "ab", "c"});
+            target.LooksIntoTexts = looking;
+            TSearchEngine engine;
+            engine.Start(target, scope, TSearchOrigin::DocStart);
+            const TSearchTexts texts = Texts("ab");
+            ASSERT_TRUE(engine.DoFind(target, texts));
+            target.ChangeTab(2);
+            ASSERT_TRUE(engine.DoFind(target, texts));
+            EXPECT_EQ(target.Active, 0) << looking;
+            EXPECT_EQ(engine.FoundPos(), 3) << looking;
+            EXPECT_TRUE(target.Looked.empty()) << looking;
+        }
 }
 
 TEST(SearchEngine, ReplaceFoundSelectsTheInsertedTextAndMovesOn) {
@@ -274,15 +332,19 @@ TEST(SearchEngine, ReplaceAllNotFoundTouchesNothing) {
 }
 
 TEST(SearchEngine, ReplaceAllAcrossTexts) {
-    TFakeTarget target({"ab", "none", "ab ab"}, 1);
-    TSearchEngine engine;
-    engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
-    TRecordingHooks hooks;
-    const TReplaceAllResult result =
-        engine.ReplaceAll(target, Texts("ab", "c"), TPromptMode::NoPrompt, hooks.Make(target));
-    EXPECT_EQ((std::vector<std::string>{"c", "none", "c c"}), target.Texts);
-    EXPECT_EQ(result.Replaced, 3);
-    EXPECT_EQ(target.Active, 2);
+    for (const bool looking : {false, true}) {
+        TFakeTarget target({"ab", "none", "ab ab", "x"}, 1);
+        target.LooksIntoTexts = looking;
+        TSearchEngine engine;
+        engine.Start(target, TSearchScope::AllDocs, TSearchOrigin::DocStart);
+        TRecordingHooks hooks;
+        const TReplaceAllResult result =
+            engine.ReplaceAll(target, Texts("ab", "c"), TPromptMode::NoPrompt, hooks.Make(target));
+        EXPECT_EQ((std::vector<std::string>{"c", "none", "c c", "x"}), target.Texts);
+        EXPECT_EQ(result.Replaced, 3);
+        EXPECT_EQ(target.Active, 3);
+        EXPECT_EQ(target.Switches, looking ? 3 : 4) << "the text without one is not shown";
+    }
 }
 
 TEST(SearchEngine, ReplaceAllWithPromptFollowsTheAnswers) {
