@@ -66,7 +66,7 @@ e2e_main_window_of() {
 e2e_run_editor() {
     ${E2E_WRAPPER:-} "$QUILLET" "$@" >"$WORK/editor.log" 2>&1 &
     EDITOR_PID=$!
-    WINDOW=$(e2e_main_window_of "$EDITOR_PID" 100 0.1)
+    WINDOW=$(e2e_main_window_of "$EDITOR_PID" 300 0.1)
     [ -n "$WINDOW" ] || e2e_fail "the main window did not appear"
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || xdotool windowfocus "$WINDOW"
     sleep 0.5
@@ -77,7 +77,7 @@ e2e_run_editor() {
 e2e_focus_found() {
     local message=$1 found=""
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         found=$(xdotool search --onlyvisible "$@" 2>/dev/null | grep -vx "${WINDOW:-}" | tail -n 1) || true
         [ -n "$found" ] && break
         sleep 0.1

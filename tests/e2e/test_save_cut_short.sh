@@ -22,7 +22,8 @@ for attempt in 1 2 3; do
     deadline=$((SECONDS + 10))
     while [ $SECONDS -lt $deadline ]; do
         during=(.big.txt.quillet-old-*)
-        [ ${#during[@]} -gt 0 ] && break
+        # Frozen at once, so that the save cannot finish and take the copy away before the kill.
+        [ ${#during[@]} -gt 0 ] && kill -STOP "$EDITOR_PID" && break
     done
     [ ${#during[@]} -gt 0 ] && break
 done

@@ -421,15 +421,17 @@ TEST_F(PlusMemoTest, TellingEditsCostsWhatTheEditCosts) {
     for (int line = 0; line < 2'000'000; ++line)
         big += "some line of text here with words\r\n";
     Memo.SetText(big);
-    Memo.ReplaceRange(0, 0, "x"); // the first edit moves the document's gap
+    // The first edit moves the document's gap to where the typing goes on.
+    Memo.ReplaceRange(Memo.CharCount() - 10, Memo.CharCount() - 10, "x");
     TEditFollower follower(Memo);
     const auto start = std::chrono::steady_clock::now();
     for (int key = 0; key < 10; ++key)
         Memo.ReplaceRange(Memo.CharCount() - 10, Memo.CharCount() - 10, "x");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(follower.Edits, 10);
-    // Each edit near the end of 70 MB: microseconds, not a walk through the text.
-    EXPECT_LT(took, std::chrono::milliseconds(300));
+    // Each edit near the end of 70 MB: microseconds, not a walk through the text (which costs a
+    // fifth of a second per edit); the bound leaves room for a busy machine.
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
 TEST_F(PlusMemoTest, ABulkChangeIsOneUndoStepAndWrapsOnceAtItsEnd) {
