@@ -50,7 +50,8 @@ install: build
 install-debug: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-bench: build
+# The window rows need Xvfb and xdotool, which the check part brings.
+bench: deps-check build
 	bash bench/run.sh $(BUILD_DIR)
 
 fuzz-build: deps-fuzz

@@ -111,14 +111,14 @@ struct TLoadFigures {
 void Report(const char* what, double seconds, double reference, const char* referenceName,
             double target) {
     const double ratio = seconds / reference;
-    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.1f  (target <= %.0f) %s\n", what, seconds,
+    std::printf("%-40s %8.3f s  %-8s %8.3f s  ratio %6.2f  (target <= %g) %s\n", what, seconds,
                 referenceName, reference, ratio, target, ratio <= target ? "ok" : "OVER");
 }
 
 // A run that was stopped at its time limit: the ratio is at least the one printed.
 void ReportStopped(const char* what, double seconds, double reference, const char* referenceName,
                    double target, const std::string& progress) {
-    std::printf("%-40s > %6.1f s  %-8s %8.3f s  ratio > %5.0f  (target <= %.0f) OVER, stopped "
+    std::printf("%-40s > %6.1f s  %-8s %8.3f s  ratio > %5.0f  (target <= %g) OVER, stopped "
                 "with %s\n",
                 what, seconds, referenceName, reference, seconds / reference, target,
                 progress.c_str());
@@ -317,16 +317,18 @@ void RegexReplaceAllFigures(const std::string& folder, const std::string& large)
         std::printf("%-40s the result differs from sed's\n", what);
 }
 
+// Tabs -> Spaces against expand, a few rounds of each taken in turn (a fresh text each round,
+// as the conversion leaves none with a tab) so that both see the same load of a shared machine;
+// the peak memory is that of the first round, before the heap holds what earlier rounds freed.
 void TabsToSpacesFigures(const std::string& folder) {
     const std::string tabbed = GenerateFile(folder + "/tabbed.txt", 1000000, TLineShape::Tabbed);
-    const double expand = BestOf([&] {
+    const auto expand = [&] {
         QProcess process;
         process.setStandardOutputFile(QString::fromStdString(folder + "/expanded.txt"));
         process.start("expand", {"-t", "8", QString::fromStdString(tabbed)});
         process.waitForFinished(-1);
-    });
+    };
     TEditor editor;
-    editor.Documents.OpenFile(tabbed);
     const TMessengerAnswererScope answer([](const TMessengerQuestion&) {
         return TMessengerAnswer{mrOk, QStringLiteral("8")};
     });
@@ -337,22 +339,33 @@ void TabsToSpacesFigures(const std::string& folder) {
         stopped = true;
         editor.MsgBusy.ClickButton(1);
     });
-    const long loadedKilobytes = StatusKilobytes("VmRSS:");
-    ResetPeak();
-    limit.start(static_cast<int>(TimeLimit * 1000));
-    QElapsedTimer timer;
-    timer.start();
-    editor.Conversions.ItemTabsToSpacesClick();
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    limit.stop();
-    const double peak = static_cast<double>(StatusKilobytes("VmHWM:") - loadedKilobytes) / 1024;
+    double reference = 1e9, seconds = 1e9, peak = 0;
+    constexpr int TabsRounds = 3; // each round loads the 50 MB text again
+    for (int round = 0; round < TabsRounds && !stopped; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        expand();
+        reference = std::min(reference, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        editor.Documents.FreeAll();
+        editor.Documents.OpenFile(tabbed);
+        const long loadedKilobytes = StatusKilobytes("VmRSS:");
+        ResetPeak();
+        limit.start(static_cast<int>(TimeLimit * 1000));
+        timer.start();
+        editor.Conversions.ItemTabsToSpacesClick();
+        const double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        seconds = stopped ? elapsed : std::min(seconds, elapsed); // a stopped round tells its own
+        limit.stop();
+        if (round == 0)
+            peak = static_cast<double>(StatusKilobytes("VmHWM:") - loadedKilobytes) / 1024;
+    }
     const char* what = "Tabs -> Spaces on 1,000,000 lines";
     if (stopped) {
-        ReportStopped(what, seconds, expand, "expand", 3,
+        ReportStopped(what, seconds, reference, "expand", 3,
                       std::to_string(editor.MsgBusy.Gauge().Progress()) + " lines done");
         return;
     }
-    Report(what, seconds, expand, "expand", 3);
+    Report(what, seconds, reference, "expand", 3);
     ReportMemory("peak memory of Tabs -> Spaces", peak, 50, 3);
 }
 

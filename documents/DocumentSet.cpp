@@ -267,6 +267,7 @@ TVkTab* TDocumentSet::AddRecoveredText(const std::string& fileName, std::string_
             ShowFileNameOnTab(*tab, fileName);
     }
     TQuilletText* document = tab->Data();
+    Kept.Drop(*document); // its text is the recovered one now
     // The recovered text's changes were made to the file as the lost text last loaded or saved
     // it: a change since then is another program's, and Save asks before it replaces it. A
     // copy that did not keep the stamp can only be measured against the file as it is now.
@@ -296,6 +297,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
         OnDocumentFreed(*owned->second);
     if (Current == owned->first)
         Current = nullptr;
+    Kept.Drop(*owned->first);
     Documents.erase(owned);
     delete tab;
 }
@@ -306,20 +308,20 @@ void TDocumentSet::FreeAll() {
         FreeTab(Tabs.Items(0));
 }
 
-void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
+void TDocumentSet::TabsChanging(TVkTabControl*, int newTab, bool& allowChange) {
     allowChange = true;
     if (!Tabs.ActiveTab() || !Current)
         return;
+    bool copyWritten = false;
     if (Memo.Modified()) {
         try {
             Memo.SaveCopy(Current->TempFileName);
             Current->RememberTempStamp();
             Current->InTemp = true;
             Current->Modified = true;
+            copyWritten = true;
         } catch (const EQuilletError&) {
-            if (OnError)
-                OnError(Strings.Lookup(QStringLiteral("ErrTemp"))
-                            .replace(QStringLiteral("%s"), DisplayFileName(Current->TempFileName)));
+            ReportCopyFailure();
             allowChange = false;
             SwitchRefused = true;
         }
@@ -331,15 +333,31 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int, bool& allowChange) {
             Memo.SaveCopyInPlace(Current->TempFileName);
             Current->RememberTempStamp();
             Current->InTemp = true;
+            copyWritten = true;
         } catch (const EQuilletError&) {
             // Silent: the text will be read from its file again.
         }
     }
+    if (copyWritten)
+        ShownCopy = {Current->TempFileName, Current->WrittenTempStamp()};
     if (Current != Unloaded) {
         Current->SelStart = Memo.SelStart();
         Current->SelLength = Memo.SelLength();
+        // Only a real switch keeps the text: printing and saving run this step for the text that
+        // stays in the control.
+        if (allowChange && newTab != Tabs.ActiveIndex())
+            KeepLeftText();
     }
     Previous = Current;
+}
+
+void TDocumentSet::KeepLeftText() {
+    TKeptSource source;
+    if (!Current->InTemp)
+        source = {Current->FileName, Current->LoadedStamp()};
+    else if (ShownCopy.Path == Current->TempFileName)
+        source = ShownCopy;
+    Kept.Keep(*Current, {Memo.KeepDocument(), std::move(source)});
 }
 
 void TDocumentSet::TabsChange(TVkTabControl*, int) {
@@ -359,11 +377,27 @@ void TDocumentSet::EnterActiveText() {
     Memo.SetFont(Settings.Fonts[Current->FontIndex == 1 ? 1 : 0]);
     Memo.SetTabStops(Settings.TabSize);
     const bool fromFile = !Current->InTemp;
+    const std::string& source = fromFile ? Current->FileName : Current->TempFileName;
     // Taken before the load, so that a change made while it reads still counts as one.
-    const std::optional<TFileStamp> stamp = fromFile ? StampOf(Current->FileName) : std::nullopt;
+    const std::optional<TFileStamp> stamp = StampOf(source);
+    ShownCopy = {fromFile ? std::string() : source, stamp};
+    std::optional<TKeptDocuments::TEntry> kept = Kept.Take(*Current);
+    TKeptUse use =
+        kept ? KeptUseOf(kept->Source, source, stamp,
+                         fromFile ? std::optional<TFileStamp>() : Current->WrittenTempStamp())
+             : TKeptUse::Load;
+    if (fromFile && use != TKeptUse::Load && Current->LoadedStamp() != kept->Source.Stamp)
+        use = TKeptUse::Load; // the file was saved or read again since
+    if (use == TKeptUse::Load)
+        kept.reset(); // gone before the load, so that the text is not held twice
     bool loadedFromFile = false;
+    bool copyLost = false;
     try {
-        if (fromFile) {
+        if (use != TKeptUse::Load) {
+            Memo.RestoreDocument(kept->Document);
+            if (use == TKeptUse::ShowAndCopy)
+                copyLost = !RewriteShownCopy();
+        } else if (fromFile) {
             Current->FileLineEnds = Memo.LoadFromFile(Current->FileName);
             Current->RememberStamp(stamp);
             loadedFromFile = true;
@@ -408,7 +442,8 @@ void TDocumentSet::EnterActiveText() {
             Current->RememberFailedLoad(stamp);
         ErrorReport::Show(error);
     }
-    Memo.SetModified(false);
+    // A text whose only copy is the one shown stays modified, so that leaving it tries again.
+    Memo.SetModified(copyLost);
     Ready = true;
     if (loadedFromFile)
         ReportChangeWhileLoading(Current->FileName);
@@ -416,6 +451,25 @@ void TDocumentSet::EnterActiveText() {
                                            : DisplayFileName(Current->FileName));
     if (OnTextEntered)
         OnTextEntered();
+}
+
+bool TDocumentSet::RewriteShownCopy() {
+    try {
+        Memo.SaveCopy(Current->TempFileName);
+        Current->RememberTempStamp();
+        ShownCopy.Stamp = Current->WrittenTempStamp();
+        return true;
+    } catch (const EQuilletError&) {
+        ShownCopy.Stamp.reset();
+        ReportCopyFailure();
+        return false;
+    }
+}
+
+void TDocumentSet::ReportCopyFailure() {
+    if (OnError)
+        OnError(Strings.Lookup(QStringLiteral("ErrTemp"))
+                    .replace(QStringLiteral("%s"), DisplayFileName(Current->TempFileName)));
 }
 
 void TDocumentSet::ItemNewClick() {

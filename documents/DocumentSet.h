@@ -2,6 +2,7 @@
 // control, its file and its temporary file when the active tab changes.
 #pragma once
 
+#include "documents/KeptDocuments.h"
 #include "documents/QuilletText.h"
 
 #include <QFont>
@@ -31,6 +32,10 @@ struct TDocumentSettings {
 
 // Texts smaller than this that are not modified are copied to their temporary file when left.
 constexpr TMemoPosition SmallTextLimit = 65536;
+// The texts left are kept in memory up to this size together (their bytes, line indexes and the
+// control's share of each) and this number, so that going back to one needs no load.
+constexpr std::uint64_t KeptTextBudget = std::uint64_t{256} << 20;
+constexpr std::size_t KeptTextLimit = 64;
 
 class TDocumentSet {
 public:
@@ -104,6 +109,9 @@ public:
     void ItemNextClick();
     void ItemPrevClick();
 
+    // How much of the texts left is kept in memory (see KeptTextBudget).
+    void SetKeptBudget(std::uint64_t bytes, std::size_t texts) { Kept.SetBudget(bytes, texts); }
+
     TDocumentSettings Settings;
 
     // A name was opened into the set (reopen menu, last folder).
@@ -120,6 +128,13 @@ private:
     TVkTab* AddTab(std::unique_ptr<TQuilletText> document, const QString& caption,
                    const QString& hint);
     void EnterActiveText();
+    // The text being left goes to the kept texts with what it was read from or written to.
+    void KeepLeftText();
+    // Writes the shown text to its temporary file, which another program deleted; false (told
+    // as "ErrTemp") when it cannot be written.
+    bool RewriteShownCopy();
+    // "ErrTemp" for the active text's temporary file.
+    void ReportCopyFailure();
     std::optional<TCharSet> ReadInactiveDocument(const TQuilletText* document,
                                                  TTextImage& image) const;
     int IndexOfOpenFile(const std::string& name) const;
@@ -140,4 +155,7 @@ private:
     const TQuilletText* Unloaded = nullptr;
     const TQuilletText* Stopped = nullptr; // the last text whose load the user stopped
     bool GoingBack = false;                // the switch back after a stopped load is running
+    TKeptDocuments Kept{KeptTextBudget, KeptTextLimit};
+    // The active text's temporary file as the control's text was read from it or written to it.
+    TKeptSource ShownCopy;
 };

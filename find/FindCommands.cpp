@@ -6,15 +6,16 @@
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/PlusMemo.h"
+#include "platform/StepClock.h"
 #include "platform/TextImage.h"
 #include "platform/Utf8.h"
 #include "tabstrip/TabControl.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,7 +38,9 @@ public:
     }
     TMemoPosition TextLength() const override { return Parts.Memo.CharCount(); }
     std::string_view TextFrom(TMemoPosition start) const override {
-        return Parts.Memo.TextRange(start, Parts.Memo.CharCount());
+        // The range ends at the text's end; asking the length here as well would cost a second
+        // call into the control on each step of a Replace All.
+        return Parts.Memo.TextRange(start, std::numeric_limits<TMemoPosition>::max());
     }
     std::uint64_t TextVersion() const override { return Parts.Memo.ChangeCount(); }
     TMemoPosition SelStart() const override { return Parts.Memo.SelStart(); }
@@ -132,11 +135,11 @@ namespace {
 // replacement would be far more often than a click can come, and costs more than the
 // replacement itself.
 std::function<void()> ClockedEvents(QEventLoop::ProcessEventsFlags flags) {
-    return [flags, clock = QElapsedTimer()]() mutable {
-        if (clock.isValid() && !clock.hasExpired(15))
+    return [flags, clock = TStepClock(15)]() mutable {
+        if (!clock.Due())
             return;
         QCoreApplication::processEvents(flags);
-        clock.start();
+        clock.Restart();
     };
 }
 

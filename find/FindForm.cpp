@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcutEvent>
 
 namespace {
 
@@ -50,6 +51,22 @@ constexpr TButtonDesign ButtonDesigns[7] = {
     {"Settings", "Settings|Change the appearance of the Find and Replace dialog",
      TFindGlyph::Settings},
     {"Close", "Close|Close the Find and Replace dialog", TFindGlyph::Close},
+};
+
+// A button that its Alt+letter clicks as the key arrives. The toolkit would first show it
+// pressed for a tenth of a second and drop every press of the key meanwhile, so a quick
+// Alt+N, Alt+N found one occurrence, and each command began that much later.
+class TShortcutButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            return QPushButton::event(event); // an ambiguous letter moves the focus, as before
+        click();
+        return true;
+    }
 };
 
 // "tooltip|status text"; a hint without "|" serves as both.
@@ -119,7 +136,7 @@ void TFindForm::CreateButtons() {
     QPushButton** targets[7] = {&BtnFind,       &BtnFindNext, &BtnReplaceCurrent, &BtnReplaceNext,
                                 &BtnReplaceAll, &BtnSettings, &BtnClose};
     for (std::size_t i = 0; i < Buttons.size(); ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(ButtonDesigns[i].Caption), FindBar);
+        auto* button = new TShortcutButton(QString::fromLatin1(ButtonDesigns[i].Caption), FindBar);
         button->setGeometry(ButtonLeft, ButtonTops[i], ButtonWidth, ButtonHeight);
         button->setIcon(FindGlyph(ButtonDesigns[i].Glyph));
         button->setAutoDefault(false);

@@ -116,9 +116,8 @@ bool TSearchEngine::FindInShownText(const TSearchTarget& target, const TSearchTe
         return FindPatternInShownText(target, *texts.Regex);
     // The text is read from one character before the search position, which whole-word matching
     // looks at; reading no further back keeps a search after a replacement from moving the text
-    // buffer's gap.
-    const TMemoPosition from = std::clamp<TMemoPosition>(
-        State.SearchPos - 1, 0, std::max<TMemoPosition>(0, target.TextLength()));
+    // buffer's gap. A position past the end reads nothing, and finds nothing.
+    const TMemoPosition from = std::max<TMemoPosition>(State.SearchPos - 1, 0);
     const auto at = FindForward(target.TextFrom(from), State.SearchPos - from, State.SearchLen,
                                 texts.Pattern, texts.Options);
     FoundAt = at ? *at + from : -1;

@@ -36,8 +36,8 @@ public:
     virtual int ActiveIndex() const = 0;
     // Switches the shown text; may throw or be refused (the active index then stays).
     virtual void ChangeTab(int index) = 0;
-    // The shown text's length, and its characters from start to its end (valid until the next
-    // change of the text).
+    // The shown text's length, and its characters from start to its end (none from a start past
+    // the end; valid until the next change of the text).
     virtual TMemoPosition TextLength() const = 0;
     virtual std::string_view TextFrom(TMemoPosition start) const = 0;
     // Changes whenever the shown text changes; equal versions mean an unchanged text.

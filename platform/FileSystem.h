@@ -99,10 +99,12 @@ std::optional<std::uint64_t> FileSize(const std::string& path);
 // or the name is not a regular file.
 void WriteWholeFile(const std::string& path, std::string_view data, const TWriteOptions& options);
 void WriteWholeFile(const std::string& path, std::string_view data, TDurability durability);
-// The same for content made while it is written: Size bytes that ForEachBlock hands over in
-// order, as often as the write needs them (a retry starts again from the first block).
+// The same for content made while it is written: the bytes that ForEachBlock hands over in
+// order, as often as the write needs them (a retry starts again from the first block). Size
+// tells their number; it is asked only where room must be reserved before writing in place,
+// so a new file costs no pass over the content beyond the one that writes it.
 struct TBlockSource {
-    std::uint64_t Size = 0;
+    std::function<std::uint64_t()> Size;
     // Calls `block` with each block; stops and returns false as soon as `block` returns false.
     std::function<bool(const std::function<bool(std::string_view)>& block)> ForEachBlock;
 };

@@ -32,6 +32,8 @@ private:
 
 // True when the text holds a CR or LF that is not part of a CR LF pair.
 bool HasLoneLineBreak(std::string_view text);
+// The same for a text in two pieces, the second following the first.
+bool HasLoneLineBreak(std::string_view first, std::string_view second);
 // The whole text with every line break as CR LF.
 std::string NormalizeLineEnds(std::string_view text);
 // A text whose line breaks are CR LF (lone ones count too) with every break in the style.

@@ -275,6 +275,10 @@ constexpr char PlainStyle = 0;
 constexpr char BoldStyle = 1;
 constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
 
+// What a kept text costs besides its bytes: its line index, and the control's own structures.
+constexpr std::uint64_t KeptLineBytes = 8;
+constexpr std::uint64_t KeptTextBytes = 4096;
+
 // Texts above this size get a document with 64-bit line positions; the ordinary document
 // stops at 2 GiB, and below 1 GiB the smaller line index is worth keeping.
 constexpr TMemoPosition LargeText = TMemoPosition{1} << 30;
@@ -665,6 +669,47 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     return normalizer.Style();
 }
 
+void TKeptDocument::TRelease::operator()(void* document) const {
+    if (View)
+        View->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL,
+                            reinterpret_cast<long>(document));
+}
+
+TKeptDocument TPlusMemo::KeepDocument() const {
+    TKeptDocument kept;
+    if (BoldMode != TBoldToggleMode::Off)
+        return kept;
+    SettleCount();
+    void* document = reinterpret_cast<void*>(Send(QsciScintillaBase::SCI_GETDOCPOINTER));
+    Send(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(document));
+    kept.Document = std::unique_ptr<void, TKeptDocument::TRelease>(
+        document, TKeptDocument::TRelease{QPointer<TScintillaView>(View.get())});
+    // A text with style bytes holds a second byte for each of its own.
+    kept.Bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1) +
+                 static_cast<std::uint64_t>(LineCount()) * KeptLineBytes + KeptTextBytes;
+    kept.Options = static_cast<int>(Send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
+    kept.MeasureCache = static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETPOSITIONCACHE));
+    kept.CharSet = CurrentCharSet;
+    kept.Characters = KnownCharacters;
+    kept.CharacterIndexed = CharacterIndexed;
+    return kept;
+}
+
+bool TPlusMemo::RestoreDocument(TKeptDocument& kept) {
+    if (!kept || BoldMode != TBoldToggleMode::Off)
+        return false;
+    CurrentCharSet = kept.CharSet;
+    View->CharSet = CurrentCharSet;
+    // The handle's reference passes to the control, as a loader's does.
+    ReplaceWithDocument(kept.Document.release(), kept.Options);
+    Send(QsciScintillaBase::SCI_SETPOSITIONCACHE, kept.MeasureCache);
+    // The text is the one counted and indexed when it was kept.
+    KnownCharacters = kept.Characters;
+    CharacterIndexed = kept.CharacterIndexed;
+    kept = TKeptDocument();
+    return true;
+}
+
 namespace {
 
 // Hands the text with CR LF line ends to the writer, copied only when a lone break needs it.
@@ -691,7 +736,7 @@ void TPlusMemo::SaveToFile(const std::string& path, const TWriteOptions& options
         FileSystem::WriteWholeFile(
             path,
             FileSystem::TBlockSource{
-                SizeWithLineEnds(text, lineEnds),
+                [text, lineEnds] { return SizeWithLineEnds(text, lineEnds); },
                 [text, lineEnds](const std::function<bool(std::string_view)>& block) {
                     return ForEachBlockWithLineEnds(text, lineEnds, block);
                 }},
@@ -709,8 +754,25 @@ void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) cons
 }
 
 void TPlusMemo::SaveCopy(const std::string& path) const {
-    WithCrLf(TextView(),
-             [&](std::string_view data) { FileSystem::WriteWholeFile(path, data, PrivateCopy); });
+    // Written from both sides of the buffer's gap, so that a text just typed into is not moved
+    // in memory to be written.
+    const TMemoPosition length = CharCount();
+    const TMemoPosition gap =
+        std::clamp<TMemoPosition>(Send(QsciScintillaBase::SCI_GETGAPPOSITION), 0, length);
+    const std::string_view before = TextRange(0, gap);
+    const std::string_view after = TextRange(gap, length);
+    if (HasLoneLineBreak(before, after)) {
+        FileSystem::WriteWholeFile(path, NormalizeLineEnds(TextView()), PrivateCopy);
+        return;
+    }
+    FileSystem::WriteWholeFile(
+        path,
+        FileSystem::TBlockSource{
+            [length] { return static_cast<std::uint64_t>(length); },
+            [before, after](const std::function<bool(std::string_view)>& block) {
+                return block(before) && block(after);
+            }},
+        PrivateCopy);
 }
 
 void TPlusMemo::SaveCopyInPlace(const std::string& path) const {

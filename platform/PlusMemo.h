@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,33 @@ class TScintillaView;
 
 // Positions are 0-based byte offsets in which a line break (CR LF) counts as two characters.
 using TMemoPosition = std::int64_t;
+
+// A text taken out of the control with everything the control built for it (its line index,
+// its style bytes), so that it can be shown again without being read and indexed anew. It holds
+// its own reference to the text and gives it up when destroyed, which must happen before its
+// control goes (else the text stays until the program ends); an empty handle holds nothing.
+class TKeptDocument {
+public:
+    TKeptDocument() = default;
+    explicit operator bool() const { return Document != nullptr; }
+    // About the memory the text takes: its bytes, its line index and the control's share of a
+    // text, for a budget of what is kept.
+    std::uint64_t Size() const { return Bytes; }
+
+private:
+    friend class TPlusMemo;
+    struct TRelease {
+        QPointer<TScintillaView> View; // a text outliving its control stays until exit
+        void operator()(void* document) const;
+    };
+    std::unique_ptr<void, TRelease> Document;
+    std::uint64_t Bytes = 0;
+    int Options = 0;
+    unsigned long MeasureCache = 0;
+    TCharSet CharSet = TCharSet::Windows1252;
+    TMemoPosition Characters = -1;
+    bool CharacterIndexed = false;
+};
 
 // Editing options of the control.
 enum TPlusMemoOption : unsigned {
@@ -64,6 +92,14 @@ public:
     void SaveCopy(const std::string& path) const;
     void SaveCopyInPlace(const std::string& path) const;
     void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
+    // The text shown, kept aside as it is; the control goes on showing it until it is given
+    // another. Nothing is kept in the bold-toggle viewer.
+    TKeptDocument KeepDocument() const;
+    // Shows a kept text again exactly as a load of the same bytes leaves it: a fresh undo
+    // history, not modified, the caret at the start, the control's tab width and read-only
+    // state; the handle is empty afterwards. An empty handle, or the bold-toggle viewer, changes
+    // nothing and gives false.
+    bool RestoreDocument(TKeptDocument& kept);
     void Clear();
     std::string Text() const;
     void SetText(std::string_view text);

@@ -222,7 +222,7 @@ bool WriteBlocksAt(int descriptor, const FileSystem::TBlockSource& data) {
 
 // Content that is all there already, as one block.
 FileSystem::TBlockSource WholeBlock(std::string_view data) {
-    return {data.size(),
+    return {[data] { return std::uint64_t{data.size()}; },
             [data](const std::function<bool(std::string_view)>& block) { return block(data); }};
 }
 
@@ -308,8 +308,9 @@ void WriteInPlace(const TWritePlan& plan, const FileSystem::TBlockSource& data, 
     std::string old;
     if (!PosixFile::ReadAllAt(descriptor, old))
         throw EFileError::UnableToWrite(plan.ShownName);
-    const auto size = static_cast<off_t>(data.Size);
-    if (data.Size > old.size() && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+    const std::uint64_t newSize = data.Size();
+    const auto size = static_cast<off_t>(newSize);
+    if (newSize > old.size() && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP)
         throw EFileError::UnableToWrite(plan.ShownName);
     std::optional<TOldContentCopy> copy;
@@ -317,7 +318,7 @@ void WriteInPlace(const TWritePlan& plan, const FileSystem::TBlockSource& data, 
         copy.emplace(plan.Target, plan.ShownName, old);
     const bool written = InjectedFault != TWriteFault::InPlaceWriteAndRestore &&
                          WriteBlocksAt(descriptor, data) &&
-                         (data.Size >= old.size() || ::ftruncate(descriptor, size) == 0) &&
+                         (newSize >= old.size() || ::ftruncate(descriptor, size) == 0) &&
                          (plan.Durability == TDurability::NoFlush || ::fsync(descriptor) == 0);
     if (!written) {
         if (!RestoreInPlace(descriptor, old))

@@ -16,7 +16,7 @@ check)
     # accessibility bus with its Python bindings and dbus-run-session, a headless Wayland
     # compositor with a key sender for the Wayland run, and a window manager (openbox) for the
     # focus a window manager hands back.
-    packages=(libgtest-dev xvfb xauth xdotool poppler-utils desktop-file-utils appstream x11-utils
+    packages=(libgtest-dev xvfb xauth xdotool x11-xserver-utils poppler-utils desktop-file-utils appstream x11-utils
               file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype openbox) ;;
 fuzz)
     packages=(clang) ;;

@@ -148,6 +148,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
          false},
         {"a switch to a large text read again",
          [this](const std::string& big) {
+             Parts(*Form).Documents().SetKeptBudget(0, 0); // nothing stays in memory either
              Parts(*Form).Documents().OpenFile(big);
              Parts(*Form).Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
              AbortNextLoad();
@@ -198,6 +199,7 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
 // text to be in the control, instead of copying the empty control in its place.
 TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
     Start();
+    Parts(*Form).Documents().SetKeptBudget(0, 0); // going back reads the temporary file
     const std::string big = Big("big.txt");
     Parts(*Form).Documents().OpenFile(big);
     Parts(*Form).PlusMemo->SetSelStart(0);

@@ -14,8 +14,11 @@
 #include "tests/support/TestFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +31,13 @@ namespace {
 
 class DocumentSetTest : public TDocumentSetFixture {
 protected:
+    void SetUp() override {
+        TDocumentSetFixture::SetUp();
+        Memo.LoadWatch.Started = [this](const std::string& path, std::uint64_t) {
+            Loads.push_back(path);
+        };
+    }
+
     // Types at the end of the active text, as the user would.
     void Type(const std::string& text) {
         Memo.SetSelStart(Memo.CharCount());
@@ -35,7 +45,22 @@ protected:
     }
 
     std::string ActiveCaption() const { return Tabs.ActiveTab()->Caption().toStdString(); }
+
+    std::vector<std::string> Loads; // every file the control read, in order
 };
+
+// Overwrites a file as another program would.
+void WriteFrom(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A text of whole CR LF lines, at least `bytes` long.
+std::string Lines(std::size_t bytes, char letter = 'x') {
+    std::string text;
+    while (text.size() < bytes)
+        text += std::string(68, letter) + "\r\n";
+    return text;
+}
 
 TEST_F(DocumentSetTest, ModifiedTextComesBackWithSelectionAndModifiedState) {
     const std::string first = WriteFixture("first.txt", "one\r\ntwo");
@@ -131,6 +156,7 @@ TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
 }
 
 TEST_F(DocumentSetTest, UnreadableTemporaryCopyLeavesNoUnsavedWorkBehind) {
+    Set->SetKeptBudget(0, 0); // the text is nowhere but in its temporary file
     const std::string name = WriteFixture("small.txt", "on disk");
     Set->OpenFile(name);
     Type(" edited");
@@ -482,6 +508,307 @@ TEST_F(DocumentSetTest, ABatchOfNamesOpensEachFileOnce) {
     EXPECT_EQ(entries[3]->text(), "&4 third.txt");
     Set->OpenFiles({PathOf("hard.txt")});
     EXPECT_EQ(ActiveCaption(), "second.txt");
+}
+
+// Going back to a text shows the one kept in memory, without reading anything, while what the
+// text would be read from is unchanged; a change there while the tab was inactive shows what the
+// switch rules show: a small text's copy and a modified text's copy are the text, a large
+// unmodified text is its file as it is now. Leaving still writes the copies it always wrote.
+TEST_F(DocumentSetTest, AKeptTextFollowsTheSwitchRulesOnItsReturn) {
+    enum class TChange { None, File, FileTouched, Copy };
+    enum class TShows { Kept, File, Copy };
+    struct TCase {
+        const char* Name;
+        std::size_t Size;
+        bool Modified;
+        TChange Change;
+        TShows Shows; // Kept: nothing is read
+    };
+    const TCase cases[] = {
+        {"small, nothing changed", 100, false, TChange::None, TShows::Kept},
+        {"small, its file changed", 100, false, TChange::File, TShows::Kept},
+        {"65,535 characters, its file changed", 65535, false, TChange::File, TShows::Kept},
+        {"65,536 characters, its file changed", 65536, false, TChange::File, TShows::File},
+        {"large, nothing changed", 70000, false, TChange::None, TShows::Kept},
+        {"large, its file touched", 70000, false, TChange::FileTouched, TShows::File},
+        {"large, its file changed", 70000, false, TChange::File, TShows::File},
+        {"large and modified, its file changed", 70000, true, TChange::File, TShows::Kept},
+        {"large and modified, its copy changed", 70000, true, TChange::Copy, TShows::Copy},
+        {"small, its copy changed", 100, false, TChange::Copy, TShows::Copy},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        std::string text(testCase.Size, 'k');
+        text.replace(0, 2, "\r\n"); // line ends in the text, and its size exact
+        const std::string name = WriteFixture("text.txt", text);
+        Set->OpenFile(name);
+        if (testCase.Modified) {
+            Memo.SetSelStart(2);
+            Memo.SetSelText("typed");
+            text.insert(2, "typed");
+        }
+        Set->OpenFile(WriteFixture("other.txt", "other"));
+        const TQuilletText& document = *Set->DocumentOf(0);
+        const bool copied = testCase.Modified || testCase.Size < SmallTextLimit;
+        EXPECT_TRUE(ReadBytes(document.TempFileName) == (copied ? text : ""));
+        const std::string changed = "changed by another program";
+        if (testCase.Change == TChange::File)
+            WriteFrom(name, changed);
+        if (testCase.Change == TChange::FileTouched)
+            fs::last_write_time(name, fs::last_write_time(name) + std::chrono::hours(1));
+        if (testCase.Change == TChange::Copy)
+            WriteFrom(document.TempFileName, changed);
+        Loads.clear();
+
+        Tabs.ChangeTab(0);
+        const std::string onDisk = ReadBytes(name);
+        switch (testCase.Shows) {
+        case TShows::Kept:
+            EXPECT_TRUE(Loads.empty()) << Loads.front();
+            EXPECT_TRUE(Memo.Text() == text);
+            break;
+        case TShows::File:
+            EXPECT_EQ(Loads, std::vector<std::string>{name});
+            EXPECT_TRUE(Memo.Text() == onDisk);
+            break;
+        case TShows::Copy:
+            EXPECT_EQ(Loads, std::vector<std::string>{document.TempFileName});
+            EXPECT_EQ(Memo.Text(), changed);
+            break;
+        }
+        EXPECT_FALSE(Memo.Modified());
+        EXPECT_EQ(Set->ActiveTextModified(), testCase.Modified);
+        EXPECT_TRUE(Errors.empty() && Reports.empty());
+        Set->FreeAll();
+    }
+}
+
+// A temporary copy deleted by another program while its tab was inactive is made again from the
+// text kept in memory, which is exactly what it held: the text comes back whole and stays the
+// text's own, modified or not; a search of the texts not shown trusts the new copy.
+TEST_F(DocumentSetTest, AVanishedCopyIsWrittenAgainFromTheKeptText) {
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "not modified");
+        Set->OpenFile(WriteFixture("small.txt", "on disk"));
+        if (modified)
+            Type(" edited");
+        const std::string text = Memo.Text();
+        Set->OpenFile(WriteFixture("other.txt", "other"));
+        const TQuilletText& document = *Set->DocumentOf(0);
+        fs::remove(document.TempFileName);
+        Tabs.ChangeTab(0);
+        EXPECT_EQ(Memo.Text(), text);
+        EXPECT_TRUE(Reports.empty() && Errors.empty());
+        EXPECT_EQ(ReadBytes(document.TempFileName), text);
+        EXPECT_EQ(fs::status(document.TempFileName).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_FALSE(Memo.Modified());
+        EXPECT_EQ(Set->ActiveTextModified(), modified);
+        Tabs.ChangeTab(1);
+        TTextImage image;
+        EXPECT_NO_THROW(EXPECT_EQ(Set->ReadInactiveText(0, image), TCharSet::Windows1252));
+        EXPECT_EQ(image.ControlText(), text);
+        Set->FreeAll();
+    }
+}
+
+// When that copy cannot be written, "ErrTemp" says so and the text shown stays modified, so that
+// leaving it writes the copy or refuses the switch, as for any modified text.
+TEST_F(DocumentSetTest, AVanishedCopyThatCannotBeWrittenAgainShowsErrTemp) {
+    Set->OpenFile(WriteFixture("first.txt", "first"));
+    Type(" edited");
+    Set->OpenFile(WriteFixture("second.txt", "second"));
+    const TQuilletText& document = *Set->DocumentOf(0);
+    fs::remove(document.TempFileName);
+    {
+        const TFileSizeLimit tiny(4);
+        Tabs.ChangeTab(0);
+        EXPECT_EQ(Memo.Text(), "first edited");
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0], QString::fromStdString("Cannot save text to temporary file " +
+                                                    document.TempFileName +
+                                                    "\rMake sure the disk is not full."));
+        EXPECT_TRUE(Memo.Modified());
+        Tabs.ChangeTab(1);
+        EXPECT_EQ(Errors.size(), 2u);
+        EXPECT_EQ(Tabs.ActiveIndex(), 0) << "the only copy of the text is the one shown";
+    }
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(Errors.size(), 2u);
+    EXPECT_EQ(Memo.Text(), "second");
+    EXPECT_EQ(ReadBytes(document.TempFileName), "first edited");
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.Text(), "first edited");
+    EXPECT_FALSE(Memo.Modified());
+}
+
+// Coming back to a text starts its undo history afresh, as reading it again would: nothing typed
+// before the switch is undone into it, and what is typed afterwards is undone and told to OnEdit
+// as in any text.
+TEST_F(DocumentSetTest, UndoAfterASwitchReachesOnlyWhatWasTypedSince) {
+    Set->OpenFile(WriteFixture("first.txt", "one"));
+    Type(" two");
+    Set->OpenFile(WriteFixture("second.txt", "second"));
+    Type(" more");
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.Text(), "one two");
+    EXPECT_FALSE(Memo.CanUndo());
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "one two");
+    std::vector<std::pair<TMemoPosition, std::string>> edits;
+    Memo.OnEdit = [&](TMemoPosition position, TMemoPosition, std::string_view inserted) {
+        edits.emplace_back(position, std::string(inserted));
+    };
+    Type(" three");
+    EXPECT_EQ(edits, (std::vector<std::pair<TMemoPosition, std::string>>{{7, " three"}}));
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "one two");
+    EXPECT_FALSE(Memo.CanUndo());
+    EXPECT_FALSE(Memo.Modified());
+    Memo.OnEdit = nullptr;
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(Memo.Text(), "second more");
+    EXPECT_FALSE(Memo.CanUndo());
+    EXPECT_FALSE(Memo.CanRedo());
+}
+
+// Replace All over several texts switches inside one bulk change; a text kept then and shown
+// again keeps no part of that change's undo step: what is typed afterwards is undone as in a text
+// read again, the letters of a word together and each edit of the program's own by itself.
+TEST_F(DocumentSetTest, AKeptTextLeftDuringABulkChangeUndoesAsAReadOneDoes) {
+    Memo.resize(400, 200);
+    Memo.show();
+    const auto typeAndUndo = [this](int index) {
+        Tabs.ChangeTab(index);
+        const std::string text = Memo.Text();
+        Memo.FocusText();
+        Memo.SetSelStart(Memo.CharCount());
+        QTest::keyClicks(Memo.focusProxy(), " abc");
+        Memo.SetSelStart(0);
+        Memo.SetSelText("y ");
+        std::vector<std::string> steps;
+        while (Memo.CanUndo()) {
+            Memo.Undo();
+            steps.push_back(Memo.Text());
+        }
+        EXPECT_EQ(steps.empty() ? std::string("nothing undone") : steps.back(), text);
+        return steps.size();
+    };
+    Set->OpenFile(WriteFixture("first.txt", "one"));
+    Set->OpenFile(WriteFixture("second.txt", "two"));
+    Set->SetKeptBudget(0, 0);
+    const std::size_t read = typeAndUndo(0);
+    EXPECT_EQ(read, 2u) << "the typed word, then the program's edit";
+    Set->SetKeptBudget(KeptTextBudget, KeptTextLimit);
+    Memo.BeginUpdate();
+    Tabs.ChangeTab(1);
+    Tabs.ChangeTab(0);
+    Tabs.ChangeTab(1);
+    Memo.EndUpdate();
+    for (const int index : {0, 1})
+        EXPECT_EQ(typeAndUndo(index), read) << "steps in text " << index;
+}
+
+// What a kept text brings back is what reading it again gives: the text, the selection and where
+// the caret is shown, no undo, not modified, the reading and its character count, the tab width
+// of the settings and the control's read-only state.
+TEST_F(DocumentSetTest, AKeptTextComesBackAsReadingItAgainWould) {
+    struct TState {
+        std::string Text;
+        TMemoPosition SelStart, SelLength, Characters, CharactersToCaret;
+        bool CanUndo, Modified, ReadOnly;
+        int TabStops, CaretLine, CaretColumn;
+        QRect Caret;
+        TCharSet CharSet;
+        bool operator==(const TState&) const = default;
+    };
+    std::string text = Lines(300000);
+    text.insert(100, "\xC3\xA9\t\xE2\x82\xAC"); // UTF-8, with a tab
+    const std::string name = WriteFixture("long.txt", text);
+    Memo.resize(400, 200);
+    Memo.show();
+    const auto visit = [&](std::uint64_t budget) {
+        Set->SetKeptBudget(budget, KeptTextLimit);
+        Set->Settings.TabSize = 8;
+        Memo.SetReadOnly(false);
+        Set->OpenFile(name);
+        Memo.ReplaceRange(0, 0, "\xC3\xA9");
+        Memo.SetSelection(200000, 30);
+        Memo.ScrollInView();
+        Set->OpenFile(WriteFixture("short.txt", "s"));
+        Set->Settings.TabSize = 3;
+        Memo.SetReadOnly(true);
+        Tabs.ChangeTab(0);
+        QApplication::processEvents();
+        const TMemoPosition caret = Memo.SelStart() + Memo.SelLength();
+        TState state{Memo.Text(),
+                     Memo.SelStart(),
+                     Memo.SelLength(),
+                     Memo.CharacterCount(),
+                     Memo.CharactersBefore(caret),
+                     Memo.CanUndo(),
+                     Memo.Modified(),
+                     Memo.ReadOnly(),
+                     Memo.TabStops(),
+                     Memo.CaretLine(),
+                     Memo.CaretColumn(),
+                     Memo.CharacterRect(caret),
+                     Memo.CharSet()};
+        Set->FreeAll();
+        return state;
+    };
+    const TState read = visit(0);
+    Loads.clear();
+    const TState kept = visit(KeptTextBudget);
+    EXPECT_EQ(Loads, (std::vector<std::string>{name, PathOf("short.txt")})) << "no load back";
+    EXPECT_TRUE(kept == read);
+    EXPECT_EQ(kept.Caret, read.Caret);
+    EXPECT_EQ(kept.SelStart, 200000);
+    EXPECT_EQ(kept.Characters, read.Characters);
+    EXPECT_EQ(kept.TabStops, 3);
+    EXPECT_TRUE(kept.ReadOnly);
+    EXPECT_FALSE(kept.CanUndo);
+    EXPECT_EQ(kept.CharSet, TCharSet::Utf8);
+}
+
+// Kept texts stay within their budget of bytes and of texts: past it, the text left longest ago
+// goes first and is read again on its return; a text larger than the whole budget is not kept.
+TEST_F(DocumentSetTest, KeptTextsStayWithinTheirBudget) {
+    struct TCase {
+        const char* Name;
+        std::uint64_t Bytes;
+        std::size_t Texts;
+        bool SecondReadAgain, FirstReadAgain;
+    };
+    // Three large unmodified texts: nothing but memory or their files can give them back. Each
+    // takes a little more than its 70,000 bytes.
+    const std::uint64_t two = 170000;
+    const TCase cases[] = {
+        {"room for all", KeptTextBudget, KeptTextLimit, false, false},
+        {"bytes for two", two, KeptTextLimit, false, true},
+        {"two texts", KeptTextBudget, 2, false, true},
+        {"bytes for one", two / 2, KeptTextLimit, true, true},
+        {"less than one", 50000, KeptTextLimit, true, true},
+        {"no text", KeptTextBudget, 0, true, true},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        Set->SetKeptBudget(testCase.Bytes, testCase.Texts);
+        std::vector<std::string> names;
+        for (const char letter : {'a', 'b', 'c'}) {
+            names.push_back(WriteFixture(std::string(1, letter) + ".txt", Lines(70000, letter)));
+            Set->OpenFile(names.back());
+        }
+        Loads.clear();
+        Tabs.ChangeTab(1);
+        EXPECT_EQ(Loads.size(), testCase.SecondReadAgain ? 1u : 0u);
+        EXPECT_TRUE(Memo.Text() == Lines(70000, 'b'));
+        Loads.clear();
+        Tabs.ChangeTab(0);
+        EXPECT_EQ(Loads.size(), testCase.FirstReadAgain ? 1u : 0u);
+        EXPECT_TRUE(Memo.Text() == Lines(70000, 'a'));
+        Set->FreeAll();
+    }
 }
 
 // Thousands of names cost each about what one costs: four times the names take about four times

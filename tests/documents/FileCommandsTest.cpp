@@ -1384,6 +1384,7 @@ TEST_F(FileCommandsTest, ATabSwitchReloadThatRunsOutOfMemoryNeverReplacesTheFile
     const std::string big = WriteFixture("big.txt", content);
     enum { Asked = 0, Replaced = 1, Partial = 2, NoError = 3 };
     const auto enterUnderTheLimit = [&] {
+        Set->SetKeptBudget(0, 0); // nor in memory: going back reads the file
         Set->OpenFile(big);
         Tabs.ChangeTab(0); // the untitled text; big.txt is not kept in a temporary file
         LimitAddressSpaceGrowth(16 << 20);

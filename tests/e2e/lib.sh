@@ -154,8 +154,24 @@ e2e_keys() {
 }
 
 e2e_type() {
+    e2e_map_characters "$1"
     xdotool type --delay 30 "$1"
     sleep 0.3
+}
+
+# Gives each character beyond ASCII in the text a key of its own for the rest of the run. Else
+# xdotool maps a spare key for each such character and takes the mapping back after the press,
+# and a busy editor that reads the key late finds nothing on it.
+declare -A E2E_MAPPED_KEYS=()
+e2e_map_characters() {
+    local keysym code
+    for keysym in $(python3 -c 'import sys; print(" ".join(sorted({"U%04X" % ord(c) for c in sys.argv[1] if ord(c) > 127})))' "$1"); do
+        [ -n "${E2E_MAPPED_KEYS[$keysym]:-}" ] && continue
+        code=$(xmodmap -pke | awk 'NF == 3 { print $2 }' | tail -n 1)
+        [ -n "$code" ] || e2e_fail "no free key for $keysym"
+        xmodmap -e "keycode $code = $keysym"
+        E2E_MAPPED_KEYS[$keysym]=$code
+    done
 }
 
 # Waits until the editor has ended; fails when it is still running after the timeout (seconds).

@@ -16,6 +16,8 @@ shopt -s nullglob dotglob
 during=()
 for attempt in 1 2 3; do
     old=$(md5sum < big.txt)
+    # A busy dialog that a busy machine showed late may have taken the focus with it.
+    e2e_refocus
     e2e_keys ctrl+Home
     e2e_type "new "
     e2e_keys ctrl+s

@@ -228,6 +228,32 @@ TEST_F(FindFormTest, EnterKeepsTheTypedLetterCaseAgainstTheHistory) {
     EXPECT_EQ(form->ComboFind->itemText(0), "FOO") << "the history is left to the command";
 }
 
+// Each Alt+letter press of a button is one click, made as the key arrives: a key typed again
+// before a pause, or held down, is never swallowed.
+TEST_F(FindFormTest, EveryButtonShortcutPressIsOneClickAtOnce) {
+    const auto form = MakeForm();
+    std::vector<TFindButton> clicks;
+    form->OnFindClick = [&](TFindButton sender) { clicks.push_back(sender); };
+    form->ShowDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->SetFindText("word");
+    form->Engine.State.Found = true; // as after a find: Find Next is offered
+    form->ShowFound();
+    form->ComboFind->setFocus();
+    struct TCase {
+        Qt::Key Key;
+        TFindButton Button;
+    };
+    for (const TCase c :
+         {TCase{Qt::Key_F, TFindButton::Find}, TCase{Qt::Key_N, TFindButton::FindNext},
+          TCase{Qt::Key_A, TFindButton::ReplaceAll}}) {
+        clicks.clear();
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(QApplication::focusWidget(), c.Key, Qt::AltModifier);
+        EXPECT_EQ(clicks, std::vector<TFindButton>(3, c.Button)) << "Alt+" << char(c.Key);
+    }
+}
+
 TEST_F(FindFormTest, ClipboardKeysConvertTheNotation) {
     const auto form = MakeForm();
     form->ShowDialog();

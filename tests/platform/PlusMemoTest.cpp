@@ -53,6 +53,64 @@ TEST_F(PlusMemoTest, LoneLineBreaksBecomeCrLf) {
     }
 }
 
+// The text's own copy holds the text whatever place of it changed last (the control writes it
+// from both sides of the place it was changed at), with every break made CR LF.
+TEST_F(PlusMemoTest, TheOwnCopyIsTheTextWhereverItChangedLast) {
+    struct TCase {
+        const char* Name;
+        TMemoPosition At; // -1: no change
+        std::string Inserted;
+        std::string Copy;
+    };
+    const std::string text = "one\r\ntwo\r\nthree";
+    const TCase cases[] = {
+        {"unchanged", -1, "", text},
+        {"at the start", 0, "x", "x" + text},
+        {"in a line", 5, "x", "one\r\nxtwo\r\nthree"},
+        {"at the end", 15, "x", text + "x"},
+        {"a break typed", 5, "\r\n", "one\r\n\r\ntwo\r\nthree"},
+        {"between CR and LF", 4, "x", "one\r\nx\r\ntwo\r\nthree"},
+        {"everything deleted", 0, "", ""},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        Memo.LoadFromFile(WriteFixture("text.txt", text));
+        if (testCase.At >= 0)
+            Memo.ReplaceRange(testCase.At, testCase.Copy.empty() ? Memo.CharCount() : testCase.At,
+                              testCase.Inserted);
+        Memo.SaveCopy(PathOf("copy.txt"));
+        EXPECT_EQ(ReadBytes(PathOf("copy.txt")), testCase.Copy);
+    }
+}
+
+// A kept text comes back as it was, alone and without undo, while the control showed others
+// meanwhile; the handle is used up.
+TEST_F(PlusMemoTest, AKeptTextComesBackWithoutItsUndo) {
+    Memo.LoadFromFile(WriteFixture("kept.txt", "kept\r\ntext"));
+    Memo.ReplaceRange(0, 0, "a ");
+    TKeptDocument kept = Memo.KeepDocument();
+    ASSERT_TRUE(kept);
+    EXPECT_GE(kept.Size(), 12u);
+    Memo.LoadFromFile(WriteFixture("other.txt", "other"));
+    Memo.ReplaceRange(0, 0, "b ");
+    EXPECT_EQ(Memo.Text(), "b other");
+    const std::uint64_t changes = Memo.ChangeCount();
+    ASSERT_TRUE(Memo.RestoreDocument(kept));
+    EXPECT_FALSE(kept);
+    EXPECT_GT(Memo.ChangeCount(), changes);
+    EXPECT_EQ(Memo.Text(), "a kept\r\ntext");
+    EXPECT_EQ(Memo.LineCount(), 2);
+    EXPECT_FALSE(Memo.CanUndo());
+    EXPECT_FALSE(Memo.Modified());
+    EXPECT_EQ(Memo.SelStart(), 0);
+    EXPECT_FALSE(Memo.RestoreDocument(kept)) << "an empty handle";
+    EXPECT_EQ(Memo.Text(), "a kept\r\ntext");
+    Memo.ReplaceRange(0, 1, "A");
+    EXPECT_EQ(Memo.Text(), "A kept\r\ntext");
+    Memo.Undo();
+    EXPECT_EQ(Memo.Text(), "a kept\r\ntext");
+}
+
 TEST_F(PlusMemoTest, LineBreakCountsTwoInPositions) {
     Memo.SetText("ab\r\ncd");
     EXPECT_EQ(Memo.CharCount(), 6);

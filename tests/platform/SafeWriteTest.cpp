@@ -242,6 +242,8 @@ TEST_F(SafeWriteTest, HardLinksSeeTheSaveAndTheFileKeepsItsIdentity) {
 
 // Content made while it is written, in several blocks, arrives whole by either way of writing:
 // into a new file, and in place for a file with a second name (longer and shorter than before).
+// Its size is asked only by the write in place, which reserves room first: a new file is made
+// in the one pass that writes it.
 TEST_F(SafeWriteTest, ContentInBlocksIsWrittenWholeEitherWay) {
     const std::string plain = WriteFixture("plain.txt", "old");
     const std::string linked = WriteFixture("linked.txt", std::string(5000, 'o'));
@@ -250,8 +252,13 @@ TEST_F(SafeWriteTest, ContentInBlocksIsWrittenWholeEitherWay) {
         std::string expected;
         for (std::size_t index = 0; index < blocks; ++index)
             expected += std::string(1000 + index, static_cast<char>('a' + index));
+        int sizeAsked = 0;
         const FileSystem::TBlockSource content{
-            expected.size(), [&](const std::function<bool(std::string_view)>& block) {
+            [&] {
+                ++sizeAsked;
+                return std::uint64_t{expected.size()};
+            },
+            [&](const std::function<bool(std::string_view)>& block) {
                 for (std::size_t at = 0, index = 0; index < blocks; ++index) {
                     if (!block(std::string_view(expected).substr(at, 1000 + index)))
                         return false;
@@ -260,8 +267,10 @@ TEST_F(SafeWriteTest, ContentInBlocksIsWrittenWholeEitherWay) {
                 return true;
             }};
         for (const std::string& file : {plain, linked}) {
+            sizeAsked = 0;
             FileSystem::WriteWholeFile(file, content, TWriteOptions{});
             EXPECT_EQ(ReadBytes(file), expected) << file << ", " << blocks << " blocks";
+            EXPECT_EQ(sizeAsked, file == plain ? 0 : 1) << file << ", " << blocks << " blocks";
         }
         EXPECT_EQ(ReadBytes(PathOf("second-name.txt")), expected) << "written in place";
     }
