@@ -8,6 +8,9 @@
 #include "platform/PlusMemo.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -28,9 +31,27 @@ bool LoadAfterTheWindow(const std::vector<std::string>& names) {
     return total > LargeStartLoad;
 }
 
+void WaitUntilExposed(QWidget& window, std::chrono::milliseconds longest) {
+    const QPointer<QWindow> handle = window.windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop wait;
+    QTimer look;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&look, &QTimer::timeout, &wait, [&] {
+        if (!handle || handle->isExposed() || clock.elapsed() >= longest.count())
+            wait.quit();
+    });
+    look.start(5);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 TLoadProgress::TLoadProgress(TPlusMemo& memo, TMessenger& busy, QWidget& mainWindow,
-                             const TSomeStrings& strings, std::chrono::milliseconds delay)
-    : Memo(memo), Busy(busy), MainWindow(&mainWindow), Strings(strings), Delay(delay) {
+                             const TSomeStrings& strings, std::chrono::milliseconds delay,
+                             std::chrono::milliseconds answerAfter)
+    : Memo(memo), Busy(busy), MainWindow(&mainWindow), Strings(strings), Delay(delay),
+      AnswerAfter(answerAfter) {
     Memo.LoadWatch.Started = [this](const std::string& path, std::uint64_t size) {
         Started(path, size);
     };
@@ -57,6 +78,9 @@ bool TLoadProgress::Read(std::uint64_t bytesRead) {
         Busy.Gauge().SetMaxValue(std::max(Kibibytes(Size), Kibibytes(bytesRead)));
         Busy.Gauge().SetProgress(Kibibytes(bytesRead));
         QCoreApplication::processEvents(); // repaints, moves, and a click on Abort
+    } else if (Clock.elapsed() >= AnswerAfter.count()) {
+        // Keys and clicks stay queued for the text once it is there.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return !Aborted;
 }

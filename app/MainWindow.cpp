@@ -217,16 +217,19 @@ void TQuillet16Form::FormCreate() {
     std::vector<std::string> namesAfterTheWindow;
     if (!ParamList.empty())
         namesAfterTheWindow = ProcessCommandLine();
+    // Tabs placed for large named files become active as their texts load, after the window.
+    const bool tabsPlaced = !namesAfterTheWindow.empty() && Tabs->Count() > 0;
     ErrorReport::Run([this] {
         if (Tabs->Count() == 0)
             DocumentSet->NewUntitledText();
     });
-    ErrorReport::Run([this] { Tabs->ChangeTab(0); });
+    if (!tabsPlaced)
+        ErrorReport::Run([this] { Tabs->ChangeTab(0); });
     CommandState.Initialised = true;
     PlusMemo->FocusText();
     // The copies start, and texts of ended sessions are offered, once the window is up: a
     // message or the question then shows above it. Large named files load before that, once
-    // the window has been drawn, in place of the empty text it shows meanwhile.
+    // the window has been drawn with their tabs.
     const auto startCopies = [this] {
         ErrorReport::Run([this] {
             Keeper->Open();
@@ -242,11 +245,14 @@ void TQuillet16Form::FormCreate() {
         QTimer::singleShot(0, this, startCopies);
         return;
     }
-    QTimer::singleShot(100, this, [this, names = std::move(namesAfterTheWindow), startCopies] {
+    LoadingNamedFiles = true;
+    QTimer::singleShot(0, this, [this, names = std::move(namesAfterTheWindow), startCopies] {
+        WaitUntilExposed(*this, std::chrono::milliseconds(250));
         ErrorReport::Run([this, &names] {
             DocumentSet->OpenInPlaceOfEmptyText(names);
             Tabs->ChangeTab(0);
         });
+        LoadingNamedFiles = false;
         PlusMemo->FocusText();
         startCopies();
     });
@@ -357,8 +363,10 @@ std::vector<std::string> TQuillet16Form::ProcessCommandLine() {
         Menu.ItemWordWrap->setChecked(false);
         MainBar->BtnWordWrap->setChecked(false);
     }
-    if (LoadAfterTheWindow(request.Names))
+    if (LoadAfterTheWindow(request.Names)) {
+        DocumentSet->PlaceFiles(request.Names);
         return std::move(request.Names);
+    }
     DocumentSet->OpenFiles(request.Names);
     return {};
 }
@@ -424,7 +432,7 @@ void TQuillet16Form::EndSessionBySignal() {
 }
 
 void TQuillet16Form::closeEvent(QCloseEvent* event) {
-    if (Conversions->Converting() || Loads->Loading()) {
+    if (Conversions->Converting() || Loads->Loading() || LoadingNamedFiles) {
         event->ignore(); // the conversion's or the load's own Abort button ends it first
         return;
     }
@@ -636,9 +644,9 @@ void TQuillet16Form::CheckFileOnDisk() {
     // Not while a dialog of a command, a conversion or a Replace All is running (they let
     // window messages through): the command deals with the text itself, and the check comes
     // again when the window is next activated.
-    if (!CommandState.Initialised || Destroyed || CheckingFile || Conversions->Converting() ||
-        Loads->Loading() || !DocumentSet->DisplayReady() || QApplication::activeModalWidget() ||
-        !isActiveWindow())
+    if (!CommandState.Initialised || Destroyed || CheckingFile || LoadingNamedFiles ||
+        Conversions->Converting() || Loads->Loading() || !DocumentSet->DisplayReady() ||
+        QApplication::activeModalWidget() || !isActiveWindow())
         return;
     CheckingFile = true;
     ErrorReport::Run([this] { Files->CheckActiveFileOnDisk(); });
@@ -725,7 +733,7 @@ bool TQuillet16Form::HasTexts() const {
 }
 
 bool TQuillet16Form::ReadyForHandOver() const {
-    return CommandState.Initialised && !Destroyed && !EndedBySignal &&
+    return CommandState.Initialised && !Destroyed && !EndedBySignal && !LoadingNamedFiles &&
            !QApplication::activeModalWidget() && !Conversions->Converting() && !Loads->Loading() &&
            DocumentSet->DisplayReady();
 }

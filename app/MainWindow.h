@@ -95,7 +95,8 @@ private:
     void Connect(QAction* action, std::function<void()> command);
     void FormCreate();
     void FormDestroy();
-    // Opens the named files, or returns them when they are to load after the window is shown.
+    // Opens the named files, or places their tabs and returns them when they are to load after
+    // the window is shown.
     std::vector<std::string> ProcessCommandLine();
     void OpenDroppedFiles(const std::vector<std::string>& names);
     void SaveSettings();
@@ -179,4 +180,5 @@ private:
     bool EndedBySignal = false;
     int EndStatus = 0;
     bool CheckingFile = false;
+    bool LoadingNamedFiles = false; // from the start until the large named files have loaded
 };

@@ -177,11 +177,16 @@ struct TDocumentSet::TOpenFiles {
     }
 };
 
-void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
+TDocumentSet::TOpenFiles TDocumentSet::OpenFilesNow() const {
     TOpenFiles open;
     for (int index = 0; index < Tabs.Count(); ++index)
         if (const std::string& name = DocumentOf(index)->FileName; !name.empty())
             open.Add(name, TOpenFiles::KeyOf(name), Tabs.Items(index));
+    return open;
+}
+
+void TDocumentSet::OpenFiles(const std::vector<std::string>& names) {
+    TOpenFiles open = OpenFilesNow();
     const TVkTabUpdateScope batch(Tabs);
     for (const std::string& name : names)
         ErrorReport::Run([this, &name, &open] { OpenFile(name, &open); });
@@ -191,26 +196,66 @@ void TDocumentSet::OpenFile(const std::string& name) {
     OpenFile(name, nullptr);
 }
 
+void TDocumentSet::PlaceFiles(const std::vector<std::string>& names) {
+    TOpenFiles open = OpenFilesNow();
+    const TVkTabUpdateScope batch(Tabs);
+    for (const std::string& name : names) {
+        // The same choices as OpenFile's. A name that fails here gets no tab; its open tells why.
+        if (FileSystem::IsFolder(name))
+            continue;
+        const bool exists = FileSystem::Exists(name);
+        const TOpenFiles::TKey identity = exists ? TOpenFiles::KeyOf(name) : std::nullopt;
+        if (exists && open.IndexOf(name, identity) >= 0)
+            continue;
+        try {
+            TVkTab* tab = AddFileTab(name, exists);
+            open.Add(name, identity, tab);
+            Placed.emplace_back(name, tab);
+        } catch (const EQuilletError&) {
+        }
+    }
+}
+
+TVkTab* TDocumentSet::AddFileTab(const std::string& name, bool exists) {
+    auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
+    document->FileName = name;
+    document->InTemp = !exists;
+    TVkTab* tab = AddTab(std::move(document), QString(), QString());
+    ShowFileNameOnTab(*tab, name);
+    return tab;
+}
+
+TVkTab* TDocumentSet::TakePlacedTab(const std::string& name) {
+    if (Placed.empty() || Placed.front().first != name)
+        return nullptr;
+    TVkTab* tab = Placed.front().second;
+    Placed.pop_front();
+    return tab;
+}
+
 void TDocumentSet::OpenFile(const std::string& name, TOpenFiles* open) {
     // A folder is no text: it gets no tab that could only ever show an error.
     if (FileSystem::IsFolder(name))
         throw EFileError::CannotOpen(name);
     const bool exists = FileSystem::Exists(name);
-    const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
-    int index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
-    TVkTab* made = nullptr; // a tab for a file that is read now
-    if (index < 0) {
-        auto document = std::make_unique<TQuilletText>(Settings.DefaultFont);
-        document->FileName = name;
-        document->InTemp = !exists;
-        TVkTab* tab = AddTab(std::move(document), QString(), QString());
-        ShowFileNameOnTab(*tab, name);
-        index = tab->Index();
-        if (exists)
-            made = tab;
-        if (open)
-            open->Add(name, identity, tab);
+    TVkTab* made = TakePlacedTab(name); // a tab for a file that is read now
+    int index = -1;
+    if (made) {
+        // The file may have come or gone since its tab was placed.
+        made->Data()->InTemp = !exists;
+        index = made->Index();
+    } else {
+        const TOpenFiles::TKey identity = exists && open ? TOpenFiles::KeyOf(name) : std::nullopt;
+        index = !exists ? -1 : open ? open->IndexOf(name, identity) : IndexOfOpenFile(name);
+        if (index < 0) {
+            made = AddFileTab(name, exists);
+            index = made->Index();
+            if (open)
+                open->Add(name, identity, made);
+        }
     }
+    if (!exists)
+        made = nullptr;
     SwitchRefused = false;
     Stopped = nullptr;
     Tabs.ChangeTab(index);
@@ -298,6 +343,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
     if (Current == owned->first)
         Current = nullptr;
     Kept.Drop(*owned->first);
+    std::erase_if(Placed, [tab](const auto& placed) { return placed.second == tab; });
     Documents.erase(owned);
     delete tab;
 }

@@ -6,6 +6,7 @@
 #include "documents/QuilletText.h"
 
 #include <QFont>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ public:
     // Each name as OpenFile, a failure reported and the next one following; thousands of
     // names cost each about what one costs.
     void OpenFiles(const std::vector<std::string>& names);
+    // Tabs for the names, in order, each as OpenFile would make it but with nothing read yet, so
+    // that the window can show them while their texts load; none becomes active. OpenFiles with
+    // the same names then reads each into its tab, and a load stopped there takes the tab away.
+    // A folder, or a file open already, gets no tab.
+    void PlaceFiles(const std::vector<std::string>& names);
     void DiscardEmptyText();
     // Dropped or reopened files: the empty active text is discarded, then each name is opened
     // (a failure is reported and the next one follows); if none could be and no text is active,
@@ -138,7 +144,12 @@ private:
     std::optional<TCharSet> ReadInactiveDocument(const TQuilletText* document,
                                                  TTextImage& image) const;
     int IndexOfOpenFile(const std::string& name) const;
+    // A tab of a file not yet opened, at the end.
+    TVkTab* AddFileTab(const std::string& name, bool exists);
+    // The placed tab for the name when it is the next one to open, taken out of the queue.
+    TVkTab* TakePlacedTab(const std::string& name);
     struct TOpenFiles;
+    TOpenFiles OpenFilesNow() const;
     void OpenFile(const std::string& name, TOpenFiles* open);
 
     TVkTabControl& Tabs;
@@ -158,4 +169,6 @@ private:
     TKeptDocuments Kept{KeptTextBudget, KeptTextLimit};
     // The active text's temporary file as the control's text was read from it or written to it.
     TKeptSource ShownCopy;
+    // Tabs placed ahead of their loads, with their names, in the order they are to open.
+    std::deque<std::pair<std::string, TVkTab*>> Placed;
 };

@@ -25,6 +25,9 @@
 #include <Qsci/qsciscintillabase.h>
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <future>
+#include <system_error>
 
 // Scintilla's document loader interface, declared exactly as the library declares it (its
 // header is not installed): a document is filled without undo records or change
@@ -76,6 +79,33 @@ public:
 private:
     ILoader* Loader;
 };
+
+// Rooms larger than this are made while the load's watch is told of the wait.
+constexpr TMemoPosition QuickRoom = TMemoPosition{16} << 20;
+
+// Makes a loader on a worker thread while `read` is told 0 bytes read every few milliseconds:
+// the edit control zeroes a loader's whole room at once, which takes a while for a large file,
+// and the watch lets the window answer meanwhile. Making a loader touches nothing of the control
+// but a new document. When `read` stops the load, the loader is released once it is made.
+void* LoaderMadeWhileWatched(const std::function<void*()>& make,
+                             const std::function<bool(std::uint64_t)>& read) {
+    std::future<void*> made;
+    try {
+        made = std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+        return make(); // no thread to be had: the window waits instead
+    }
+    while (made.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (!read(0)) {
+            try {
+                TDocumentFill released(made.get());
+            } catch (const ETextRefused&) {
+            }
+            throw EAbort();
+        }
+    }
+    return made.get();
+}
 
 } // namespace
 
@@ -611,7 +641,10 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
     std::uint64_t bytesRead = 0;
     // A text cut short is never shown: a refusal anywhere is a failed load.
     try {
-        TDocumentFill fill(CreateLoader(room));
+        const auto makeLoader = [this, room] { return CreateLoader(room); };
+        TDocumentFill fill(room > QuickRoom && LoadWatch.Read
+                               ? LoaderMadeWhileWatched(makeLoader, LoadWatch.Read)
+                               : makeLoader());
         auto add = [&](std::string_view bytes) {
             const std::string_view normal = normalizer.Normalize(bytes, block);
             lines.Feed(normal);

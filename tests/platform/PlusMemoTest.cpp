@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -235,6 +236,34 @@ TEST_F(PlusMemoTest, ALoadThatRunsOutOfMemoryFailsAndLeavesNoPartOfTheText) {
         };
         EXPECT_EXIT(loadUnderTheLimit(), testing::ExitedWithCode(NoPartOfIt), "");
     }
+}
+
+// The room for a large text takes a while to make; meanwhile the load's watch is told that no
+// byte has been read yet, and can stop the load there.
+TEST_F(PlusMemoTest, ALargeLoadTellsItsWatchWhileItsRoomIsMade) {
+    const std::string name = PathOf("large.txt");
+    WriteFixture("large.txt", "");
+    std::filesystem::resize_file(name, 160u << 20);
+    std::vector<std::uint64_t> reads;
+    Memo.LoadWatch.Read = [&reads](std::uint64_t bytesRead) {
+        reads.push_back(bytesRead);
+        return true;
+    };
+    Memo.LoadFromFile(name);
+    EXPECT_EQ(Memo.CharCount(), TMemoPosition{160} << 20);
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ(reads.front(), 0u);
+    EXPECT_EQ(reads.back(), 160u << 20);
+
+    Memo.SetText("old");
+    int told = 0;
+    Memo.LoadWatch.Read = [&told](std::uint64_t bytesRead) {
+        ++told;
+        return bytesRead != 0;
+    };
+    EXPECT_THROW(Memo.LoadFromFile(name), EAbort);
+    EXPECT_GE(told, 1);
+    EXPECT_EQ(Memo.CharCount(), 0);
 }
 
 TEST_F(PlusMemoTest, LoadingClearsUndoHistory) {
