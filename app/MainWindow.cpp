@@ -412,14 +412,17 @@ void TQuillet16Form::EndSessionBySignal() {
             if (DocumentSet->TextModified(*document))
                 unkept.push_back(document);
     }
+    QStringList notKept;
     for (const TQuilletText* document : unkept) {
         const QString name = document->FileName.empty()
                                  ? SomeStrings.Lookup(QStringLiteral("Untitled"))
                                  : DisplayFileName(document->FileName);
-        ErrorReport::PrintToStandardError(SomeStrings.Lookup(QStringLiteral("ErrNotKept"))
-                                              .replace(QStringLiteral("%s"), name)
-                                              .toStdString());
+        notKept.push_back(
+            SomeStrings.Lookup(QStringLiteral("ErrNotKept")).replace(QStringLiteral("%s"), name));
+        ErrorReport::PrintToStandardError(notKept.back().toStdString());
     }
+    // The next start tells it too, beside the texts that were kept.
+    ErrorReport::RunToStandardError([&] { Keeper->WriteNote(notKept); });
     EndStatus = unkept.empty() ? 0 : 1;
     if (OnTextsKept)
         OnTextsKept(EndStatus);

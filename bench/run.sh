@@ -19,7 +19,7 @@ fi
 # The speed table, one row each, in its order; a row that a run did not print says so. A new
 # row goes here under the name its benchmark prints.
 rows=(
-    "switch away from and back to 10 MB"
+    "F6 + Shift+F6, two modified 10 MB (CPU)"
     "Find across 20 open 10 MB texts"
     "Replace All 1,000,000 in 50 MB, window"
     "Replace All e->E over 120 C headers"

@@ -9,7 +9,8 @@ mkdir -p "$work/xtmp" "$work/xconfig"
 export TMPDIR=$work/xtmp QUILLET_CONFIG_DIR=$work/xconfig
 unset QT_QPA_PLATFORM
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The screen also lives in a file, for the rows that watch what is drawn.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$work" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 exec 3>&-
 editor_pid=""
@@ -155,3 +156,80 @@ for _ in 1 2 3 4 5; do
 done
 stop_editor
 report "F6 + Shift+F6, two modified 10 MB (CPU)" "$best" cp "$cp_cpu" 3
+
+# The copies of a modified text at its rests, on texts of 200 MB (and of 2 GB with
+# QUILLET_BENCH_HUGE=1: it loads for a minute and needs about 6 GB): the bytes a rest writes
+# against its edit, the longest key round trip through a rest, the peak memory beyond the text's,
+# and how long SIGTERM takes 1 s after a key.
+kilobytes() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
+recovery_rows() { # MEGABYTES
+    local megabytes=$1 text="$work/rests-$1.txt" folder="$work/xconfig/recovery"
+    # Lines of 50 bytes with their CR LF.
+    awk -v lines=$((megabytes * 1024 * 1024 / 50)) 'BEGIN { for (i = 0; i < lines; i++) { s = "line " i " of the text typed into at rest"; while (length(s) < 48) s = s "."; printf "%s\r\n", s } }' >"$text"
+    local size
+    size=$(stat -c %s "$text")
+    rm -rf "$folder"
+    start_editor "$text"
+    # A load that takes long shows the busy dialog soon after the window; loaded once it has gone.
+    for _ in $(seq 25); do
+        xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    while xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Busy' >/dev/null 2>&1; do
+        sleep 0.2
+    done
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+End
+    sleep 3
+    # The first key makes the edit control count the text's characters per line (the status
+    # line's count), which is no copy's: told apart, and the peak counts after it.
+    local resident loaded
+    loaded=$(kilobytes "$editor_pid" VmRSS)
+    xdotool key --clearmodifiers x
+    sleep 3
+    resident=$(kilobytes "$editor_pid" VmRSS)
+    awk -v what="memory of the first key, $megabytes MB" -v extra=$(((resident - loaded) * 1024)) \
+        -v size="$size" 'BEGIN { printf "%-40s %8.3f x the text (no target: the count per line)\n", what, extra / size }'
+    echo 5 >"/proc/$editor_pid/clear_refs" # the peak counts from here
+    # Five rests, each after a word of 10 keys; each rest's bytes against its edit.
+    # An entry appended to counts its growth, one written anew (another inode) all its bytes.
+    local worst=0 written
+    for _ in 1 2 3 4 5; do
+        stat -c '%n %i %s' "$folder"/* >"$work/entries-before" 2>/dev/null || : >"$work/entries-before"
+        xdotool type --delay 30 "abcdefghij"
+        sleep 3
+        stat -c '%n %i %s' "$folder"/* >"$work/entries-after" 2>/dev/null || : >"$work/entries-after"
+        written=$(awk 'NR == FNR { inode[$1] = $2; size[$1] = $3; next }
+            { total += ($1 in inode && inode[$1] == $2) ? $3 - size[$1] : $3 } END { print total + 0 }' \
+            "$work/entries-before" "$work/entries-after")
+        worst=$(awk -v a="$worst" -v b="$written" 'BEGIN { print (b > a ? b : a) }')
+    done
+    awk -v what="bytes written per rest, $megabytes MB" -v bytes="$worst" 'BEGIN {
+        limit = 2 * 10 + 4096
+        printf "%-40s %8d B  for an edit of 10 B  (target <= %d B) %s\n", what, bytes, limit,
+            bytes <= limit ? "ok" : "OVER" }'
+    # Keys every 50 ms from just before the copy is made (2 s after the last key) to after it.
+    xdotool type --delay 30 "abc"
+    sleep 1.9
+    limit "longest key round trip at a rest, $megabytes MB" \
+        "$(python3 "$(dirname "$0")/key_round_trips.py" "$work/Xvfb_screen0" 20 0.05)" 0.05
+    local peak
+    peak=$(kilobytes "$editor_pid" VmHWM)
+    awk -v what="peak memory at rests, $megabytes MB" -v extra=$(((peak - resident) * 1024)) \
+        -v size="$size" 'BEGIN {
+        printf "%-40s %8.3f x the text beyond its own  (target <= 0.1) %s\n", what, extra / size,
+            extra / size <= 0.1 ? "ok" : "OVER" }'
+    xdotool key --clearmodifiers x
+    sleep 1
+    start=$(now)
+    kill -TERM "$editor_pid"
+    wait "$editor_pid" 2>/dev/null || true
+    editor_pid=""
+    limit "SIGTERM 1 s after a key, $megabytes MB" "$(seconds_since "$start")" 1
+    rm -f "$text"
+    rm -rf "$folder"
+}
+recovery_rows 200
+if [ "${QUILLET_BENCH_HUGE:-0}" = 1 ]; then
+    recovery_rows 2048
+fi

@@ -114,6 +114,13 @@ QStringList MainWindowStrings() {
         QStringLiteral("MsgRecover=Recover the unsaved texts of the last session?"),
         QStringLiteral("MsgRecoverChanged=%s has been changed by another program since; "
                        "saving its text will ask first."),
+        QStringLiteral("MsgRecoverEarlier=%s comes back as it was at an earlier copy: its file "
+                       "was changed by another program, and its later changes were kept as "
+                       "changes to that file."),
+        QStringLiteral("MsgRecoverLost=%s cannot be recovered: its changes were kept as changes "
+                       "to its file, which another program has changed since."),
+        QStringLiteral("MsgRecoverPartly=%s comes back without its last changes: their copy is "
+                       "damaged."),
         QStringLiteral("MsgRecoverVanished=%s no longer exists; saving its text makes it again."),
         "MsgSaveCut=" + TwoLines("%s was being saved when the editor ended; its old content is "
                                  "in %s.",

@@ -3,8 +3,6 @@
 
 #include "documents/RecordFields.h"
 
-#include <QByteArrayView>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <cstring>
 
@@ -167,30 +165,6 @@ private:
 
 } // namespace
 
-struct TTextDigest::TState {
-    QCryptographicHash Hash{QCryptographicHash::Sha256};
-};
-
-TTextDigest::TTextDigest() : State(new TState) {}
-
-TTextDigest::~TTextDigest() {
-    delete State;
-}
-
-void TTextDigest::Add(std::string_view bytes) {
-    State->Hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-std::string TTextDigest::Result() const {
-    return State->Hash.result().left(DigestLength / 2).toHex().toStdString();
-}
-
-std::string DigestOf(std::string_view bytes) {
-    TTextDigest digest;
-    digest.Add(bytes);
-    return digest.Result();
-}
-
 std::string EncodeJournalHeader(const TJournalHeader& header) {
     return std::string(JournalMark)
         .append(Field(header.FileName))
@@ -198,8 +172,7 @@ std::string EncodeJournalHeader(const TJournalHeader& header) {
         .append(Field(EncodeBase(header.Generation, header.Base)));
 }
 
-std::string EncodeJournalBatch(const std::vector<TJournalEdit>& edits,
-                               std::uint64_t resultLength) {
+std::string EncodeJournalBatch(const std::vector<TJournalEdit>& edits, std::uint64_t resultLength) {
     std::string batch = BatchBody(edits).append(CheckStart(resultLength));
     return batch.append(DigestOf(batch)).append("\n");
 }
@@ -281,4 +254,57 @@ void TJournalRecorder::Restart(std::uint64_t headerBytes) {
 
 bool JournalOutgrows(std::uint64_t journalBytes, std::uint64_t textLength) {
     return journalBytes > JournalFloor + textLength / 4;
+}
+
+TTextRecovery RecoverText(const std::optional<std::string>& record,
+                          const std::optional<std::string>& journal,
+                          const TBaseFileReader& readFile) {
+    TTextRecovery recovery;
+    const std::optional<TRecoveredText> full =
+        record ? DecodeRecoveryRecord(*record) : std::nullopt;
+    const std::optional<TJournal> edits = journal ? DecodeJournal(*journal) : std::nullopt;
+    if (edits) {
+        const TJournalHeader& header = edits->Header;
+        recovery.Text.FileName = header.FileName;
+        recovery.Text.Facts = header.Facts;
+        std::optional<std::string> base;
+        switch (header.Base.Kind) {
+        case TJournalBaseKind::Empty:
+            base = std::string();
+            break;
+        case TJournalBaseKind::File:
+            if (readFile && header.Facts.Stamp)
+                base = readFile(header.FileName, *header.Facts.Stamp);
+            break;
+        case TJournalBaseKind::Snapshot:
+            if (full)
+                base = full->Text;
+            break;
+        }
+        if (base) {
+            TJournalReplay replay = ReplayJournal(*edits, std::move(*base));
+            if (replay.Outcome != TJournalOutcome::BaseChanged) {
+                recovery.Outcome = replay.Outcome == TJournalOutcome::Recovered
+                                       ? TTextRecoveryOutcome::Recovered
+                                       : TTextRecoveryOutcome::Partly;
+                recovery.Text.Text = std::move(replay.Text);
+                recovery.FromJournal = true;
+                return recovery;
+            }
+        }
+        if (full) {
+            // A record newer than the journal's base was written at a rest that the journal
+            // had reached as well: nothing is missing from it.
+            recovery.Outcome = header.Base.Kind == TJournalBaseKind::Snapshot
+                                   ? TTextRecoveryOutcome::Recovered
+                                   : TTextRecoveryOutcome::FromSnapshot;
+            recovery.Text = *full;
+        }
+        return recovery;
+    }
+    if (full) {
+        recovery.Outcome = TTextRecoveryOutcome::Recovered;
+        recovery.Text = *full;
+    }
+    return recovery;
 }

@@ -3,29 +3,14 @@
 #pragma once
 
 #include "documents/RecoveryRules.h"
+#include "platform/TextDigest.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A digest of bytes that tells one text from another: 32 hex digits. Fed in any pieces, it gives
-// the same digest as the bytes fed at once.
-class TTextDigest {
-public:
-    TTextDigest();
-    ~TTextDigest();
-    TTextDigest(const TTextDigest&) = delete;
-    TTextDigest& operator=(const TTextDigest&) = delete;
-    void Add(std::string_view bytes);
-    std::string Result() const;
-
-private:
-    struct TState;
-    TState* State;
-};
-std::string DigestOf(std::string_view bytes);
 
 // One edit: at Position, Removed bytes went and Inserted came in their place.
 struct TJournalEdit {
@@ -101,6 +86,9 @@ public:
     std::string TakeBatch(std::uint64_t resultLength);
     // A new base: the pending edits and the journal's size are forgotten.
     void Restart(std::uint64_t headerBytes);
+    // The journal's file starts anew with a header of this size; the pending edits go into its
+    // first batch.
+    void JournalStarted(std::uint64_t headerBytes) { Written = headerBytes; }
     std::uint64_t JournalBytes() const { return Written; }
 
 private:
@@ -111,3 +99,28 @@ private:
 // Whether a text of this length should get a full snapshot instead of a longer journal: the
 // journal holds more than a quarter of the text, past a floor that small texts never reach.
 bool JournalOutgrows(std::uint64_t journalBytes, std::uint64_t textLength);
+
+// How a text of an ended session came back from its record and its journal.
+enum class TTextRecoveryOutcome {
+    Recovered,    // exactly as at the last rest
+    FromSnapshot, // the journal's base changed: the text of the last full record
+    Partly,       // a damaged journal: the text up to its last sound batch
+    Lost          // nothing sound to rebuild it from
+};
+struct TTextRecovery {
+    TTextRecoveryOutcome Outcome = TTextRecoveryOutcome::Lost;
+    TRecoveredText Text;      // its file name even when lost
+    bool FromJournal = false; // the text was rebuilt from the journal
+};
+// The text of a file as the editor holds it once loaded, when the file is still the one of the
+// stamp; nothing when it is not, or cannot be read.
+using TBaseFileReader = std::function<std::optional<std::string>(const std::string& fileName,
+                                                                 const TFileIdentity& stamp)>;
+// record and journal: the entries' bytes, nothing for an entry that is not there. A journal is
+// replayed on its base (nothing, the file, or the record's text); when that base is not the one
+// the journal was kept on, the record alone is the last snapshot; an old full copy (a record
+// without a journal) is taken as it is. A record newer than a journal on an older snapshot
+// holds everything the journal held.
+TTextRecovery RecoverText(const std::optional<std::string>& record,
+                          const std::optional<std::string>& journal,
+                          const TBaseFileReader& readFile);

@@ -1,15 +1,23 @@
 // TRecoveryKeeper: keeps a copy of every modified text in the private recovery folder, so that a
-// crash, a kill or a logout loses nothing, and offers the texts of ended sessions back.
+// crash, a kill or a logout loses nothing, and offers the texts of ended sessions back. A copy is
+// a journal of the text's edits on a base (its file, a full record, or nothing), so that a rest
+// costs what the edits cost, not what the text costs.
 #pragma once
 
+#include "documents/RecoveryJournal.h"
 #include "documents/RecoveryRules.h"
 #include "documents/RecoveryWriter.h"
+#include "messenger/Messenger.h"
+#include "platform/PlusMemo.h"
+#include "platform/TextCopyChild.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +33,9 @@ class TVkTab;
 
 // The config folder's subfolder that holds the copies.
 std::string RecoveryFolderOf(const std::string& configFolder);
+// The text of a journal's base file as the editor loads it, while the file is still the one of
+// the stamp; nothing otherwise.
+std::optional<std::string> BaseFileText(const std::string& fileName, const TFileIdentity& stamp);
 
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
@@ -34,6 +45,10 @@ public:
     TRecoveryKeeper(TDocumentSet& documents, TPlusMemo& memo, const TSomeStrings& strings,
                     std::string folder, int idleMilliseconds = 2000,
                     int maxAgeMilliseconds = 10000);
+    // Texts up to this length get a full record as their journal's base, which costs no more
+    // than a batch of edits and keeps them whatever happens to their files; larger ones start
+    // on their file.
+    static constexpr std::uint64_t SmallText = 4096;
     // Removes this session's copies and its lock, unless KeepForNextSession ran.
     ~TRecoveryKeeper() override;
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
@@ -50,7 +65,9 @@ public:
     const std::string& SessionName() const { return Session; }
 
     // The edit control's text changed: its copy is written once it has rested, or once the
-    // oldest change not copied yet is maxAgeMilliseconds old, whichever comes first.
+    // oldest change not copied yet is maxAgeMilliseconds old, whichever comes first. The edits
+    // themselves the keeper hears from the edit control, each for the text active when it was
+    // made.
     void TextChanged();
     // After any command: copies of texts that are no longer modified (saved, reloaded, undone)
     // are removed; texts that became modified otherwise are written after the rest.
@@ -62,6 +79,9 @@ public:
     // modified texts that have no copy on the disk (none could be written, or the keeper is
     // idle).
     std::vector<const TQuilletText*> KeepForNextSession();
+    // After KeepForNextSession: a note for the next start of what could not be kept (the lines
+    // as told on stderr); the next start shows it with the texts.
+    void WriteNote(const QStringList& lines);
     // Waits until the copies asked for so far are on the disk.
     void WaitForWrites();
     // True while a copy is being written (or waits for its turn).
@@ -81,21 +101,59 @@ public:
     std::function<void(TVkTab& tab)> OnTextRecovered;
 
 private:
+    // A text's copies: its journal on the disk, the edits not written yet, and a child that
+    // digests the base or writes a full record of the text.
     struct TEntry {
         int Number = 0;
-        bool Dirty = true;    // changed since its copy was asked for
-        bool Written = false; // a copy was asked for (and not removed since)
-        std::string WrittenName;
-        TFileFacts WrittenFacts;
+        std::uint64_t Generation = 0;
+        bool Live = false;    // Header and Edits follow the text: the journal can go on
+        bool Started = false; // the journal of Header's generation is asked for on the disk
+        bool Covered = false; // the full record alone is the text as it is now
+        bool Written = false; // anything was asked for (and not removed since)
+        TJournalHeader Header;
+        TJournalRecorder Edits;
+        std::string Record;       // a small text's base record, written with the first batch
+        std::uint64_t Length = 0; // the text's length after the edits heard of
+        // The next generation's base while its child runs, and the edits made since.
+        std::unique_ptr<TTextCopyChild> Child;
+        TJournalHeader ChildHeader;
+        TJournalRecorder ChildEdits;
+        bool DueAtChildEnd = false; // a rest came while the child ran
     };
     TEntry& EntryOf(const TQuilletText& document);
-    std::string NameOf(const TEntry& entry) const;
-    bool NeedsWrite(const TQuilletText& document, const TEntry& entry) const;
+    std::string RecordName(const TEntry& entry) const;
+    std::string JournalName(const TEntry& entry) const;
+    bool IsKept(const TQuilletText& document, const TEntry& entry) const;
+    bool NeedsWrite(const TQuilletText& document, TEntry& entry);
+    void EditComing();
+    void Edited(TMemoPosition position, TMemoPosition removed, std::string_view inserted);
+    void EditsLost();
+    void LoseJournal(TEntry& entry);
+    // A new generation on the base that the active text is now: its file, nothing, or a full
+    // record written by a child.
+    void StartBase(const TQuilletText& document, TEntry& entry);
+    void StartSnapshot(const TQuilletText& document, TEntry& entry);
+    void BeginGeneration(TEntry& entry, const TJournalHeader& header);
+    void WatchChildren();
+    void PollChildren();
+    void ChildEnded(const TQuilletText& document, TEntry& entry);
     void WriteDue();
     void WriteEntry(const TQuilletText& document, TEntry& entry);
+    void Flush(TEntry& entry);
+    // A full record of a text from its temporary file, in place of its journal.
+    void WriteRecordFrom(const TQuilletText& document, TEntry& entry);
     void RemoveEntry(TEntry& entry);
     void WriteOutcome(const std::string& name, const std::string& error);
     void Problem(const char* key, const std::string& name);
+
+    // The steps of taking back the texts of ended sessions.
+    struct TClaimedSession;
+    struct TLeftTexts;
+    TLeftTexts ClaimEndedSessions();
+    void ReadTexts(TLeftTexts& left);
+    QStringList RecoveryQuestion(const TLeftTexts& left) const;
+    void TakeBack(TLeftTexts& left);
+    void ReleaseSessions(TLeftTexts& left, TModalResult answer);
 
     TDocumentSet& Documents;
     TPlusMemo& Memo;
@@ -108,7 +166,9 @@ private:
     int NextNumber = 1;
     bool Sealed = false;
     bool FailureShown = false;
-    QTimer* IdleTimer = nullptr; // restarts with every change
-    QTimer* AgeTimer = nullptr;  // runs from the first change after a copy, never restarted
+    QTimer* IdleTimer = nullptr;  // restarts with every change
+    QTimer* AgeTimer = nullptr;   // runs from the first change after a copy, never restarted
+    QTimer* ChildTimer = nullptr; // looks after the children while any runs
+    const TQuilletText* Editing = nullptr; // the text active at the last edit's notice
     std::unique_ptr<TRecoveryWriter> Writer;
 };

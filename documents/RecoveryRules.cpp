@@ -16,6 +16,8 @@ constexpr std::string_view RecordMark = "Quillet 16bit recovery 2\n";
 static_assert(FirstRecordMark.size() == RecordMark.size());
 constexpr std::string_view LockSuffix = ".lock";
 constexpr std::string_view TextSuffix = ".text";
+constexpr std::string_view JournalSuffix = ".journal";
+constexpr std::string_view NoteSuffix = ".note";
 
 // Every field of the stamp, in the order they are written.
 template <typename TStamp, typename TVisit> bool ForEachStampField(TStamp& stamp, TVisit visit) {
@@ -122,53 +124,72 @@ bool IsSessionName(std::string_view name) {
     return digits(name.substr(0, dash), false) && digits(name.substr(dash + 1), true);
 }
 
-// The session of "<session>.lock" or "<session>.<number>.text"; nothing for other names.
-std::optional<std::string> SessionOf(std::string_view name, bool& isText) {
-    if (name.ends_with(LockSuffix)) {
-        name.remove_suffix(LockSuffix.size());
-        isText = false;
-        if (IsSessionName(name))
-            return std::string(name);
+enum class TEntryKind { Lock, Note, Record, Journal };
+
+// The session, kind and number of "<session>.lock", "<session>.note",
+// "<session>.<number>.text" or "<session>.<number>.journal"; nothing for other names.
+struct TEntryName {
+    std::string Session;
+    TEntryKind Kind = TEntryKind::Lock;
+    int Number = 0;
+};
+std::optional<TEntryName> EntryNameOf(std::string_view name) {
+    for (const auto& [suffix, kind] :
+         {std::pair(LockSuffix, TEntryKind::Lock), std::pair(NoteSuffix, TEntryKind::Note)})
+        if (name.ends_with(suffix) && IsSessionName(name.substr(0, name.size() - suffix.size())))
+            return TEntryName{std::string(name.substr(0, name.size() - suffix.size())), kind, 0};
+    TEntryKind kind = TEntryKind::Record;
+    if (name.ends_with(TextSuffix))
+        name.remove_suffix(TextSuffix.size());
+    else if (name.ends_with(JournalSuffix))
+        name.remove_suffix(JournalSuffix.size()), kind = TEntryKind::Journal;
+    else
         return std::nullopt;
-    }
-    if (!name.ends_with(TextSuffix))
-        return std::nullopt;
-    name.remove_suffix(TextSuffix.size());
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot + 1 == name.size())
+    if (dot == std::string_view::npos || dot + 1 == name.size() || name.size() - dot > 10)
         return std::nullopt;
-    const std::string_view number = name.substr(dot + 1);
-    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::string_view digits = name.substr(dot + 1);
+    int number = 0;
+    const auto [last, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    // One spelling per number ("01" is not 1), so that two entries never name one text.
+    if (error != std::errc() || last != digits.data() + digits.size() ||
+        digits != std::to_string(number) || !IsSessionName(name.substr(0, dot)))
         return std::nullopt;
-    isText = true;
-    if (IsSessionName(name.substr(0, dot)))
-        return std::string(name.substr(0, dot));
-    return std::nullopt;
+    return TEntryName{std::string(name.substr(0, dot)), kind, number};
 }
 
-int TextNumber(const std::string& entry) {
-    const std::string_view name =
-        std::string_view(entry).substr(0, entry.size() - TextSuffix.size());
-    int number = 0;
-    const std::string_view digits = name.substr(name.rfind('.') + 1);
-    std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    return number;
+// The entry a hidden sibling ".<entry>.<anything>" of a cut-short safe write was for.
+std::optional<TEntryName> HiddenEntryOf(std::string_view name) {
+    const std::string_view inner = name.substr(1);
+    for (std::size_t dot = inner.find('.'); dot != std::string_view::npos;
+         dot = inner.find('.', dot + 1))
+        if (auto entry = EntryNameOf(inner.substr(0, dot)))
+            return entry;
+    return std::nullopt;
 }
 
 } // namespace
 
+std::string EncodeRecoveryRecordStart(std::string_view fileName, const TFileFacts& facts,
+                                      std::uint64_t textLength) {
+    const std::string factsText = EncodeFileFacts(facts);
+    return std::string(RecordMark)
+        .append(std::to_string(fileName.size()))
+        .append("\n")
+        .append(fileName)
+        .append(std::to_string(factsText.size()))
+        .append("\n")
+        .append(factsText)
+        .append(std::to_string(textLength))
+        .append("\n");
+}
+
 std::string EncodeRecoveryRecord(std::string_view fileName, const TFileFacts& facts,
                                  std::string_view text) {
-    const std::string nameLength = std::to_string(fileName.size()) + "\n";
-    const std::string factsText = EncodeFileFacts(facts);
-    const std::string factsLength = std::to_string(factsText.size()) + "\n";
-    const std::string textLength = std::to_string(text.size()) + "\n";
-    std::string record;
-    record.reserve(RecordMark.size() + nameLength.size() + fileName.size() + factsLength.size() +
-                   factsText.size() + textLength.size() + text.size());
-    record.append(RecordMark).append(nameLength).append(fileName);
-    record.append(factsLength).append(factsText).append(textLength).append(text);
-    return record;
+    std::string record = EncodeRecoveryRecordStart(fileName, facts, text.size());
+    record.reserve(record.size() + text.size());
+    return record.append(text);
 }
 
 std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes) {
@@ -217,47 +238,54 @@ std::string RecoveryTextName(std::string_view session, int number) {
     return std::string(session) + "." + std::to_string(number) + std::string(TextSuffix);
 }
 
+std::string RecoveryJournalName(std::string_view session, int number) {
+    return std::string(session) + "." + std::to_string(number) + std::string(JournalSuffix);
+}
+
+std::string RecoveryNoteName(std::string_view session) {
+    return std::string(session) + std::string(NoteSuffix);
+}
+
 TRecoveryFolderPlan PlanRecoveryFolder(const std::vector<std::string>& entries) {
     std::map<std::string, TRecoveryFolderPlan::TSession> sessions;
+    std::map<std::pair<std::string, int>, TRecoveryFolderPlan::TSession::TText> texts;
     TRecoveryFolderPlan plan;
     for (const std::string& entry : entries) {
-        bool isText = false;
-        if (entry.starts_with('.')) {
-            // ".<entry>.<anything>": a copy that a safe write left when it was cut short.
-            const std::string_view inner = std::string_view(entry).substr(1);
-            const std::size_t end = inner.find(TextSuffix);
-            const std::optional<std::string> session =
-                end == std::string_view::npos
-                    ? std::nullopt
-                    : SessionOf(inner.substr(0, end + TextSuffix.size()), isText);
-            if (session) {
-                auto& owner = sessions[*session];
-                owner.Name = *session;
-                owner.Leftover.push_back(entry);
-            } else {
-                plan.Foreign.push_back(entry);
-            }
-            continue;
-        }
-        const std::optional<std::string> session = SessionOf(entry, isText);
-        if (!session) {
+        const bool hidden = entry.starts_with('.');
+        const std::optional<TEntryName> name = hidden ? HiddenEntryOf(entry) : EntryNameOf(entry);
+        if (!name) {
             plan.Foreign.push_back(entry);
             continue;
         }
-        auto& owner = sessions[*session];
-        owner.Name = *session;
-        if (isText)
-            owner.Texts.push_back(entry);
-        else
+        auto& owner = sessions[name->Session];
+        owner.Name = name->Session;
+        if (hidden) {
+            owner.Leftover.push_back(entry);
+            continue;
+        }
+        auto& text = texts[{name->Session, name->Number}];
+        text.Number = name->Number;
+        switch (name->Kind) {
+        case TEntryKind::Lock:
             owner.HasLock = true;
+            break;
+        case TEntryKind::Note:
+            owner.Note = entry;
+            break;
+        case TEntryKind::Record:
+            text.Record = entry;
+            break;
+        case TEntryKind::Journal:
+            text.Journal = entry;
+            break;
+        }
     }
-    for (auto& [name, session] : sessions) {
-        std::sort(session.Texts.begin(), session.Texts.end(),
-                  [](const std::string& a, const std::string& b) {
-                      return TextNumber(a) < TextNumber(b);
-                  });
+    // Texts come sorted by session and number, as the map holds them.
+    for (auto& [key, text] : texts)
+        if (!text.Record.empty() || !text.Journal.empty())
+            sessions[key.first].Texts.push_back(std::move(text));
+    for (auto& [name, session] : sessions)
         plan.Sessions.push_back(std::move(session));
-    }
     std::sort(plan.Foreign.begin(), plan.Foreign.end());
     return plan;
 }

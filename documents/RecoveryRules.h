@@ -6,6 +6,7 @@
 #include "platform/LineEnds.h"
 #include "platform/Utf8.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +44,9 @@ struct TRecoveredText {
 // back exact. Copies of the first version (name and text only) are still read.
 std::string EncodeRecoveryRecord(std::string_view fileName, const TFileFacts& facts,
                                  std::string_view text);
+// The record's bytes before its text, for a writer that adds the text's bytes itself.
+std::string EncodeRecoveryRecordStart(std::string_view fileName, const TFileFacts& facts,
+                                      std::uint64_t textLength);
 // The text of a recovery file, or nothing when the bytes are not a complete record.
 std::optional<TRecoveredText> DecodeRecoveryRecord(std::string_view bytes);
 
@@ -52,19 +56,31 @@ TFileSinceCopy CompareFileSinceCopy(const TFileFacts& facts,
                                     const std::optional<TFileIdentity>& now);
 
 // Every running editor is one session, named "<process id>-<random hex>"; its files are
-// "<session>.lock" (held locked while it runs) and "<session>.<number>.text", one per modified
-// text.
+// "<session>.lock" (held locked while it runs), for each modified text "<session>.<number>.text"
+// (a full record) and "<session>.<number>.journal" (its edits since a base), and
+// "<session>.note" (what the end of the session could not keep).
 std::string RecoverySessionName(long processId, unsigned long long random);
 std::string RecoveryLockName(std::string_view session);
 std::string RecoveryTextName(std::string_view session, int number);
+std::string RecoveryJournalName(std::string_view session, int number);
+std::string RecoveryNoteName(std::string_view session);
 
 // What the folder holds, sorted by owner. Entries starting with "." are half-written copies of an
 // interrupted safe write, removed with their session.
 struct TRecoveryFolderPlan {
     struct TSession {
         std::string Name;
-        std::vector<std::string> Texts;    // text entries, in the order the texts were numbered
+        // One per numbered text, in the order the texts were numbered: its record and its
+        // journal (either may be empty, not both).
+        struct TText {
+            int Number = 0;
+            std::string Record;
+            std::string Journal;
+            bool operator==(const TText&) const = default;
+        };
+        std::vector<TText> Texts;
         std::vector<std::string> Leftover; // half-written copies
+        std::string Note;                  // empty when there is none
         bool HasLock = false;
     };
     std::vector<TSession> Sessions;   // sessions with any entry, by name

@@ -19,31 +19,37 @@ TRecoveryWriter::~TRecoveryWriter() {
     Worker.join();
 }
 
-void TRecoveryWriter::Write(const std::string& name, std::string bytes) {
-    Queue(TJob{TJob::TKind::Write, name, std::move(bytes), nullptr});
+void TRecoveryWriter::Write(const std::string& name, std::string bytes,
+                            const std::string& supersedes) {
+    Queue(TJob{TJob::TKind::Write, name, std::move(bytes), nullptr, 0, supersedes});
 }
 
 void TRecoveryWriter::WriteFrom(const std::string& name, const std::string& source,
-                                TRecordMaker maker) {
-    Queue(TJob{TJob::TKind::WriteFrom, name, source, std::move(maker)});
+                                TRecordMaker maker, const std::string& supersedes) {
+    Queue(TJob{TJob::TKind::WriteFrom, name, source, std::move(maker), 0, supersedes});
+}
+
+void TRecoveryWriter::Append(const std::string& name, std::string bytes,
+                             std::uint64_t expectedSize) {
+    Queue(TJob{TJob::TKind::Append, name, std::move(bytes), nullptr, expectedSize, {}});
 }
 
 void TRecoveryWriter::Remove(const std::string& name) {
-    Queue(TJob{TJob::TKind::Remove, name, {}, nullptr});
+    Queue(TJob{TJob::TKind::Remove, name, {}, nullptr, 0, {}});
 }
 
 void TRecoveryWriter::Queue(TJob job) {
     {
         std::lock_guard guard(Lock);
-        if (job.Kind != TJob::TKind::Remove) {
-            // Only a waiting write can be dropped; a Remove after it keeps the order intact.
-            const auto waiting = std::find_if(Jobs.rbegin(), Jobs.rend(), [&](const TJob& queued) {
-                return queued.Name == job.Name;
-            });
-            if (waiting != Jobs.rend() && waiting->Kind != TJob::TKind::Remove) {
-                *waiting = std::move(job);
-                return;
-            }
+        if (job.Kind == TJob::TKind::Write || job.Kind == TJob::TKind::WriteFrom) {
+            // What waits for the entry since its last Remove is replaced; the Remove keeps the
+            // order intact.
+            auto since = std::find_if(Jobs.rbegin(), Jobs.rend(), [&](const TJob& queued) {
+                             return queued.Name == job.Name && queued.Kind == TJob::TKind::Remove;
+                         }).base();
+            since = std::remove_if(since, Jobs.end(),
+                                   [&](const TJob& queued) { return queued.Name == job.Name; });
+            Jobs.erase(since, Jobs.end());
         }
         Jobs.push_back(std::move(job));
     }
@@ -86,6 +92,8 @@ void TRecoveryWriter::Do(const TJob& job) {
     try {
         if (job.Kind == TJob::TKind::Write) {
             Folder.WriteCopy(job.Name, job.Bytes);
+        } else if (job.Kind == TJob::TKind::Append) {
+            Folder.AppendToCopy(job.Name, job.Bytes, job.ExpectedSize);
         } else {
             std::string content;
             try {
@@ -95,6 +103,8 @@ void TRecoveryWriter::Do(const TJob& job) {
             }
             Folder.WriteCopy(job.Name, job.Maker(content));
         }
+        if (!job.Supersedes.empty())
+            Folder.Remove(job.Supersedes);
     } catch (const std::exception& failure) {
         error = failure.what();
     }

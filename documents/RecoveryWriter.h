@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -24,13 +25,18 @@ public:
     TRecoveryWriter(const TRecoveryWriter&) = delete;
     TRecoveryWriter& operator=(const TRecoveryWriter&) = delete;
 
-    // Replaces the folder's entry with the bytes. A write of the same entry that has not started
-    // yet is dropped: only the newest bytes matter.
-    void Write(const std::string& name, std::string bytes);
+    // Replaces the folder's entry with the bytes. Writes and appends of the same entry that have
+    // not started yet are dropped: only the newest bytes matter. Once the bytes are on the disk
+    // the entry `supersedes` names (when not empty) is removed.
+    void Write(const std::string& name, std::string bytes, const std::string& supersedes = {});
+    // Adds the bytes at the end of the entry, which holds `expectedSize` bytes by then (see
+    // TRecoveryFolder::AppendToCopy); never dropped by a later append.
+    void Append(const std::string& name, std::string bytes, std::uint64_t expectedSize);
     // The same, with the bytes made at their turn from a file's content (a text that lives in its
     // temporary file); nothing is written when that file cannot be read.
     using TRecordMaker = std::function<std::string(const std::string& content)>;
-    void WriteFrom(const std::string& name, const std::string& source, TRecordMaker maker);
+    void WriteFrom(const std::string& name, const std::string& source, TRecordMaker maker,
+                   const std::string& supersedes = {});
     void Remove(const std::string& name);
     // Returns when everything asked so far is done.
     void Wait();
@@ -39,10 +45,12 @@ public:
 
 private:
     struct TJob {
-        enum class TKind { Write, WriteFrom, Remove } Kind;
+        enum class TKind { Write, WriteFrom, Append, Remove } Kind;
         std::string Name;
-        std::string Bytes; // Write: the bytes; WriteFrom: the source file
+        std::string Bytes; // Write, Append: the bytes; WriteFrom: the source file
         TRecordMaker Maker;
+        std::uint64_t ExpectedSize = 0; // Append: the entry's size before it
+        std::string Supersedes;         // Write, WriteFrom: removed once the entry is written
     };
     void Queue(TJob job);
     void Run();

@@ -812,6 +812,21 @@ void TPlusMemo::SaveCopyInPlace(const std::string& path) const {
     WithCrLf(TextView(), [&](std::string_view data) { FileSystem::WriteScratchFile(path, data); });
 }
 
+std::pair<std::string_view, std::string_view> TPlusMemo::TextPieces() const {
+    const long length = Send(QsciScintillaBase::SCI_GETLENGTH);
+    const long gap = std::clamp(Send(QsciScintillaBase::SCI_GETGAPPOSITION), 0L, length);
+    // A range on one side of the gap is handed out where it lies.
+    const auto piece = [this](long start, long count) {
+        if (count == 0)
+            return std::string_view();
+        const long address =
+            Send(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), count);
+        return std::string_view(reinterpret_cast<const char*>(address),
+                                static_cast<std::size_t>(count));
+    };
+    return {piece(0, gap), piece(gap, length - gap)};
+}
+
 std::string_view TPlusMemo::TextView() const {
     const auto* characters = static_cast<const char*>(
         View->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
@@ -1433,7 +1448,11 @@ void TPlusMemo::HandleModified(int modificationType) {
 void TPlusMemo::HandleEdit(int position, int modificationType, int length) {
     SettleEdit();
     const bool inserting = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
-    if (!(modificationType & ReportedChanges) || (!OnEdit && !OnEditsLost))
+    if (!(modificationType & ReportedChanges))
+        return;
+    if (OnEditComing)
+        OnEditComing();
+    if (!OnEdit && !OnEditsLost)
         return;
     // The 32 bits of the notification, read unsigned; a text that outgrows them reports that
     // its edits cannot be told.

@@ -105,6 +105,9 @@ public:
     void SetText(std::string_view text);
     // The text without a copy; valid until the next change of the text.
     std::string_view TextView() const;
+    // The same as the two pieces the control keeps it in (either may be empty), without moving
+    // any byte: cheap at any size and at any place of the last change.
+    std::pair<std::string_view, std::string_view> TextPieces() const;
     TMemoPosition CharCount() const;
     // The text's length in characters (a UTF-8 sequence one, every other byte one, a line
     // break two), kept up with every change at the cost of the lines it touches.
@@ -240,6 +243,9 @@ public:
     // after. Loads and Clear replace the whole text without an edit.
     std::function<void(TMemoPosition position, TMemoPosition removed, std::string_view inserted)>
         OnEdit;
+    // Fired when an edit is about to be made, with the text still as it was before it (before the
+    // OnEdit of the edit before it, too, is told); nothing may change the text during the call.
+    std::function<void()> OnEditComing;
     // Fired instead of OnEdit when an edit cannot be told exactly (a text of 4 GiB or more, or a
     // change that did not come out as announced).
     std::function<void()> OnEditsLost;

@@ -141,6 +141,11 @@ TRecoveryRefusal TRecoveryFolder::ReadCopy(const std::string& name, std::string&
 }
 
 void TRecoveryFolder::WriteCopy(const std::string& name, std::string_view bytes) const {
+    WriteCopy(name, {bytes});
+}
+
+void TRecoveryFolder::WriteCopy(const std::string& name,
+                                std::initializer_list<std::string_view> pieces) const {
     std::string sibling;
     PosixFile::THandle file;
     for (int attempt = 0; attempt < 10 && !file.Valid(); ++attempt) {
@@ -152,8 +157,11 @@ void TRecoveryFolder::WriteCopy(const std::string& name, std::string_view bytes)
     }
     if (!file.Valid())
         throw EFileError::UnableToWrite(PathOf(name));
-    const bool written = PosixFile::WriteAll(file.Get(), bytes) && ::fdatasync(file.Get()) == 0 &&
-                         file.Close() &&
+    const bool written = std::all_of(pieces.begin(), pieces.end(),
+                                     [&file](std::string_view piece) {
+                                         return PosixFile::WriteAll(file.Get(), piece);
+                                     }) &&
+                         ::fdatasync(file.Get()) == 0 && file.Close() &&
                          ::renameat(Descriptor, sibling.c_str(), Descriptor, name.c_str()) == 0;
     if (!written) {
         ::unlinkat(Descriptor, sibling.c_str(), 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     // hidden sibling is written, synced and renamed over it. EFileError "Unable to write to %s"
     // on failure; the old entry is then as it was.
     void WriteCopy(const std::string& name, std::string_view bytes) const;
+    // The same with the bytes given in pieces, written one after the other.
+    void WriteCopy(const std::string& name, std::initializer_list<std::string_view> pieces) const;
     // Adds the bytes at the end of an existing copy that holds exactly `expectedSize` bytes, on
     // the disk when it returns; nothing is made. EFileError "Unable to write to %s" when the
     // entry is missing, not a private file of this user's (a link is never opened through), of
@@ -63,6 +66,7 @@ public:
 
 private:
     friend class TSessionLock;
+    friend class TTextCopyChild;
     TRecoveryFolder(std::string path, int descriptor);
 
     std::string FolderPath;

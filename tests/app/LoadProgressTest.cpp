@@ -13,6 +13,7 @@
 #include "platform/PlusMemo.h"
 #include "tabstrip/TabControl.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/RecoveredTexts.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAbstractScrollArea>
@@ -410,10 +411,8 @@ TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
     QTest::qWait(50);
     Parts(*Form).Recovery().WaitForWrites();
     std::vector<std::string> copies;
-    for (const auto& entry : std::filesystem::directory_iterator(Parts(*Form).Recovery().Folder()))
-        if (entry.path().extension() == ".text")
-            if (auto copy = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
-                copies.push_back(copy->Text);
+    for (const auto& [name, copy] : RecoveredTextsIn(Parts(*Form).Recovery().Folder()))
+        copies.push_back(copy.Text);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(copies[0] == text) << copies[0].size() << " bytes kept of " << text.size();
 }

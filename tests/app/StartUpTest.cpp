@@ -13,6 +13,7 @@
 #include "tabstrip/TabControl.h"
 #include "tabstrip/TabControlColors.h"
 #include "tests/app/MainWindowProbe.h"
+#include "tests/support/RecoveredTexts.h"
 #include "tests/support/TestFolder.h"
 
 #include <QAbstractScrollArea>
@@ -59,20 +60,11 @@ protected:
         return form;
     }
     static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
-    // The names and texts kept in the recovery folder now, in the order of their file names.
+    // The names and texts kept in the recovery folder now, in the order of their entries.
     std::vector<TRecoveredText> Kept() const {
         std::vector<TRecoveredText> kept;
-        const std::string folder = RecoveryFolderOf(ConfigDir);
-        if (!fs::exists(folder))
-            return kept;
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().extension() == ".text")
-                names.push_back(entry.path().string());
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names)
-            if (auto text = DecodeRecoveryRecord(ReadBytes(name)))
-                kept.push_back({text->FileName, text->Text});
+        for (const auto& [name, text] : RecoveredTextsIn(RecoveryFolderOf(ConfigDir)))
+            kept.push_back({text.FileName, text.Text});
         return kept;
     }
     static std::vector<std::string> Captions(TQuillet16Form& form) {
@@ -331,9 +323,8 @@ TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesi
     EXPECT_EQ(ReadBytes(ConfigDir + "/recovery"), "in the way");
     ASSERT_TRUE(standIn.starts_with(ConfigDir + "/recovery-")) << standIn;
     std::vector<std::string> kept;
-    for (const auto& entry : fs::directory_iterator(standIn))
-        if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
-            kept.push_back(text->Text);
+    for (const auto& [name, text] : RecoveredTextsIn(standIn))
+        kept.push_back(text.Text);
     EXPECT_EQ(kept, std::vector<std::string>{"still typing"});
     EXPECT_TRUE(fs::exists(ConfigDir + "/Quilet16.ini"));
     EXPECT_TRUE(TemporaryFiles().empty());

@@ -245,4 +245,73 @@ TEST(RecoveryJournalTest, TheRecorderCountsTheBytesItHandedOut) {
     EXPECT_EQ(recorder.JournalBytes(), 50u);
 }
 
+// A left text from what its entries hold: each base, and each way a base can be missing.
+TEST(RecoveryJournalTest, ALeftTextIsItsJournalOnItsBaseOrItsLastRecordOrNamedAsLost) {
+    const std::string file = "file text\r\n";
+    const std::string snapshot = "snapshot text";
+    const auto journalOn = [](TJournalBaseKind kind, const std::string& base, bool damaged) {
+        TSession session(base, kind);
+        session.Edit(0, 0, "typed ");
+        session.Rest();
+        if (damaged) // a batch that does not fit the text it meets
+            session.Bytes += EncodeJournalBatch({{1000, 0, "x"}}, 1001);
+        return session.Bytes;
+    };
+    const TFileFacts facts{TFileIdentity{1, 2, 3, 4, 5}, true, TLineEndStyle::Lf, std::nullopt};
+    const std::string record = EncodeRecoveryRecord("/home/u/notes.txt", facts, snapshot);
+    const std::string oldRecord = "Quillet 16bit recovery 1\n17\n/home/u/notes.txt5\nolder"s;
+    struct TCase {
+        const char* Name;
+        std::optional<std::string> Record, Journal;
+        bool FileThere;
+        TTextRecoveryOutcome Outcome;
+        std::string Text;
+    };
+    using enum TTextRecoveryOutcome;
+    const TCase cases[] = {
+        {"a full record alone", record, std::nullopt, true, Recovered, snapshot},
+        {"a first-version copy", oldRecord, std::nullopt, true, Recovered, "older"},
+        {"nothing as base", std::nullopt, journalOn(TJournalBaseKind::Empty, "", false), true,
+         Recovered, "typed "},
+        {"the file as base", std::nullopt, journalOn(TJournalBaseKind::File, file, false), true,
+         Recovered, "typed " + file},
+        {"the file changed, a record left", record, journalOn(TJournalBaseKind::File, file, false),
+         false, FromSnapshot, snapshot},
+        {"the file changed, nothing left", std::nullopt,
+         journalOn(TJournalBaseKind::File, file, false), false, Lost, ""},
+        {"a record as base", record, journalOn(TJournalBaseKind::Snapshot, snapshot, false), true,
+         Recovered, "typed " + snapshot},
+        {"a record newer than the base", record,
+         journalOn(TJournalBaseKind::Snapshot, "an older snapshot", false), true, Recovered,
+         snapshot},
+        {"the record as base gone", std::nullopt,
+         journalOn(TJournalBaseKind::Snapshot, snapshot, false), true, Lost, ""},
+        {"a damaged batch", std::nullopt, journalOn(TJournalBaseKind::File, file, true), true,
+         Partly, "typed " + file},
+        {"a torn header", record, journalOn(TJournalBaseKind::Empty, "", false).substr(0, 30), true,
+         Recovered, snapshot},
+        {"nothing sound", "Quillet 16bit recovery 2\n99\n"s, std::nullopt, true, Lost, ""},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::vector<std::string> asked;
+        const TTextRecovery recovery = RecoverText(
+            test.Record, test.Journal,
+            [&](const std::string& fileName, const TFileIdentity&) -> std::optional<std::string> {
+                asked.push_back(fileName);
+                return test.FileThere ? std::optional(file) : std::nullopt;
+            });
+        EXPECT_EQ(recovery.Outcome, test.Outcome);
+        EXPECT_EQ(recovery.Text.Text, test.Text);
+        if (test.Journal && DecodeJournal(*test.Journal)) {
+            EXPECT_EQ(recovery.Text.FileName, "/home/u/notes.txt") << "named even when lost";
+        }
+        const bool onFile =
+            test.Journal && DecodeJournal(*test.Journal) &&
+            DecodeJournal(*test.Journal)->Header.Base.Kind == TJournalBaseKind::File;
+        EXPECT_EQ(asked, onFile ? std::vector<std::string>{"/home/u/notes.txt"}
+                                : std::vector<std::string>{});
+    }
+}
+
 } // namespace

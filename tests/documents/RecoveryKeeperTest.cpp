@@ -3,6 +3,7 @@
 #include "documents/RecoveryKeeper.h"
 #include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
+#include "documents/RecoveryJournal.h"
 #include "documents/RecoveryRules.h"
 #include "messenger/Messenger.h"
 #include "messenger/StandardMessengers.h"
@@ -13,6 +14,7 @@
 #include "platform/RecoveryFolder.h"
 #include "tabstrip/TabControl.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/RecoveredTexts.h"
 #include "tests/support/TestFolder.h"
 
 #include <QElapsedTimer>
@@ -70,17 +72,8 @@ protected:
         TTestFolder::TearDown();
     }
 
-    // The texts kept in the folder now, decoded, by entry name.
-    std::map<std::string, TRecoveredText> Kept() const {
-        std::map<std::string, TRecoveredText> kept;
-        if (!fs::exists(Folder))
-            return kept;
-        for (const auto& entry : fs::directory_iterator(Folder))
-            if (entry.path().extension() == ".text")
-                if (auto text = DecodeRecoveryRecord(ReadBytes(entry.path().string())))
-                    kept[entry.path().filename().string()] = *text;
-        return kept;
-    }
+    // The texts kept in the folder now, by entry name.
+    std::map<std::string, TRecoveredText> Kept() const { return RecoveredTextsIn(Folder); }
     // Only the names and texts, for the tests that look at nothing else.
     std::vector<TRecoveredText> KeptTexts() const {
         std::vector<TRecoveredText> texts;
@@ -94,6 +87,21 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // Lines of a text larger than the ones kept as full records, for a journal on its file.
+    static std::string LargeText(int lines = 2000) {
+        std::string text;
+        for (int line = 0; line < lines; ++line)
+            text += "line " + std::to_string(line) + " of a file\r\n";
+        return text;
+    }
+    // The size of the folder's entries whose names end so (".text", ".journal").
+    std::uint64_t BytesOf(const std::string& suffix) const {
+        std::uint64_t bytes = 0;
+        for (const std::string& name : FolderEntries())
+            if (name.ends_with(suffix))
+                bytes += fs::file_size(Folder + "/" + name);
+        return bytes;
     }
     // Lets the rest pass and the writer finish.
     static void Rested(TEditor& editor) {
@@ -251,6 +259,7 @@ TEST_F(RecoveryKeeperTest, EndedSessionIsOfferedAndComesBackModifiedByteExact) {
     EXPECT_TRUE(next.Set.CurrentDoc()->FileName.empty());
 
     // The texts are the new session's now: kept under its name, the old session's files gone.
+    next.Keeper->WaitForWrites();
     const auto kept = Kept();
     ASSERT_EQ(kept.size(), 2u);
     for (const auto& [name, text] : kept)
@@ -542,6 +551,170 @@ TEST_F(RecoveryKeeperTest, TextThatCannotBeTakenBackKeepsItsCopy) {
                             [](const std::string& name) { return name.ends_with(".lock"); }),
               2)
         << "the ended session's lock still names its remaining text";
+}
+
+TEST_F(RecoveryKeeperTest, ARestAppendsItsEditsToTheJournalOnTheFile) {
+    TEditor editor(Folder);
+    const std::string text = LargeText();
+    const std::string file = WriteFixture("large.txt", text);
+    editor.Set.OpenFile(file);
+    editor.Memo.SetSelStart(100);
+    editor.Memo.SetSelText("typed in the middle");
+    Rested(editor);
+    EXPECT_EQ(BytesOf(".text"), 0u) << "the file is the base: no full record";
+    const std::uint64_t first = BytesOf(".journal");
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 1024u);
+    std::string expected = text;
+    expected.insert(100, "typed in the middle");
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, expected}}));
+
+    // Each rest adds about what its edits hold, whatever the text's size.
+    for (int rest = 0; rest < 3; ++rest) {
+        const std::uint64_t before = BytesOf(".journal");
+        editor.Memo.SetSelection(10, 5);
+        editor.Memo.SetSelText("x");
+        editor.Type(" and at the end");
+        Rested(editor);
+        EXPECT_LE(BytesOf(".journal") - before, 2 * 20 + 200u) << rest;
+        expected.replace(10, 5, "x");
+        expected += " and at the end";
+    }
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, expected}}));
+    EXPECT_EQ(ReadBytes(file), text);
+}
+
+TEST_F(RecoveryKeeperTest, EditsBelongToTheTextThatWasActiveWhenTheyWereMade) {
+    TEditor editor(Folder);
+    const std::string first = WriteFixture("first.txt", LargeText());
+    const std::string second = WriteFixture("second.txt", LargeText(3000));
+    editor.Set.OpenFile(first);
+    editor.Type("1");
+    editor.Set.OpenFile(second); // before the rest: the edit waits with its own text
+    editor.Memo.SetSelStart(0);
+    editor.Memo.SetSelText("2");
+    editor.Set.ItemNewClick();
+    editor.Type("3");
+    editor.Tabs.ChangeTab(0);
+    editor.Memo.SetSelStart(0);
+    editor.Memo.SetSelText("one ");
+    Rested(editor);
+    editor.Tabs.ChangeTab(1);
+    editor.Type(" two");
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{first, "one " + LargeText() + "1"},
+                                                        {second, "2" + LargeText(3000) + " two"},
+                                                        {"", "3"}}));
+}
+
+TEST_F(RecoveryKeeperTest, AJournalThatOutgrowsAQuarterOfItsTextGetsAFullRecord) {
+    TEditor editor(Folder);
+    const std::string file = WriteFixture("grows.txt", LargeText(600)); // about 12 KB
+    editor.Set.OpenFile(file);
+    std::string expected = LargeText(600);
+    for (int rest = 0; rest < 4; ++rest) {
+        const std::string typed(2500, static_cast<char>('a' + rest));
+        editor.Memo.SetSelStart(0);
+        editor.Memo.SetSelText(typed);
+        expected.insert(0, typed);
+        Rested(editor);
+        EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, expected}})) << rest;
+    }
+    EXPECT_GT(BytesOf(".text"), expected.size() / 2) << "no full record was made";
+    EXPECT_LT(BytesOf(".journal"), 4096 + expected.size() / 4)
+        << "the journal started again on the record";
+    // On the record the text no longer needs its file.
+    WriteFixture("grows.txt", "rewritten by another program");
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, expected}}));
+}
+
+TEST_F(RecoveryKeeperTest, ATextReplacedWithoutItsEditsGetsAFullRecord) {
+    TEditor editor(Folder);
+    const std::string file = WriteFixture("replaced.txt", LargeText());
+    editor.Set.OpenFile(file);
+    editor.Type("typed");
+    Rested(editor);
+    // What a failed reload does: the control is emptied by the load, the text put back.
+    const std::string back = "put back " + LargeText(2500);
+    editor.Memo.Clear();
+    editor.Memo.SetText(back);
+    editor.Memo.SetModified(true);
+    editor.Keeper->TextChanged();
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, back}}));
+    EXPECT_GT(BytesOf(".text"), back.size());
+}
+
+// What the next start makes of a journal whose file another program changed after the crash: a
+// journal on the file cannot be replayed and is named, one on a full record comes back whole.
+TEST_F(RecoveryKeeperTest, AJournalOnAFileThatChangedIsNamedOneOnARecordComesBack) {
+    struct TCase {
+        const char* Name;
+        int Rests; // three rests of 3000 bytes outgrow the journal on the file
+        const char* Line;
+    };
+    const std::string file = Root + "/changed.txt";
+    for (const TCase& test :
+         {TCase{"on the file", 1, " cannot be recovered"}, TCase{"on a record", 4, nullptr}}) {
+        SCOPED_TRACE(test.Name);
+        fs::remove_all(Folder);
+        WriteFixture("changed.txt", LargeText(250));
+        std::string expected = LargeText(250);
+        {
+            TEditor ended(Folder);
+            ended.Set.OpenFile(file);
+            for (int rest = 0; rest < test.Rests; ++rest) {
+                const std::string typed(3000, static_cast<char>('a' + rest));
+                ended.Memo.SetSelStart(0);
+                ended.Memo.SetSelText(typed);
+                expected.insert(0, typed);
+                Rested(ended);
+            }
+            ended.Keeper->KeepForNextSession();
+        }
+        WriteFixture("changed.txt", "another program's text");
+        Questions.clear();
+        TEditor next(Folder);
+        const auto answer = Answer(mrYes);
+        next.Keeper->OfferLeftTexts(Question);
+        ASSERT_EQ(Questions.size(), 1u);
+        const std::string question = Questions[0].toStdString();
+        EXPECT_EQ(question.find(" cannot be recovered") != std::string::npos, test.Line != nullptr)
+            << question;
+        if (test.Line) {
+            EXPECT_NE(question.find(file + test.Line), std::string::npos) << question;
+        }
+        std::vector<std::string> texts;
+        for (int index = 0; index < next.Tabs.Count(); ++index) {
+            next.Tabs.ChangeTab(index);
+            texts.push_back(next.Memo.Text());
+        }
+        EXPECT_EQ(texts, test.Line ? std::vector<std::string>{} : std::vector{expected});
+        EXPECT_EQ(ReadBytes(file), "another program's text");
+        next.Keeper->WaitForWrites();
+        if (test.Line) {
+            EXPECT_EQ(FolderEntries().size(), 1u) << "the lost text's entries outlived the answer";
+        }
+    }
+}
+
+TEST_F(RecoveryKeeperTest, WhatAnEndBySignalCouldNotKeepIsToldAtTheNextStart) {
+    {
+        TEditor ended(Folder);
+        ended.Set.ItemNewClick();
+        ended.Type("kept");
+        ended.Keeper->KeepForNextSession();
+        ended.Keeper->WriteNote({"No copy of the unsaved text b.txt could be kept."});
+    }
+    TEditor next(Folder);
+    const auto answer = Answer(mrYes);
+    next.Keeper->OfferLeftTexts(Question);
+    EXPECT_EQ(Questions, std::vector<QString>{"Recover the unsaved texts of the last session? No "
+                                              "copy of the unsaved text b.txt could be kept."});
+    EXPECT_EQ(next.Memo.Text(), "kept");
+    next.Keeper->WaitForWrites();
+    for (const std::string& name : FolderEntries())
+        EXPECT_FALSE(name.ends_with(".note")) << "the note outlived the texts it came with";
 }
 
 } // namespace

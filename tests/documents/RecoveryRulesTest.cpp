@@ -18,8 +18,7 @@ TEST(RecoveryRecordTest, AnyNameTextAndFactsComeBackExact) {
         {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf16Le},
         {stamp, true, TLineEndStyle::Lf, TCharSet::Utf16Be.WithMark(TByteOrderMark::Present)},
         {stamp, true, TLineEndStyle::CrLf, TCharSet::Utf8.WithMark(TByteOrderMark::Present)},
-        {stamp, true, TLineEndStyle::CrLf,
-         TCharSet::Windows1252.WithMark(TByteOrderMark::Present)},
+        {stamp, true, TLineEndStyle::CrLf, TCharSet::Windows1252.WithMark(TByteOrderMark::Present)},
     };
     const TRecoveredText cases[] = {
         {"/home/u/notes.txt", "one\r\ntwo\r\n"},
@@ -118,6 +117,8 @@ TEST(RecoveryNamesTest, SessionNamesAndTheirFiles) {
     EXPECT_EQ(session, "4242-def12345");
     EXPECT_EQ(RecoveryLockName(session), "4242-def12345.lock");
     EXPECT_EQ(RecoveryTextName(session, 7), "4242-def12345.7.text");
+    EXPECT_EQ(RecoveryJournalName(session, 7), "4242-def12345.7.journal");
+    EXPECT_EQ(RecoveryNoteName(session), "4242-def12345.note");
     EXPECT_EQ(RecoverySessionName(1, 0), "1-00000000");
 }
 
@@ -126,6 +127,10 @@ TEST(RecoveryNamesTest, FolderEntriesAreSortedByTheirSession) {
         "10-ab.10.text",
         "10-ab.lock",
         "10-ab.2.text",
+        "10-ab.2.journal",
+        "10-ab.3.journal", // a text kept as a journal on its file alone
+        "10-ab.note",
+        ".10-ab.3.journal.quillet-9",
         "notes.txt",                 // something a user put there
         "7-ff.1.text",               // texts without a lock: their session ended
         ".10-ab.2.text.quillet-123", // a write cut short
@@ -136,23 +141,34 @@ TEST(RecoveryNamesTest, FolderEntriesAreSortedByTheirSession) {
         "10-ab..text",
         "10-ab.x.text",
         "10-ab.1.txt",
+        "10-ab.1.journals",
+        "10-ab.99999999999.journal", // no number a text can have
+        "10-ab.notes",
         "10-zz.lock",
         "3-1.lock",
     });
     ASSERT_EQ(plan.Sessions.size(), 3u);
     EXPECT_EQ(plan.Sessions[0].Name, "10-ab");
     EXPECT_TRUE(plan.Sessions[0].HasLock);
-    EXPECT_EQ(plan.Sessions[0].Texts, (std::vector<std::string>{"10-ab.2.text", "10-ab.10.text"}));
-    EXPECT_EQ(plan.Sessions[0].Leftover, std::vector<std::string>{".10-ab.2.text.quillet-123"});
+    using TText = TRecoveryFolderPlan::TSession::TText;
+    EXPECT_EQ(plan.Sessions[0].Texts, (std::vector<TText>{{2, "10-ab.2.text", "10-ab.2.journal"},
+                                                          {3, "", "10-ab.3.journal"},
+                                                          {10, "10-ab.10.text", ""}}));
+    EXPECT_EQ(plan.Sessions[0].Leftover, (std::vector<std::string>{".10-ab.3.journal.quillet-9",
+                                                                   ".10-ab.2.text.quillet-123"}));
+    EXPECT_EQ(plan.Sessions[0].Note, "10-ab.note");
     EXPECT_EQ(plan.Sessions[1].Name, "3-1");
     EXPECT_TRUE(plan.Sessions[1].HasLock);
     EXPECT_TRUE(plan.Sessions[1].Texts.empty());
     EXPECT_EQ(plan.Sessions[2].Name, "7-ff");
     EXPECT_FALSE(plan.Sessions[2].HasLock);
-    EXPECT_EQ(plan.Sessions[2].Texts, std::vector<std::string>{"7-ff.1.text"});
-    EXPECT_EQ(plan.Foreign, (std::vector<std::string>{"-ab.1.text", ".bashrc", "10-.1.text",
-                                                      "10-AB.1.text", "10-ab..text", "10-ab.1.txt",
-                                                      "10-ab.x.text", "10-zz.lock", "notes.txt"}));
+    EXPECT_EQ(plan.Sessions[2].Texts, (std::vector<TText>{{1, "7-ff.1.text", ""}}));
+    EXPECT_TRUE(plan.Sessions[2].Note.empty());
+    EXPECT_EQ(plan.Foreign,
+              (std::vector<std::string>{"-ab.1.text", ".bashrc", "10-.1.text", "10-AB.1.text",
+                                        "10-ab..text", "10-ab.1.journals", "10-ab.1.txt",
+                                        "10-ab.99999999999.journal", "10-ab.notes", "10-ab.x.text",
+                                        "10-zz.lock", "notes.txt"}));
 }
 
 } // namespace

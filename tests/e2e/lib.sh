@@ -261,9 +261,10 @@ e2e_end_by_signal() {
     EDITOR_PID=""
 }
 
-# The number of copies of modified texts in the recovery folder.
+# The number of modified texts with copies in the recovery folder (a text's full record and its
+# journal count once).
 e2e_recovery_copies() {
-    ls "$QUILLET_CONFIG_DIR/recovery" 2>/dev/null | grep -c '\.text$' || true
+    ls "$QUILLET_CONFIG_DIR/recovery" 2>/dev/null | sed -n 's/\.\(text\|journal\)$//p' | sort -u | wc -l
 }
 
 # Waits until the recovery folder holds the given number of copies (the rest after typing is 2 s).

@@ -40,7 +40,7 @@ standin=$(ls -d "$QUILLET_CONFIG_DIR"/recovery-* 2>/dev/null | head -n 1)
 e2e_expect_equal "$(stat -c '%a %u' "$standin")" "700 $(id -u)" "mode and owner of the stand-in folder"
 e2e_expect_equal "$(ls "$standin" | grep -c '\.text$')" "1" "copy kept beside the refused folder"
 e2e_expect_equal "$(stat -c '%a' "$standin"/*.text)" "600" "mode of the copy"
-e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -v '^[0-9]*-[0-9a-f]*\.\(lock\|1\.text\)$' || true)" "" "nothing written in the other user's folder"
+e2e_expect_equal "$(ls "$QUILLET_CONFIG_DIR/recovery" | grep -v '^[0-9]*-[0-9a-f]*\.\(lock\|1\.text\|1\.journal\)$' || true)" "" "nothing written in the other user's folder"
 e2e_expect_equal "$(cat secret)" "private" "the linked file"
 e2e_keys ctrl+s
 e2e_wait_content n.txt "$(printf 'notes\r\nmore')"

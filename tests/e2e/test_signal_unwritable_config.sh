@@ -1,7 +1,7 @@
 # SIGTERM while the config folder cannot be written (made read-only, or full, after the start):
 # the editor never waits for a person. It ends within 5 s, tells on stderr what it could not
 # write, and ends with status 1 when a modified text could not be kept, 0 when every one was.
-# A second SIGTERM during the copies of a large text ends it right after them.
+# A second signal that came before the end of the session ends it right after the copies.
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 CONFIG=$WORK/config
@@ -75,8 +75,8 @@ for row in "read-only yes 0" "full yes 1" "read-only no 0" "full no 0"; do
     umount -l "$CONFIG" 2>/dev/null || true
 done
 
-# Two signals at once, with copies that take a while (a 100 MB modified text): the process ends
-# as soon as the copy is whole, without writing the settings.
+# Two signals at once, with a 100 MB modified text: the process ends as soon as its copy is
+# whole, without writing the settings.
 fresh_config plain
 head -c 100000000 /dev/zero | tr '\0' 'x' | fold -w 99 | sed 's/$/\r/' > big.txt
 e2e_run_editor big.txt
@@ -84,12 +84,18 @@ sleep 1
 e2e_keys ctrl+Home
 e2e_type "typed"
 sleep 0.3
+# Both signals wait while the editor is stopped (two of a kind would make one), so the second one
+# has come before the end of the session starts.
+kill -STOP "$EDITOR_PID"
 kill -TERM "$EDITOR_PID"
-sleep 0.05
-e2e_end_by_signal TERM 10
+kill -HUP "$EDITOR_PID"
+e2e_end_by_signal CONT 10
 e2e_expect_equal "$E2E_STATUS" "0" "exit status after two signals"
 e2e_expect_equal "$(e2e_recovery_copies)" "1" "copies kept after two signals"
 [ -f "$CONFIG/Quilet16.ini" ] && e2e_fail "the settings were written after the second signal"
-copy=$(ls "$CONFIG"/recovery/*.text)
-[ "$(stat -c %s "$copy")" -gt 100000000 ] || e2e_fail "the copy is not whole: $(stat -c %s "$copy") bytes"
+# The copy is the journal of the edit on the file: whole when its last batch is closed by its
+# check line.
+copy=$(ls "$CONFIG"/recovery/*.journal)
+grep -aq 'typed' "$copy" || e2e_fail "the typed text is not in the copy"
+tail -n 1 "$copy" | grep -aq 'check [0-9]* [0-9a-f]\{32\}$' || e2e_fail "the copy is not whole: $(tail -c 80 "$copy")"
 e2e_finish

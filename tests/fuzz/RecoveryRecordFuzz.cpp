@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <set>
 
 namespace {
 
@@ -115,6 +116,29 @@ void CheckJournal(FuzzedDataProvider& data) {
                       "a journal replays to the text of its last whole batch that fits",
                       FuzzCheck::Printable(replay.Text) + " against " +
                           FuzzCheck::Printable(restTexts[applied]));
+    // Through the reading of a left text: the base comes from the file while it is the one of
+    // the stamp, and a base that is gone leaves nothing but the name.
+    const auto reader = [&](bool same) {
+        return [&base, same](const std::string&, const TFileIdentity&) {
+            return same ? std::optional<std::string>(base) : std::nullopt;
+        };
+    };
+    const std::string cutBytes = bytes.substr(0, cut);
+    const TTextRecovery recovered = RecoverText(std::nullopt, cutBytes, reader(true));
+    // An empty base is nothing, whatever bytes the input gave for it.
+    const bool baseKept = header.Base.Kind == TJournalBaseKind::File || base.empty();
+    FuzzCheck::Expect(!baseKept ? recovered.Outcome == TTextRecoveryOutcome::Lost
+                                : recovered.Text.Text == restTexts[applied] &&
+                                      recovered.Text.FileName == header.FileName &&
+                                      (recovered.Outcome == TTextRecoveryOutcome::Partly) ==
+                                          (applied < whole - 1),
+                      "a left text is its journal replayed on its base",
+                      FuzzCheck::Printable(cutBytes));
+    if (header.Base.Kind == TJournalBaseKind::File)
+        FuzzCheck::Expect(RecoverText(std::nullopt, cutBytes, reader(false)).Outcome ==
+                              TTextRecoveryOutcome::Lost,
+                          "a journal whose file is gone is not recovered",
+                          FuzzCheck::Printable(cutBytes));
     if (!base.empty()) {
         std::string changed = base;
         changed[0] ^= 1;
@@ -138,15 +162,32 @@ void CheckPlan(FuzzedDataProvider& data) {
     while (data.remaining_bytes() > 0 && entries.size() < 64)
         entries.push_back(data.ConsumeRandomLengthString(40));
     const TRecoveryFolderPlan plan = PlanRecoveryFolder(entries);
-    std::size_t placed = plan.Foreign.size();
-    for (const auto& session : plan.Sessions)
-        placed += session.Texts.size() + session.Leftover.size() + (session.HasLock ? 1 : 0);
-    // Two lock entries of one session cannot be told apart: a lock counts once.
-    std::size_t locks = 0;
-    for (const std::string& entry : entries)
-        locks += entry.ends_with(".lock") && !entry.starts_with('.') ? 1 : 0;
-    FuzzCheck::Expect(placed <= entries.size() && placed + locks >= entries.size(),
-                      "every entry has one place in the plan", FuzzCheck::Listed(entries, "\n"));
+    std::multiset<std::string> placed(plan.Foreign.begin(), plan.Foreign.end());
+    for (const auto& session : plan.Sessions) {
+        for (const auto& text : session.Texts) {
+            for (const std::string& name : {text.Record, text.Journal})
+                if (!name.empty())
+                    placed.insert(name);
+            FuzzCheck::Expect(!text.Record.empty() || !text.Journal.empty(),
+                              "a text of the plan has an entry", FuzzCheck::Listed(entries, "\n"));
+        }
+        placed.insert(session.Leftover.begin(), session.Leftover.end());
+        if (!session.Note.empty())
+            placed.insert(session.Note);
+        if (session.HasLock)
+            placed.insert(RecoveryLockName(session.Name));
+    }
+    // The same name given twice is one entry of the folder.
+    const std::set<std::string> distinct(entries.begin(), entries.end());
+    FuzzCheck::Expect(std::set<std::string>(placed.begin(), placed.end()) == distinct,
+                      "every entry has a place in the plan", FuzzCheck::Listed(entries, "\n"));
+    for (const std::string& name : distinct) {
+        // A foreign name is listed as often as it was given, and nowhere else.
+        const auto foreign =
+            static_cast<std::size_t>(std::count(plan.Foreign.begin(), plan.Foreign.end(), name));
+        FuzzCheck::Expect(placed.count(name) == (foreign > 0 ? foreign : 1),
+                          "an entry has one place in the plan", FuzzCheck::Printable(name));
+    }
 }
 
 } // namespace
