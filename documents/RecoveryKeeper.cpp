@@ -129,10 +129,17 @@ std::string TRecoveryKeeper::JournalName(const TEntry& entry) const {
 }
 
 // What is asked for on the disk gives the text as it is now.
+// A journal laid on a file that another program has changed since cannot be replayed: the text
+// needs a full record before a crash, not after.
+static bool BaseFileChanged(const TJournalHeader& header) {
+    return header.Base.Kind == TJournalBaseKind::File &&
+           FileSystem::IdentityOf(header.FileName) != header.Facts.Stamp;
+}
+
 bool TRecoveryKeeper::IsKept(const TQuilletText& document, const TEntry& entry) const {
     if (entry.Live)
         return entry.Started && entry.Edits.Empty() && entry.Header.FileName == document.FileName &&
-               entry.Header.Facts == FactsOf(document);
+               entry.Header.Facts == FactsOf(document) && !BaseFileChanged(entry.Header);
     return entry.Covered;
 }
 
@@ -351,6 +358,8 @@ void TRecoveryKeeper::WriteEntry(const TQuilletText& document, TEntry& entry) {
     if (entry.Live &&
         (entry.Header.FileName != document.FileName || entry.Header.Facts != FactsOf(document)))
         entry.Live = false; // what the header says of the text is no longer so
+    if (entry.Live && BaseFileChanged(entry.Header))
+        entry.Live = false;
     if (entry.Live) {
         Flush(entry);
         if (active && !entry.Child && JournalOutgrows(entry.Edits.JournalBytes(), entry.Length)) {

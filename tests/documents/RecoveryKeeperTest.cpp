@@ -645,6 +645,22 @@ TEST_F(RecoveryKeeperTest, ATextReplacedWithoutItsEditsGetsAFullRecord) {
     EXPECT_GT(BytesOf(".text"), back.size());
 }
 
+// A file that another program changes while its text is edited is no base any more: the next rest
+// gives the text a full record, so a crash then loses nothing.
+TEST_F(RecoveryKeeperTest, AFileChangedWhileItsTextIsEditedGetsItsTextAFullRecord) {
+    TEditor editor(Folder);
+    const std::string file = WriteFixture("edited.txt", LargeText());
+    editor.Set.OpenFile(file);
+    editor.Type("typed");
+    Rested(editor);
+    ASSERT_EQ(BytesOf(".text"), 0u) << "the file is the journal's base";
+    WriteFixture("edited.txt", "another program's text");
+    editor.Type(" more");
+    Rested(editor);
+    EXPECT_EQ(KeptTexts(), (std::vector<TRecoveredText>{{file, LargeText() + "typed more"}}));
+    EXPECT_GT(BytesOf(".text"), LargeText().size());
+}
+
 // What the next start makes of a journal whose file another program changed after the crash: a
 // journal on the file cannot be replayed and is named, one on a full record comes back whole.
 TEST_F(RecoveryKeeperTest, AJournalOnAFileThatChangedIsNamedOneOnARecordComesBack) {

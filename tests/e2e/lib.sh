@@ -34,6 +34,27 @@ e2e_cleanup() {
     rm -rf "$WORK"
 }
 
+# Runs the script again inside a session bus of its own, for runs that read what a screen reader
+# finds; call it before e2e_start with the script's path and arguments.
+e2e_own_session_bus() {
+    if [ -z "${E2E_OWN_SESSION_BUS:-}" ]; then
+        E2E_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$@"
+    fi
+}
+
+# Starts the accessibility bus on that session bus (gone with the run) and has Qt serve it.
+e2e_start_accessibility_bus() {
+    local launcher="" candidate
+    for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        [ -x "$candidate" ] && launcher=$candidate && break
+    done
+    [ -n "$launcher" ] || e2e_fail "no at-spi-bus-launcher (package at-spi2-core)"
+    "$launcher" --launch-immediately >"$WORK/atspi.log" 2>&1 &
+    LAUNCHER_PID=$!
+    trap 'kill "$LAUNCHER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 # Starts a window manager (openbox) on the private display, for runs that depend on what a window
 # manager does with the focus; it is gone with the display.
 e2e_start_window_manager() {

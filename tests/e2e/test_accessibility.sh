@@ -1,18 +1,8 @@
 # What a screen reader finds in the window: named toolbar buttons, the tabs, the text, dialog buttons.
-if [ -z "${E2E_OWN_SESSION_BUS:-}" ]; then
-    E2E_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 source "$(dirname "$0")/lib.sh"
+e2e_own_session_bus "$0" "$@"
 e2e_start "$1"
-LAUNCHER=""
-for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$candidate" ] && LAUNCHER=$candidate && break
-done
-[ -n "$LAUNCHER" ] || e2e_fail "no at-spi-bus-launcher (package at-spi2-core)"
-"$LAUNCHER" --launch-immediately >"$WORK/atspi.log" 2>&1 &
-LAUNCHER_PID=$!
-trap 'kill "$LAUNCHER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_accessibility_bus
 dump() {
     /usr/bin/python3 "$(dirname "$0")/atspi_dump.py" "Quillet 16bit" "$1" >"$WORK/tree.txt" 2>"$WORK/dump.log" ||
         e2e_fail "no accessibility tree: $(cat "$WORK/dump.log")"
