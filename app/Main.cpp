@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             form.EndSessionBySignal();
         if (form.SessionEnded())
             return form.SessionEndStatus();
-        if (form.Tabs->Count() == 0)
+        if (!form.HasTexts())
             return 1; // not even an untitled text could be made; the reason has been shown
         form.show();
         result = QApplication::exec();

@@ -52,6 +52,13 @@ void DrawArrowHead(QPainter& p, QPointF tip, qreal dx, qreal halfWidth, const QC
         QPolygonF{tip, {tip.x() - dx, tip.y() - halfWidth}, {tip.x() - dx, tip.y() + halfWidth}});
 }
 
+// An arrow's shaft in the accent colour, its head drawn apart.
+void DrawShaft(QPainter& p, const QPainterPath& shaft, qreal width, Qt::PenCapStyle cap) {
+    p.setPen(QPen(Accent, width, Qt::SolidLine, cap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shaft);
+}
+
 void DrawFloppy(QPainter& p) {
     const QColor body(0x3a, 0x6c, 0xc0);
     p.setPen(LinePen(QColor(0x1e, 0x3c, 0x78)));
@@ -108,9 +115,7 @@ void PaintPicture(QPainter& p, TMainBarPicture picture) {
         QPainterPath shaft;
         shaft.moveTo(5, 6.5);
         shaft.cubicTo(11, 6.5, 14.5, 8, 13, 14);
-        p.setPen(QPen(Accent, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shaft);
+        DrawShaft(p, shaft, 2.5, Qt::RoundCap);
         DrawArrowHead(p, QPointF(0.5, 6.5), -6, 5, Accent);
         break;
     }
@@ -155,9 +160,7 @@ void PaintPicture(QPainter& p, TMainBarPicture picture) {
         QPainterPath shaft;
         shaft.moveTo(2, 1);
         shaft.cubicTo(2, 6.5, 2.5, 8.5, 4.5, 8.5);
-        p.setPen(QPen(Accent, 2, Qt::SolidLine, Qt::FlatCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(shaft);
+        DrawShaft(p, shaft, 2, Qt::FlatCap);
         DrawArrowHead(p, QPointF(7.5, 8.5), 3.5, 3.5, Accent);
         break;
     }
@@ -195,9 +198,7 @@ void PaintPicture(QPainter& p, TMainBarPicture picture) {
         wrap.lineTo(11, 7.5);
         wrap.cubicTo(15, 7.5, 15, 13.5, 11, 13.5);
         wrap.lineTo(11, 13.5);
-        p.setPen(QPen(Accent, 2, Qt::SolidLine, Qt::FlatCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(wrap);
+        DrawShaft(p, wrap, 2, Qt::FlatCap);
         DrawArrowHead(p, QPointF(8, 13.5), -3.5, 3.5, Accent);
         break;
     }

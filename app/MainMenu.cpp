@@ -10,20 +10,29 @@ namespace {
 using TActionField = QAction* TMainMenu::*;
 using TMenuField = QMenu* TMainMenu::*;
 
-// One line of a menu: an item (action), a submenu (menu) or a separator (neither).
+// One line of a menu: an item (action), a submenu (menu) or a separator (neither). A popup's
+// item stands for a main-menu item (Twin): it runs that item, shows its key and takes its hint.
 struct TMenuLine {
     TActionField Action = nullptr;
     TMenuField Submenu = nullptr;
     const char* Caption = nullptr;
-    const char* Shortcut = "";
+    const char* Shortcut = ""; // the key the menu shows
     const char* Hint = "";
+    // Keys that Linux programs share and that the editor gives to nothing else, "; " between
+    // them. They work from anywhere in the window; the menu goes on showing Shortcut alone.
+    const char* Aliases = "";
+    TActionField Twin = nullptr;
 };
 
-TMenuLine Item(TActionField action, const char* caption, const char* shortcut, const char* hint) {
-    return {action, nullptr, caption, shortcut, hint};
+TMenuLine Item(TActionField action, const char* caption, const char* shortcut, const char* hint,
+               const char* aliases = "") {
+    return {action, nullptr, caption, shortcut, hint, aliases, nullptr};
 }
 TMenuLine Sub(TMenuField submenu, const char* caption, const char* hint) {
-    return {nullptr, submenu, caption, "", hint};
+    return {nullptr, submenu, caption, "", hint, "", nullptr};
+}
+TMenuLine Twin(TActionField action, const char* caption, TActionField mainItem) {
+    return {action, nullptr, caption, "", "", "", mainItem};
 }
 TMenuLine Separator() {
     return {};
@@ -32,14 +41,18 @@ TMenuLine Separator() {
 // Adds lines to a menu and records each created item in its field.
 struct TMenuBuilder {
     TMainMenu& Menu;
+    QWidget& Owner; // holds the hidden actions of the aliases
 
     void Fill(QMenu* target, std::initializer_list<TMenuLine> lines) {
         for (const TMenuLine& line : lines) {
-            if (line.Action) {
+            if (line.Twin) {
+                Menu.*line.Action = AddTwin(target, line);
+            } else if (line.Action) {
                 QAction* action = target->addAction(QString::fromUtf8(line.Caption));
                 action->setShortcut(QKeySequence(QString::fromLatin1(line.Shortcut)));
                 action->setShortcutVisibleInContextMenu(true);
                 SetActionHint(*action, QString::fromUtf8(line.Hint));
+                AddAliases(action, line.Aliases);
                 Menu.*line.Action = action;
             } else if (line.Submenu) {
                 QMenu* submenu = target->addMenu(QString::fromUtf8(line.Caption));
@@ -49,6 +62,34 @@ struct TMenuBuilder {
                 target->addSeparator();
             }
         }
+    }
+
+    void AddAliases(QAction* command, const char* aliases) {
+        if (!*aliases)
+            return;
+        auto* alias = new QAction(&Owner);
+        alias->setShortcuts(
+            QKeySequence::listFromString(QString::fromLatin1(aliases), QKeySequence::PortableText));
+        alias->setShortcutContext(Qt::WindowShortcut);
+        Owner.addAction(alias);
+        // A disabled command ignores the trigger, as it ignores its own key.
+        QObject::connect(alias, &QAction::triggered, command, &QAction::trigger);
+    }
+
+    // A popup's item runs its main-menu item and shows that item's key without binding it a
+    // second time.
+    QAction* AddTwin(QMenu* target, const TMenuLine& line) {
+        QAction* mainItem = Menu.*line.Twin;
+        QString caption = QString::fromUtf8(line.Caption);
+        if (!mainItem->shortcut().isEmpty())
+            caption += u'\t' + mainItem->shortcut().toString(QKeySequence::NativeText);
+        QAction* action = target->addAction(caption);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setToolTip(mainItem->toolTip());
+        action->setStatusTip(mainItem->statusTip());
+        QObject::connect(action, &QAction::triggered, mainItem,
+                         [mainItem] { mainItem->trigger(); });
+        return action;
     }
 };
 
@@ -61,7 +102,7 @@ void SetActionHint(QAction& action, const QString& hint) {
 }
 
 void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
-    TMenuBuilder build{m};
+    TMenuBuilder build{m, owner};
     m.MenuFile = bar.addMenu(QStringLiteral("&File"));
     build.Fill(
         m.MenuFile,
@@ -86,12 +127,13 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
     build.Fill(m.MenuFile,
                {Separator(), Item(&TMainMenu::ItemClose, "&Close", "Ctrl+F4", "Close current text"),
                 Item(&TMainMenu::ItemCloseAll, "Close All", "Ctrl+Shift+F4", "Close all texts"),
-                Item(&TMainMenu::ItemExit, "E&xit", "", "Bye!")});
+                Item(&TMainMenu::ItemExit, "E&xit", "", "Bye!", "Ctrl+Q")});
 
     m.MenuEdit = bar.addMenu(QStringLiteral("&Edit"));
     build.Fill(m.MenuEdit,
                {Item(&TMainMenu::ItemUndo, "&Undo", "Ctrl+Z", "Undo the last change to the text"),
-                Item(&TMainMenu::ItemRedo, "&Redo", "Ctrl+R", "Redo|Redo the last undo action"),
+                Item(&TMainMenu::ItemRedo, "&Redo", "Ctrl+R", "Redo|Redo the last undo action",
+                     "Ctrl+Shift+Z"),
                 Separator(),
                 Item(&TMainMenu::ItemCut, "Cu&t", "Ctrl+X", "Cut selected text to clipboard"),
                 Item(&TMainMenu::ItemCopy, "&Copy", "Ctrl+C", "Copy selected text to clipboard"),
@@ -186,14 +228,15 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
                      "Show the number of each line left of the text")});
 
     m.MenuView = bar.addMenu(QStringLiteral("&View"));
-    build.Fill(
-        m.MenuView,
-        {Item(&TMainMenu::ItemNext, "&Next File", "F6", "Activate the next file currently open"),
-         Item(&TMainMenu::ItemPrev, "&Previous File", "Shift+F6",
-              "Activate the previous file currently open"),
-         Separator(),
-         Item(&TMainMenu::ItemShowMainBar, "&Toolbar", "", "Show or hide Quillet's toolbar"),
-         Separator()});
+    build.Fill(m.MenuView,
+               {Item(&TMainMenu::ItemNext, "&Next File", "F6",
+                     "Activate the next file currently open", "Ctrl+Tab; Ctrl+PgDown"),
+                Item(&TMainMenu::ItemPrev, "&Previous File", "Shift+F6",
+                     "Activate the previous file currently open",
+                     "Ctrl+Shift+Backtab; Ctrl+Shift+Tab; Ctrl+PgUp"),
+                Separator(),
+                Item(&TMainMenu::ItemShowMainBar, "&Toolbar", "", "Show or hide Quillet's toolbar"),
+                Separator()});
 
     m.MenuHelp = bar.addMenu(QStringLiteral("&Help"));
     build.Fill(m.MenuHelp,
@@ -207,80 +250,39 @@ void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& m) {
     m.ItemWordWrap->setChecked(true);
     m.ItemShowMainBar->setChecked(true);
 
-    // Popups: the same commands as the main-menu items; shortcuts are shown, not bound twice.
+    // Popups: their items stand for main-menu items.
     m.PopupMenu = new QMenu(&owner);
-    build.Fill(
-        m.PopupMenu,
-        {Item(&TMainMenu::PopupItemUndo, "&Undo", "", "Undo the last change to the text"),
-         Item(&TMainMenu::PopupItemRedo, "&Redo", "", "Redo|Redo the last undo action"),
-         Separator(), Item(&TMainMenu::PopupItemCut, "Cu&t", "", "Cut selected text to clipboard"),
-         Item(&TMainMenu::PopupItemCopy, "&Copy", "", "Copy selected text to clipboard"),
-         Item(&TMainMenu::PopupItemPaste, "&Paste", "", "Paste text from clipboard"),
-         Item(&TMainMenu::PopupItemDelete, "&Delete", "", "Delete the selected text"),
-         Item(&TMainMenu::PopupItemSelectAll, "Select &all", "", "Select the whole text"),
-         Separator(),
-         Item(&TMainMenu::PopupItemInsertFile, "&Insert file...", "", "Insert file into text"),
-         Item(&TMainMenu::PopupItemWriteBlock, "&Write block...", "",
-              "Write selected text to a file"),
-         Item(&TMainMenu::PopupItemAppendBlock, "&Append block...", "",
-              "Append selected text to a file"),
-         Separator(), Item(&TMainMenu::PopupItemSave, "&Save", "", "Save current text"),
-         Item(&TMainMenu::PopupItemSaveAs, "&Close", "", "Close current text")});
+    build.Fill(m.PopupMenu,
+               {Twin(&TMainMenu::PopupItemUndo, "&Undo", &TMainMenu::ItemUndo),
+                Twin(&TMainMenu::PopupItemRedo, "&Redo", &TMainMenu::ItemRedo), Separator(),
+                Twin(&TMainMenu::PopupItemCut, "Cu&t", &TMainMenu::ItemCut),
+                Twin(&TMainMenu::PopupItemCopy, "&Copy", &TMainMenu::ItemCopy),
+                Twin(&TMainMenu::PopupItemPaste, "&Paste", &TMainMenu::ItemPaste),
+                Twin(&TMainMenu::PopupItemDelete, "&Delete", &TMainMenu::ItemDelete),
+                Twin(&TMainMenu::PopupItemSelectAll, "Select &all", &TMainMenu::ItemSelectAll),
+                Separator(),
+                Twin(&TMainMenu::PopupItemInsertFile, "&Insert file...", &TMainMenu::InsertItem),
+                Twin(&TMainMenu::PopupItemWriteBlock, "&Write block...", &TMainMenu::ItemWrite),
+                Twin(&TMainMenu::PopupItemAppendBlock, "&Append block...", &TMainMenu::ItemAppend),
+                Separator(), Twin(&TMainMenu::PopupItemSave, "&Save", &TMainMenu::ItemSave),
+                Twin(&TMainMenu::PopupItemSaveAs, "&Close", &TMainMenu::ItemClose)});
     m.PopupDate = new QMenu(&owner);
-    build.Fill(m.PopupDate,
-               {Item(&TMainMenu::PopupItemDateTime, "&Short date and time", "",
-                     "Insert the current date and time into the text"),
-                Item(&TMainMenu::PopupItemShortDate, "Short &date", "", "Insert current date"),
-                Item(&TMainMenu::PopupItemLongDate, "Long d&ate", "", "Insert current date"),
-                Item(&TMainMenu::PopupItemShortTime, "Short &time", "", "Insert current time"),
-                Item(&TMainMenu::PopupItemLongTime, "Long t&ime", "", "Insert current time")});
+    build.Fill(
+        m.PopupDate,
+        {Twin(&TMainMenu::PopupItemDateTime, "&Short date and time", &TMainMenu::ItemDateTime),
+         Twin(&TMainMenu::PopupItemShortDate, "Short &date", &TMainMenu::ItemShortDate),
+         Twin(&TMainMenu::PopupItemLongDate, "Long d&ate", &TMainMenu::ItemLongDate),
+         Twin(&TMainMenu::PopupItemShortTime, "Short &time", &TMainMenu::ItemShortTime),
+         Twin(&TMainMenu::PopupItemLongTime, "Long t&ime", &TMainMenu::ItemLongTime)});
     m.PopupFont = new QMenu(&owner);
-    build.Fill(m.PopupFont, {Item(&TMainMenu::PopupItemFontFixed, "&Fixed Width Font", "",
-                                  "Use a monospaced font for this text"),
-                             Item(&TMainMenu::PopupItemFontVar, "&Variable Width Font", "",
-                                  "Use a proportionally spaced font for this text"),
-                             Separator(),
-                             Item(&TMainMenu::PopupItemFontBigger, "&Bigger Font", "",
-                                  "Increase the size of the current font"),
-                             Item(&TMainMenu::PopupItemFontSmaller, "&Smaller Font", "",
-                                  "Decrease the size of the current font")});
+    build.Fill(
+        m.PopupFont,
+        {Twin(&TMainMenu::PopupItemFontFixed, "&Fixed Width Font", &TMainMenu::ItemFontFixed),
+         Twin(&TMainMenu::PopupItemFontVar, "&Variable Width Font", &TMainMenu::ItemFontVar),
+         Separator(),
+         Twin(&TMainMenu::PopupItemFontBigger, "&Bigger Font", &TMainMenu::ItemFontBigger),
+         Twin(&TMainMenu::PopupItemFontSmaller, "&Smaller Font", &TMainMenu::ItemSmallerFont)});
     m.PopupItemFontFixed->setCheckable(true);
     m.PopupItemFontVar->setCheckable(true);
     m.PopupReopen = new QMenu(&owner);
-
-    // Popup items show the main menu's shortcut without binding it a second time.
-    const std::pair<QAction*, QAction*> shown[] = {
-        {m.PopupItemUndo, m.ItemUndo},         {m.PopupItemRedo, m.ItemRedo},
-        {m.PopupItemCut, m.ItemCut},           {m.PopupItemCopy, m.ItemCopy},
-        {m.PopupItemPaste, m.ItemPaste},       {m.PopupItemSelectAll, m.ItemSelectAll},
-        {m.PopupItemInsertFile, m.InsertItem}, {m.PopupItemWriteBlock, m.ItemWrite},
-        {m.PopupItemSave, m.ItemSave},         {m.PopupItemSaveAs, m.ItemClose},
-        {m.PopupItemDateTime, m.ItemDateTime}, {m.PopupItemShortDate, m.ItemShortDate},
-        {m.PopupItemLongDate, m.ItemLongDate}, {m.PopupItemShortTime, m.ItemShortTime}};
-    for (const auto& [popup, main] : shown)
-        popup->setText(popup->text() + u'\t' + main->shortcut().toString(QKeySequence::NativeText));
-    AddLinuxKeyAliases(owner, m);
-}
-
-void AddLinuxKeyAliases(QWidget& owner, const TMainMenu& m) {
-    // Keys that Linux programs share and that the editor gives to nothing else. They work from
-    // anywhere in the window; the menus go on showing the editor's own keys.
-    const std::pair<QAction*, QList<QKeySequence>> aliases[] = {
-        {m.ItemRedo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
-        {m.ItemExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
-        {m.ItemNext,
-         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}},
-        {m.ItemPrev,
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
-          QKeySequence(Qt::CTRL | Qt::Key_PageUp)}},
-    };
-    for (const auto& [command, keys] : aliases) {
-        auto* alias = new QAction(&owner);
-        alias->setShortcuts(keys);
-        alias->setShortcutContext(Qt::WindowShortcut);
-        owner.addAction(alias);
-        // A disabled command ignores the trigger, as it ignores its own key.
-        QObject::connect(alias, &QAction::triggered, command, &QAction::trigger);
-    }
 }

@@ -117,11 +117,11 @@ struct TMainMenu {
 };
 
 // Fills the menu bar and creates the popups (parented to owner) with every item's caption,
-// shortcut and hint. The shortcuts of Save As and Save All are left for start-up to give.
+// keys and hint. The shortcuts of Save As and Save All are left for start-up to give. Besides
+// the key it shows, an item may answer the keys Linux programs share: Redo Ctrl+Shift+Z, Exit
+// Ctrl+Q, Next File Ctrl+Tab and Ctrl+PgDown, Previous File Ctrl+Shift+Tab and Ctrl+PgUp. Each
+// popup item runs a main-menu item and shows its key.
 void BuildMainMenu(QMenuBar& bar, QWidget& owner, TMainMenu& menu);
-// Gives owner hidden actions for the common Linux keys of Redo, Exit and Next / Previous File
-// (Ctrl+Shift+Z, Ctrl+Q, Ctrl+Tab, Ctrl+PgDown, Ctrl+Shift+Tab, Ctrl+PgUp); BuildMainMenu calls it.
-void AddLinuxKeyAliases(QWidget& owner, const TMainMenu& menu);
 
 // A hint "tooltip|status text" split onto an action; a hint without "|" serves as both.
 void SetActionHint(QAction& action, const QString& hint);

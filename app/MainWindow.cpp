@@ -14,6 +14,7 @@
 #include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
 #include "platform/AltDigit.h"
+#include "platform/CommandState.h"
 #include "platform/ConfigFolder.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileLock.h"
@@ -21,7 +22,6 @@
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
-#include "platform/TopMostPause.h"
 #include "platform/WindowActivation.h"
 #include "printing/PrintCommands.h"
 #include "printing/PrintTypes.h"
@@ -73,6 +73,7 @@ QString DateGreetingKey(const QDate& date) {
 
 TQuillet16Form::TQuillet16Form(TParamList& paramList, QWidget* parent)
     : QMainWindow(parent), ParamList(paramList) {
+    CommandState.Filter = DefaultFilter;
     CreateParts();
     ConnectCommands();
     FormCreate();
@@ -164,23 +165,24 @@ void TQuillet16Form::CreateParts() {
     Files = std::make_unique<TFileCommands>(
         TFileCommandParts{*DocumentSet, *PlusMemo, *Tabs, SomeStrings, *Reopen, *MsgError, *MsgSave,
                           *MsgOverwrite, *MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
-        TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
+        CommandState);
     Find = std::make_unique<TFindCommands>(TFindCommandParts{*DocumentSet, *PlusMemo, *Tabs, this});
     Blocks = std::make_unique<TBlockCommands>(
         TBlockCommandParts{*PlusMemo, SomeStrings, *MsgOverwrite, OpenBlockDialog, SaveBlockDialog,
                            AppendBlockDialog, ExportMacDialog, ExportUNIXDialog},
-        TBlockCommandState{TopMostAllowed, LastDir, LastFilter, Filter});
+        CommandState);
     Conversions = std::make_unique<TConversionCommands>(
         TConversionCommandParts{*PlusMemo, *DocumentSet, SomeStrings, *MsgError, *MsgTabSpc,
                                 *MsgBusy},
-        TConversionCommandState{TopMostAllowed});
+        CommandState);
     Editing = std::make_unique<TEditingCommands>(
         TEditingCommandParts{*DocumentSet, *PlusMemo, SomeStrings, *MsgError, *MsgGoTo},
-        TEditingCommandState{TopMostAllowed});
-    Dialogs = std::make_unique<TDialogCommands>(TDialogCommandParts{this, TopMostAllowed, Filter});
+        CommandState);
+    Dialogs = std::make_unique<TDialogCommands>(TDialogCommandParts{this}, CommandState);
     TextPrinter = new TTextPrinter(this);
-    Print = std::make_unique<TPrintCommands>(TPrintCommandParts{
-        *DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter, TopMostAllowed});
+    Print = std::make_unique<TPrintCommands>(
+        TPrintCommandParts{*DocumentSet, *PlusMemo, *Tabs, SomeStrings, *TextPrinter},
+        CommandState);
     Print->DialogParent = this;
     TextPrinter->OnFileWritten = [this](TTextPrinter*, const std::string& fileName) {
         // The home folder as "~", so that the name fits the status line of a small window.
@@ -200,7 +202,7 @@ void TQuillet16Form::FormCreate() {
         MainHint = SomeStrings.Lookup(greeting);
     setStatusTip(MainHint);
     Menu.MenuPrint->setEnabled(Print->PrinterAvailable());
-    if (Initialised)
+    if (CommandState.Initialised)
         return;
     LoadAndApplySettings();
     Menu.ItemSaveAs->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
@@ -210,7 +212,7 @@ void TQuillet16Form::FormCreate() {
     // The end of the session: the close query may refuse it; the settings are saved either way.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
                      [this](QSessionManager& manager) { EndSession(manager); });
-    TopMostAllowed = true;
+    CommandState.TopMostAllowed = true;
     setAcceptDrops(true);
     std::vector<std::string> namesAfterTheWindow;
     if (!ParamList.empty())
@@ -223,7 +225,7 @@ void TQuillet16Form::FormCreate() {
     });
     if (!tabsPlaced)
         ErrorReport::Run([this] { Tabs->ChangeTab(0); });
-    Initialised = true;
+    CommandState.Initialised = true;
     PlusMemo->FocusText();
     // The copies start, and texts of ended sessions are offered, once the window is up: a
     // message or the question then shows above it. Large named files load before that, once
@@ -258,15 +260,15 @@ void TQuillet16Form::FormCreate() {
 
 void TQuillet16Form::LoadAndApplySettings() {
     TWindowState state;
-    state.Filter = Filter;
+    state.Filter = CommandState.Filter;
     ErrorReport::Run([&] {
         const TIniFile ini(ConfigFilePath(TConfigFile::Settings));
         LoadSettings(ini, Settings, state);
         Reopen->LoadFromIni(ini, "Reopen");
     });
-    LastDir = state.LastDir;
-    LastFilter = state.LastFilter;
-    Filter = state.Filter;
+    CommandState.LastDir = state.LastDir;
+    CommandState.LastFilter = state.LastFilter;
+    CommandState.Filter = state.Filter;
     ShareFilter();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TWindowPlacement placement =
@@ -316,7 +318,7 @@ void TQuillet16Form::ApplySettings() {
 }
 
 void TQuillet16Form::SaveSettings() {
-    if (!Initialised)
+    if (!CommandState.Initialised)
         return;
     Settings.AutoIndent = Menu.ItemAutoIndent->isChecked();
     Settings.WordWrap = Menu.ItemWordWrap->isChecked();
@@ -329,10 +331,10 @@ void TQuillet16Form::SaveSettings() {
                        static_cast<std::int16_t>(bounds.y()),
                        static_cast<std::int16_t>(bounds.width()),
                        static_cast<std::int16_t>(bounds.height()),
-                       static_cast<std::uint16_t>(LastFilter),
+                       static_cast<std::uint16_t>(CommandState.LastFilter),
                        isMaximized(),
-                       LastDir,
-                       Filter};
+                       CommandState.LastDir,
+                       CommandState.Filter};
     // Another editor may share the settings folder: the file is read again under the lock, so
     // that its unknown lines and the reopen entries the other one added are kept.
     const std::string path = ConfigFilePath(TConfigFile::Settings);
@@ -373,7 +375,7 @@ void TQuillet16Form::FormDestroy() {
     if (Destroyed)
         return;
     Destroyed = true;
-    TopMostAllowed = false;
+    CommandState.TopMostAllowed = false;
     Files->FormDestroy();
     if (EndedBySignal)
         return; // the settings were written at the signal
@@ -590,7 +592,7 @@ void TQuillet16Form::ItemShowMainBarClick() {
 void TQuillet16Form::ItemPrefsClick() {
     if (!Preferences)
         Preferences = new TQuillet16PrefsForm(this);
-    TTopMostPause pause(TopMostAllowed);
+    TTopMostPause pause(CommandState);
     Preferences->FormShow(Settings);
     if (Preferences->Execute()) {
         Settings = Preferences->WorkingCopy();
@@ -615,13 +617,13 @@ void TQuillet16Form::ItemLineNumbersClick() {
 }
 
 void TQuillet16Form::ItemStayOnTopClick() {
-    TopMostAllowed = true;
+    CommandState.TopMostAllowed = true;
 }
 
 void TQuillet16Form::ApplicationStateChanged(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive)
         SetStayOnTop(false);
-    else if (TopMostAllowed && Menu.ItemStayOnTop->isChecked())
+    else if (CommandState.TopMostAllowed && Menu.ItemStayOnTop->isChecked())
         SetStayOnTop(true);
 }
 
@@ -634,7 +636,7 @@ void TQuillet16Form::SetStayOnTop(bool onTop) {
 
 void TQuillet16Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        TopMostAllowed = true;
+        CommandState.TopMostAllowed = true;
         // After the activation is complete, so that a question it asks comes up in front.
         QTimer::singleShot(0, this, [this] { CheckFileOnDisk(); });
     }
@@ -645,7 +647,7 @@ void TQuillet16Form::CheckFileOnDisk() {
     // Not while a dialog of a command, a conversion or a Replace All is running (they let
     // window messages through): the command deals with the text itself, and the check comes
     // again when the window is next activated.
-    if (!Initialised || Destroyed || CheckingFile || LoadingNamedFiles ||
+    if (!CommandState.Initialised || Destroyed || CheckingFile || LoadingNamedFiles ||
         Conversions->Converting() || Loads->Loading() || !DocumentSet->DisplayReady() ||
         QApplication::activeModalWidget() || !isActiveWindow())
         return;
@@ -729,8 +731,12 @@ void TQuillet16Form::TakeHandOver(const THandOver& handOver) {
     ActivateForStart(*this, handOver.ActivationToken);
 }
 
+bool TQuillet16Form::HasTexts() const {
+    return Tabs->Count() != 0;
+}
+
 bool TQuillet16Form::ReadyForHandOver() const {
-    return Initialised && !Destroyed && !EndedBySignal && !LoadingNamedFiles &&
+    return CommandState.Initialised && !Destroyed && !EndedBySignal && !LoadingNamedFiles &&
            !QApplication::activeModalWidget() && !Conversions->Converting() && !Loads->Loading() &&
            DocumentSet->DisplayReady();
 }

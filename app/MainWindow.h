@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "dialogs/NamedStrings.h"
+#include "platform/CommandState.h"
 #include "platform/FileDialogs.h"
 #include "platform/InstanceChannel.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+class QAction;
 class QDate;
 class QLabel;
 class QSessionManager;
@@ -54,6 +56,83 @@ public:
     explicit TQuillet16Form(TParamList& paramList, QWidget* parent = nullptr);
     ~TQuillet16Form() override;
 
+    // False when the start-up could not make even an untitled text; the reason has been shown.
+    bool HasTexts() const;
+    // A later start handed its names over: they open as a drop would open them (no names: a new
+    // Untitled text), and the window comes to the front with that start's activation token.
+    void TakeHandOver(const THandOver& handOver);
+    // True while nothing holds the editor in a dialog or a long command, so names may open.
+    bool ReadyForHandOver() const;
+    // SIGTERM, SIGHUP or SIGINT: the session ends without questions and waits for nobody. Every
+    // modified text is kept for the next start, the documents and their temporary files go, the
+    // settings are written and the message loop ends; what fails is told on stderr. The status
+    // is 0 when every modified text was kept, 1 when one could not be.
+    void EndSessionBySignal();
+    // True once EndSessionBySignal ran: a message loop started afterwards would wait in vain.
+    bool SessionEnded() const { return EndedBySignal; }
+    int SessionEndStatus() const { return EndStatus; }
+    // At the end by a signal, once the texts are kept and before the settings are written, with
+    // the status the session ends with.
+    std::function<void(int exitStatus)> OnTextsKept;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Tests reach the parts and the handlers below through it, and nothing else does.
+    friend class TMainWindowProbe;
+
+    void CreateParts();
+    void ConnectCommands();
+    // Runs a command inside the standard error report whenever the action fires, then the
+    // status handlers.
+    void Connect(QAction* action, std::function<void()> command);
+    void FormCreate();
+    void FormDestroy();
+    // Opens the named files, or places their tabs and returns them when they are to load after
+    // the window is shown.
+    std::vector<std::string> ProcessCommandLine();
+    void OpenDroppedFiles(const std::vector<std::string>& names);
+    void SaveSettings();
+    // The session manager asks whether the session may end.
+    void EndSession(QSessionManager& manager);
+    void LoadAndApplySettings();
+    void ApplySettings();
+    void ApplicationStateChanged(Qt::ApplicationState state);
+    void SetStayOnTop(bool onTop);
+    void TextEntered();
+    void ShowFontChecks();
+    void UpdateModifiedState(bool modified);
+    void ShowLineEnds();
+    void UpdateSelectionCommands(bool hasSelection);
+    void PreparePopupMenu();
+    void ConnectFileCommands();
+    void ConnectTextCommands();
+    void ShareFilter();
+    void TextNamed();
+    void CheckFileOnDisk();
+
+    // Status handlers of the edit control.
+    void PlusMemoChange();
+    void PlusMemoSelectionChange();
+    // Both status handlers: run after every command.
+    void RefreshStatus();
+    void LabelInsertClick();
+    // View options.
+    void ItemWordWrapClick();
+    void ItemAutoIndentClick();
+    void ItemShowMainBarClick();
+    void ItemStayOnTopClick();
+    void ItemPrefsClick();
+    void ItemUtf8Click();
+    void ItemLineNumbersClick();
+
     // Parts.
     TSomeStrings SomeStrings{MainWindowStrings()};
     TMainMenu Menu;
@@ -79,91 +158,12 @@ public:
     TFileDialog ExportMacDialog;
     TFileDialog ExportUNIXDialog;
     TQuillet16PrefsForm* Preferences = nullptr; // made on first use
-    TDocumentSet& Documents() const { return *DocumentSet; }
-    TFileCommands& FileCommands() const { return *Files; }
-    TFindCommands& FindCommands() const { return *Find; }
-    TPrintCommands& PrintCommands() const { return *Print; }
-    TRecoveryKeeper& Recovery() const { return *Keeper; }
-    TLoadProgress& LoadProgress() const { return *Loads; }
     TTextPrinter* TextPrinter = nullptr;
 
     // Window state.
     TSettings Settings;
-    bool Initialised = false;
-    bool TopMostAllowed = false;
-    std::string LastDir;
-    int LastFilter = 1;
-    std::string Filter = DefaultFilter; // the filter list of every file dialog
-    QString MainHint;                   // status text of the window itself
-
-    void FormCreate();
-    void FormDestroy();
-    // Opens the named files, or places their tabs and returns them when they are to load after
-    // the window is shown.
-    std::vector<std::string> ProcessCommandLine();
-    void OpenDroppedFiles(const std::vector<std::string>& names);
-    // A later start handed its names over: they open as a drop would open them (no names: a new
-    // Untitled text), and the window comes to the front with that start's activation token.
-    void TakeHandOver(const THandOver& handOver);
-    // True while nothing holds the editor in a dialog or a long command, so names may open.
-    bool ReadyForHandOver() const;
-    void SaveSettings();
-    // The session manager asks whether the session may end.
-    void EndSession(QSessionManager& manager);
-    // SIGTERM, SIGHUP or SIGINT: the session ends without questions and waits for nobody. Every
-    // modified text is kept for the next start, the documents and their temporary files go, the
-    // settings are written and the message loop ends; what fails is told on stderr. The status
-    // is 0 when every modified text was kept, 1 when one could not be.
-    void EndSessionBySignal();
-    // True once EndSessionBySignal ran: a message loop started afterwards would wait in vain.
-    bool SessionEnded() const { return EndedBySignal; }
-    int SessionEndStatus() const { return EndStatus; }
-    // At the end by a signal, once the texts are kept and before the settings are written, with
-    // the status the session ends with.
-    std::function<void(int exitStatus)> OnTextsKept;
-
-    // Status handlers of the edit control.
-    void PlusMemoChange();
-    void PlusMemoSelectionChange();
-    // Both status handlers: run after every command.
-    void RefreshStatus();
-    void LabelInsertClick();
-    // View options.
-    void ItemWordWrapClick();
-    void ItemAutoIndentClick();
-    void ItemShowMainBarClick();
-    void ItemStayOnTopClick();
-    void ItemPrefsClick();
-    void ItemUtf8Click();
-    void ItemLineNumbersClick();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    void CreateParts();
-    void ConnectCommands();
-    void LoadAndApplySettings();
-    void ApplySettings();
-    void ApplicationStateChanged(Qt::ApplicationState state);
-    void SetStayOnTop(bool onTop);
-    void TextEntered();
-    void ShowFontChecks();
-    void UpdateModifiedState(bool modified);
-    void ShowLineEnds();
-    void UpdateSelectionCommands(bool hasSelection);
-    void PreparePopupMenu();
-    void ConnectFileCommands();
-    void ConnectTextCommands();
-    void ShareFilter();
-    void TextNamed();
-    void CheckFileOnDisk();
+    TCommandState CommandState; // shared with the command classes
+    QString MainHint;           // status text of the window itself
 
     TParamList& ParamList;
     std::unique_ptr<TRecoveryKeeper> Keeper; // outlives the documents, which report their end

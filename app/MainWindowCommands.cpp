@@ -24,20 +24,15 @@
 #include <QMenu>
 #include <QToolButton>
 
-namespace {
-
-// Runs a command inside the standard error report whenever the action fires. Afterwards the
-// status bar shows the state the command left, whatever steps the command took and whether it
-// failed: a text closed after the switch, or a view option that reflows the text, would
-// otherwise leave it stale.
-template <typename THandler> void Connect(QAction* action, TQuillet16Form* form, THandler handler) {
-    QObject::connect(action, &QAction::triggered, form, [form, handler] {
-        ErrorReport::Run(handler);
-        form->RefreshStatus();
+// Afterwards the status bar shows the state the command left, whatever steps the command took
+// and whether it failed: a text closed after the switch, or a view option that reflows the
+// text, would otherwise leave it stale.
+void TQuillet16Form::Connect(QAction* action, std::function<void()> command) {
+    QObject::connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+        ErrorReport::Run(command);
+        RefreshStatus();
     });
 }
-
-} // namespace
 
 void TQuillet16Form::ConnectTextCommands() {
     const auto statusChanged = [this] { RefreshStatus(); };
@@ -98,7 +93,7 @@ void TQuillet16Form::ConnectTextCommands() {
         {Menu.ItemFontBigger, [&editing] { editing.ItemFontBiggerClick(); }},
         {Menu.ItemSmallerFont, [&editing] { editing.ItemFontSmallerClick(); }}};
     for (const auto& [action, command] : commands)
-        Connect(action, this, command);
+        Connect(action, command);
 
     // The filter list of every file dialog is the one the filter editor changed.
     Dialogs->OnFilterChanged = [this] {
@@ -106,9 +101,9 @@ void TQuillet16Form::ConnectTextCommands() {
         SaveSettings();
     };
     TDialogCommands& dialogs = *Dialogs;
-    Connect(Menu.ItemFilters, this, [&dialogs] { dialogs.ItemFiltersClick(); });
-    Connect(Menu.ItemReadMe, this, [&dialogs] { dialogs.ItemReadMeClick(); });
-    Connect(Menu.ItemAbout, this, [&dialogs] { dialogs.ItemAboutClick(); });
+    Connect(Menu.ItemFilters, [&dialogs] { dialogs.ItemFiltersClick(); });
+    Connect(Menu.ItemReadMe, [&dialogs] { dialogs.ItemReadMeClick(); });
+    Connect(Menu.ItemAbout, [&dialogs] { dialogs.ItemAboutClick(); });
 }
 
 void TQuillet16Form::ConnectFileCommands() {
@@ -119,14 +114,14 @@ void TQuillet16Form::ConnectFileCommands() {
         ErrorReport::Run([&] { files.ReopenReopen(sender, fileName); });
         RefreshStatus();
     };
-    Connect(Menu.ItemOpen, this, [&files] { files.ItemOpenClick(); });
-    Connect(Menu.ItemSave, this, [&files] { files.ItemSaveClick(); });
-    Connect(Menu.ItemSaveAs, this, [&files] { files.ItemSaveAsClick(); });
-    Connect(Menu.ItemSaveAll, this, [&files] { files.ItemSaveAllClick(); });
-    Connect(Menu.ItemMoveFile, this, [&files] { files.ItemMoveFileClick(); });
-    Connect(Menu.ItemRefresh, this, [&files] { files.ItemRefreshClick(); });
-    Connect(Menu.ItemClose, this, [&files] { files.ItemCloseClick(); });
-    Connect(Menu.ItemCloseAll, this, [&files] { files.ItemCloseAllClick(); });
+    Connect(Menu.ItemOpen, [&files] { files.ItemOpenClick(); });
+    Connect(Menu.ItemSave, [&files] { files.ItemSaveClick(); });
+    Connect(Menu.ItemSaveAs, [&files] { files.ItemSaveAsClick(); });
+    Connect(Menu.ItemSaveAll, [&files] { files.ItemSaveAllClick(); });
+    Connect(Menu.ItemMoveFile, [&files] { files.ItemMoveFileClick(); });
+    Connect(Menu.ItemRefresh, [&files] { files.ItemRefreshClick(); });
+    Connect(Menu.ItemClose, [&files] { files.ItemCloseClick(); });
+    Connect(Menu.ItemCloseAll, [&files] { files.ItemCloseAllClick(); });
 }
 
 // Every file dialog offers the one filter list of the settings.
@@ -134,7 +129,7 @@ void TQuillet16Form::ShareFilter() {
     for (TFileDialog* dialog :
          {&OpenDialog, &SaveDialog, &MoveDialog, &OpenBlockDialog, &SaveBlockDialog,
           &AppendBlockDialog, &ExportMacDialog, &ExportUNIXDialog})
-        dialog->Filter = Filter;
+        dialog->Filter = CommandState.Filter;
 }
 
 void TQuillet16Form::TextNamed() {
@@ -146,7 +141,7 @@ void TQuillet16Form::ConnectCommands() {
     DocumentSet->OnError = [this](const QString& message) { MsgError->ExecuteMsg(message); };
     DocumentSet->OnFileOpened = [this](const std::string& fileName) {
         Reopen->Add(fileName);
-        LastDir = ExtractFilePath(fileName);
+        CommandState.LastDir = ExtractFilePath(fileName);
     };
     DocumentSet->OnTextEntered = [this] { TextEntered(); };
     DocumentSet->OnDocumentFreed = [this](const TQuilletText& document) {
@@ -174,25 +169,25 @@ void TQuillet16Form::ConnectCommands() {
     ConnectFileCommands();
     Find->OnStatusChange = [this] { RefreshStatus(); };
     TFindCommands& find = *Find;
-    Connect(Menu.ItemFindReplace, this, [&find] { find.ItemFindReplaceClick(); });
-    Connect(Menu.ItemFindNext, this, [&find] { find.ItemFindNextClick(); });
+    Connect(Menu.ItemFindReplace, [&find] { find.ItemFindReplaceClick(); });
+    Connect(Menu.ItemFindNext, [&find] { find.ItemFindNextClick(); });
     TPrintCommands& print = *Print;
-    Connect(Menu.ItemPrint, this, [&print] { print.ItemPrintClick(); });
-    Connect(Menu.ItemPrintSelection, this, [&print] { print.ItemPrintSelectionClick(); });
-    Connect(Menu.ItemPrintSetup, this, [&print] { print.ItemPrintSetupClick(); });
+    Connect(Menu.ItemPrint, [&print] { print.ItemPrintClick(); });
+    Connect(Menu.ItemPrintSelection, [&print] { print.ItemPrintSelectionClick(); });
+    Connect(Menu.ItemPrintSetup, [&print] { print.ItemPrintSetupClick(); });
 
     TDocumentSet& documents = *DocumentSet;
-    Connect(Menu.ItemNew, this, [&documents] { documents.ItemNewClick(); });
-    Connect(Menu.ItemNext, this, [&documents] { documents.ItemNextClick(); });
-    Connect(Menu.ItemPrev, this, [&documents] { documents.ItemPrevClick(); });
-    Connect(Menu.ItemExit, this, [this] { close(); });
-    Connect(Menu.ItemWordWrap, this, [this] { ItemWordWrapClick(); });
-    Connect(Menu.ItemAutoIndent, this, [this] { ItemAutoIndentClick(); });
-    Connect(Menu.ItemShowMainBar, this, [this] { ItemShowMainBarClick(); });
-    Connect(Menu.ItemStayOnTop, this, [this] { ItemStayOnTopClick(); });
-    Connect(Menu.ItemPrefs, this, [this] { ItemPrefsClick(); });
-    Connect(Menu.ItemUtf8, this, [this] { ItemUtf8Click(); });
-    Connect(Menu.ItemLineNumbers, this, [this] { ItemLineNumbersClick(); });
+    Connect(Menu.ItemNew, [&documents] { documents.ItemNewClick(); });
+    Connect(Menu.ItemNext, [&documents] { documents.ItemNextClick(); });
+    Connect(Menu.ItemPrev, [&documents] { documents.ItemPrevClick(); });
+    Connect(Menu.ItemExit, [this] { close(); });
+    Connect(Menu.ItemWordWrap, [this] { ItemWordWrapClick(); });
+    Connect(Menu.ItemAutoIndent, [this] { ItemAutoIndentClick(); });
+    Connect(Menu.ItemShowMainBar, [this] { ItemShowMainBarClick(); });
+    Connect(Menu.ItemStayOnTop, [this] { ItemStayOnTopClick(); });
+    Connect(Menu.ItemPrefs, [this] { ItemPrefsClick(); });
+    Connect(Menu.ItemUtf8, [this] { ItemUtf8Click(); });
+    Connect(Menu.ItemLineNumbers, [this] { ItemLineNumbersClick(); });
     // Ctrl with the wheel steps the font as the Bigger Font and Smaller Font commands do.
     PlusMemo->OnCtrlWheel = [this](int steps) {
         QAction* command = steps > 0 ? Menu.ItemFontBigger : Menu.ItemSmallerFont;
@@ -202,31 +197,7 @@ void TQuillet16Form::ConnectCommands() {
 
     ConnectTextCommands();
 
-    // Popup items and toolbar buttons run the main menu's items.
-    const std::pair<QAction*, QAction*> sameCommand[] = {
-        {Menu.PopupItemUndo, Menu.ItemUndo},
-        {Menu.PopupItemRedo, Menu.ItemRedo},
-        {Menu.PopupItemCut, Menu.ItemCut},
-        {Menu.PopupItemCopy, Menu.ItemCopy},
-        {Menu.PopupItemPaste, Menu.ItemPaste},
-        {Menu.PopupItemDelete, Menu.ItemDelete},
-        {Menu.PopupItemSelectAll, Menu.ItemSelectAll},
-        {Menu.PopupItemInsertFile, Menu.InsertItem},
-        {Menu.PopupItemWriteBlock, Menu.ItemWrite},
-        {Menu.PopupItemAppendBlock, Menu.ItemAppend},
-        {Menu.PopupItemSave, Menu.ItemSave},
-        {Menu.PopupItemSaveAs, Menu.ItemClose},
-        {Menu.PopupItemDateTime, Menu.ItemDateTime},
-        {Menu.PopupItemShortDate, Menu.ItemShortDate},
-        {Menu.PopupItemLongDate, Menu.ItemLongDate},
-        {Menu.PopupItemShortTime, Menu.ItemShortTime},
-        {Menu.PopupItemLongTime, Menu.ItemLongTime},
-        {Menu.PopupItemFontFixed, Menu.ItemFontFixed},
-        {Menu.PopupItemFontVar, Menu.ItemFontVar},
-        {Menu.PopupItemFontBigger, Menu.ItemFontBigger},
-        {Menu.PopupItemFontSmaller, Menu.ItemSmallerFont}};
-    for (const auto& [popup, item] : sameCommand)
-        QObject::connect(popup, &QAction::triggered, item, [item] { item->trigger(); });
+    // Toolbar buttons run the main menu's items.
     const std::pair<QToolButton*, QAction*> buttons[] = {
         {MainBar->BtnNew, Menu.ItemNew},          {MainBar->BtnClose, Menu.ItemClose},
         {MainBar->BtnOpen, Menu.ItemOpen},        {MainBar->BtnSave, Menu.ItemSave},

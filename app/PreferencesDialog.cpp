@@ -87,7 +87,7 @@ int TTabSizeBox::valueFromText(const QString& text) const {
     return isNumber ? std::clamp(number, minimum(), maximum()) : minimum();
 }
 
-TQuillet16PrefsForm::TQuillet16PrefsForm(QWidget* parent) : QDialog(parent) {
+TQuillet16PrefsForm::TQuillet16PrefsForm(QWidget* parent) : TCentredDialog(parent) {
     setWindowTitle(QStringLiteral("Quillet 16bit Preferences"));
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(11);
@@ -338,7 +338,3 @@ bool TQuillet16PrefsForm::event(QEvent* event) {
 }
 
 // Centred on the screen like the editor's other dialogs, not over the main window.
-void TQuillet16PrefsForm::showEvent(QShowEvent* event) {
-    CentreOnScreen(*this);
-    QDialog::showEvent(event);
-}

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "dialogs/DialogLook.h"
 #include "platform/ChoiceDialogs.h"
 
-#include <QDialog>
 #include <QSpinBox>
 #include <functional>
 
@@ -27,7 +27,7 @@ protected:
     int valueFromText(const QString& text) const override;
 };
 
-class TQuillet16PrefsForm : public QDialog {
+class TQuillet16PrefsForm : public TCentredDialog {
     Q_OBJECT
 public:
     explicit TQuillet16PrefsForm(QWidget* parent = nullptr);
@@ -69,7 +69,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* CreateColorsPage();

@@ -6,6 +6,7 @@
 #include "documents/RecoveryKeeper.h"
 #include "find/FindCommands.h"
 #include "messenger/StandardMessengers.h"
+#include "platform/CommandState.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
@@ -176,10 +177,10 @@ struct TEditor {
     TDocumentSet Documents{Tabs, Memo, Strings};
     TFindCommands Find{TFindCommandParts{Documents, Memo, Tabs, nullptr}};
     TMessenger MsgError, MsgTabSpc, MsgBusy;
-    bool TopMostAllowed = true;
+    TCommandState State{
+        .TopMostAllowed = true, .Initialised = true, .LastDir = {}, .LastFilter = 1, .Filter = {}};
     TConversionCommands Conversions{
-        TConversionCommandParts{Memo, Documents, Strings, MsgError, MsgTabSpc, MsgBusy},
-        TConversionCommandState{TopMostAllowed}};
+        TConversionCommandParts{Memo, Documents, Strings, MsgError, MsgTabSpc, MsgBusy}, State};
 };
 
 struct TTimedRun {
@@ -477,8 +478,8 @@ double LongestKeystroke(TPlusMemo& memo, int keys) {
 }
 
 // Typing in a modified 50 MB text while its recovery copy is written: the copy is made when the
-// text rests and written on another thread, so the keys typed meanwhile take no longer than keys
-// with no copy at all.
+// text rests and written on another thread, so the keys typed meanwhile take no longer than
+// keys with no copy at all.
 void TypingWhileKeeping(const std::string& folder, const std::string& large) {
     constexpr int RestMilliseconds = 100; // shorter than the editor's 2 s: the same work, sooner
     constexpr int Rests = 10;
@@ -663,8 +664,8 @@ void LongLineFigures(const std::string& folder) {
                 rest[0] < 0.02 ? "ok" : "OVER");
 }
 
-// Saving a 50 MB text read from an LF-only file with its line ends kept, against saving the same
-// text with CR LF: CPU time of each, best of a few.
+// Saving a 50 MB text read from an LF-only file with its line ends kept, against saving the
+// same text with CR LF: CPU time of each, best of a few.
 void SaveFigures(const std::string& folder, const std::string& large) {
     const std::string unix = folder + "/unix.txt";
     {

@@ -48,7 +48,7 @@ QFrame* Area(QWidget* parent, const QRect& bounds, QFrame::Shadow shadow) {
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent) : TCentredDialog(parent) {
     setWindowTitle(QStringLiteral("About Quillet 16bit"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -106,9 +106,4 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
 void TAboutBox::Execute() {
     TModalRun<TAboutBox>::Execute(*this);
-}
-
-void TAboutBox::showEvent(QShowEvent* event) {
-    CentreOnScreen(*this);
-    QDialog::showEvent(event);
 }

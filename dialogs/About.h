@@ -1,14 +1,13 @@
 // TAboutBox: the About box, naming the product and its version.
 #pragma once
 
+#include "dialogs/DialogLook.h"
 #include "dialogs/ModalRun.h"
-
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
 
-class TAboutBox : public QDialog {
+class TAboutBox : public TCentredDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
@@ -30,7 +29,4 @@ public:
     QLabel* Label8 = nullptr;
     QLabel* Image5 = nullptr;
     QPushButton* BitBtn1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

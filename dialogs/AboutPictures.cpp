@@ -24,11 +24,7 @@ QPixmap QuillPicture() {
     painter.setRenderHint(QPainter::Antialiasing);
     // The page, its corner folded.
     QPainterPath page;
-    page.moveTo(5, 2);
-    page.lineTo(21, 2);
-    page.lineTo(27, 8);
-    page.lineTo(27, 30);
-    page.lineTo(5, 30);
+    page.addPolygon(QPolygonF{{5, 2}, {21, 2}, {27, 8}, {27, 30}, {5, 30}});
     page.closeSubpath();
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);

@@ -4,7 +4,7 @@
 #include "dialogs/About.h"
 #include "dialogs/FilterEditor.h"
 #include "dialogs/Readme.h"
-#include "platform/TopMostPause.h"
+#include "platform/CommandState.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ template <class TForm> TForm& MadeOnFirstUse(QPointer<TForm>& form, QWidget* own
 
 } // namespace
 
-TDialogCommands::TDialogCommands(const TDialogCommandParts& parts) : Parts(parts) {}
+TDialogCommands::TDialogCommands(const TDialogCommandParts& parts, TCommandState& state)
+    : Parts(parts), State(state) {}
 
 TDialogCommands::~TDialogCommands() {
     delete FilterEditorForm.data();
@@ -37,22 +38,22 @@ TAboutBox* TDialogCommands::About() const {
 }
 
 void TDialogCommands::ItemFiltersClick() {
-    TTopMostPause pause(Parts.TopMostAllowed);
+    TTopMostPause pause(State);
     TFilterEditorForm& editor = MadeOnFirstUse(FilterEditorForm, Parts.Owner);
-    editor.SetFilter(Parts.Filter);
+    editor.SetFilter(State.Filter);
     if (!editor.Execute())
         return;
-    Parts.Filter = editor.Filter();
+    State.Filter = editor.Filter();
     if (OnFilterChanged)
         OnFilterChanged();
 }
 
 void TDialogCommands::ItemReadMeClick() {
-    TTopMostPause pause(Parts.TopMostAllowed);
+    TTopMostPause pause(State);
     MadeOnFirstUse(ReadmeForm, Parts.Owner).Execute();
 }
 
 void TDialogCommands::ItemAboutClick() {
-    TTopMostPause pause(Parts.TopMostAllowed);
+    TTopMostPause pause(State);
     MadeOnFirstUse(AboutBox, Parts.Owner).Execute();
 }

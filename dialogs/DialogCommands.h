@@ -1,6 +1,8 @@
 // TDialogCommands: the Filters, Read Me and About commands, with their dialogs made on first use.
 #pragma once
 
+#include "platform/CommandState.h"
+
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -10,21 +12,22 @@ class TAboutBox;
 class TFilterEditorForm;
 class TReadmeForm;
 
-// The main window's parts and state that the commands use; all of them outlive the commands.
+// The main window's parts that the commands use; all of them outlive the commands.
 struct TDialogCommandParts {
-    QWidget* Owner;       // the dialogs' parent window; may be null
-    bool& TopMostAllowed; // cleared while a dialog is up
-    std::string& Filter;  // the filter list of every file dialog
+    QWidget* Owner; // the dialogs' parent window; may be null
 };
 
 class TDialogCommands {
 public:
-    explicit TDialogCommands(const TDialogCommandParts& parts);
+    // The state is the main window's: its TopMostAllowed is cleared while a dialog is up, its
+    // Filter is the list the filter editor changes.
+    TDialogCommands(const TDialogCommandParts& parts, TCommandState& state);
     ~TDialogCommands();
     TDialogCommands(const TDialogCommands&) = delete;
     TDialogCommands& operator=(const TDialogCommands&) = delete;
 
-    // Edits the filter list; after OK, Filter holds the new list and OnFilterChanged runs.
+    // Edits the filter list; after OK, the state's Filter holds the new list and OnFilterChanged
+    // runs.
     void ItemFiltersClick();
     void ItemReadMeClick();
     void ItemAboutClick();
@@ -39,6 +42,7 @@ public:
 
 private:
     TDialogCommandParts Parts;
+    TCommandState& State;
     // Children of the owner when it has one, so whichever of the two goes first takes them.
     QPointer<TFilterEditorForm> FilterEditorForm;
     QPointer<TReadmeForm> ReadmeForm;

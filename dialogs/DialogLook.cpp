@@ -37,3 +37,8 @@ void CentreOnScreen(QWidget& window) {
     frame.moveCenter(screen->geometry().center());
     window.move(frame.topLeft());
 }
+
+void TCentredDialog::showEvent(QShowEvent* event) {
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
+}

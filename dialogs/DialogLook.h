@@ -3,6 +3,7 @@
 
 #include "messenger/MessengerTypes.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QString>
 
@@ -19,3 +20,12 @@ QFont DialogFont();
 void SetKindGlyph(QPushButton& button, TBitBtnKind kind);
 // Moves a top-level window to the middle of the screen it is on (else the primary screen).
 void CentreOnScreen(QWidget& window);
+
+// A secondary dialog, which opens in the middle of its screen each time it is shown.
+class TCentredDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

@@ -132,7 +132,7 @@ void TFilterGrid::CommitOpenEditor() {
         commitData(editor);
 }
 
-TFilterEditorForm::TFilterEditorForm(QWidget* parent) : QDialog(parent) {
+TFilterEditorForm::TFilterEditorForm(QWidget* parent) : TCentredDialog(parent) {
     setWindowTitle(QStringLiteral("Filter Editor"));
     setFont(DialogFont());
     resize(459, 300);
@@ -209,7 +209,6 @@ bool TFilterEditorForm::Execute() {
 }
 
 void TFilterEditorForm::showEvent(QShowEvent* event) {
-    CentreOnScreen(*this);
-    QDialog::showEvent(event);
+    TCentredDialog::showEvent(event);
     Grid->OpenEditor();
 }

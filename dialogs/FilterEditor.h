@@ -1,6 +1,7 @@
 // TFilterEditorForm: the filter editor, a table of the file dialogs' filter names and patterns.
 #pragma once
 
+#include "dialogs/DialogLook.h"
 #include "dialogs/FilterRows.h"
 #include "dialogs/ModalRun.h"
 #include "dialogs/NamedStrings.h"
@@ -39,7 +40,7 @@ private:
     void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
 };
 
-class TFilterEditorForm : public QDialog {
+class TFilterEditorForm : public TCentredDialog {
     Q_OBJECT
 public:
     explicit TFilterEditorForm(QWidget* parent = nullptr);

@@ -17,7 +17,7 @@ std::string ReadmeText() {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-TReadmeForm::TReadmeForm(QWidget* parent) : QDialog(parent) {
+TReadmeForm::TReadmeForm(QWidget* parent) : TCentredDialog(parent) {
     setWindowTitle(QStringLiteral("Quillet MINI ReadMe: read before using Quillet 16bit"));
     setFont(DialogFont());
     setFixedSize(604, 400);
@@ -49,9 +49,4 @@ TReadmeForm::TReadmeForm(QWidget* parent) : QDialog(parent) {
 
 void TReadmeForm::Execute() {
     TModalRun<TReadmeForm>::Execute(*this);
-}
-
-void TReadmeForm::showEvent(QShowEvent* event) {
-    CentreOnScreen(*this);
-    QDialog::showEvent(event);
 }

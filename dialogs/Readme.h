@@ -1,9 +1,9 @@
 // TReadmeForm: the Read Me dialog, the editor's read-me text in a display-only viewer.
 #pragma once
 
+#include "dialogs/DialogLook.h"
 #include "dialogs/ModalRun.h"
 
-#include <QDialog>
 #include <string>
 
 class QPushButton;
@@ -12,7 +12,7 @@ class TPlusMemo;
 // The read-me text as stored with the program: CR LF lines, headings between two bytes 2.
 std::string ReadmeText();
 
-class TReadmeForm : public QDialog {
+class TReadmeForm : public TCentredDialog {
     Q_OBJECT
 public:
     explicit TReadmeForm(QWidget* parent = nullptr);
@@ -22,7 +22,4 @@ public:
 
     TPlusMemo* Memo = nullptr;
     QPushButton* BtnOK = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

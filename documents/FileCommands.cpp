@@ -6,6 +6,7 @@
 #include "documents/DocumentSet.h"
 #include "documents/ReopenMenu.h"
 #include "messenger/Messenger.h"
+#include "platform/CommandState.h"
 #include "platform/Errors.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -13,7 +14,6 @@
 #include "platform/PlusMemo.h"
 #include "platform/Readings.h"
 #include "platform/TempFiles.h"
-#include "platform/TopMostPause.h"
 #include "tabstrip/TabControl.h"
 
 #include <algorithm>
@@ -109,7 +109,7 @@ bool StoreByMoving(TQuilletText& document, const std::string& target, TKeepLineE
 
 } // namespace FileSteps
 
-TFileCommands::TFileCommands(const TFileCommandParts& parts, const TFileCommandState& state)
+TFileCommands::TFileCommands(const TFileCommandParts& parts, TCommandState& state)
     : Parts(parts), State(state) {}
 
 TQuilletText* TFileCommands::ActiveDocument() const {
@@ -163,7 +163,7 @@ bool TFileCommands::LeaveActiveText() {
 }
 
 void TFileCommands::ItemOpenClick() {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     TFileDialog& dialog = Parts.OpenDialog;
     dialog.Filter = State.Filter;
     dialog.InitialDir = State.LastDir;
@@ -226,7 +226,7 @@ std::optional<TFileDecision> TFileCommands::MayReplaceFile(TQuilletText& documen
         return decision;
     // The user hears of the change now; the window's next activation does not ask again.
     document.TakeUnnoticedChange();
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     if (Parts.MsgOverwrite.ExecuteMsg(Message("MsgChangedOnDisk", document.FileName)) != mrYes)
         return std::nullopt;
     return decision;
@@ -276,7 +276,7 @@ bool TFileCommands::ItemSaveAsClick() {
     TQuilletText* document = ActiveDocument();
     if (!document)
         return false;
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     TFileDialog& dialog = Parts.SaveDialog;
     if (document->FileName.empty()) {
         dialog.InitialDir = State.LastDir;
@@ -355,7 +355,7 @@ TFileCommands::TStoreOutcome TFileCommands::StoreModified(TQuilletText& document
 }
 
 void TFileCommands::ItemSaveAllClick() {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     if (!LeaveActiveText())
         return;
     TQuilletText* active = ActiveDocument();
@@ -394,7 +394,7 @@ void TFileCommands::ItemMoveFileClick() {
         ItemSaveAsClick();
         return;
     }
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     TFileDialog& dialog = Parts.MoveDialog;
     dialog.InitialDir = ExtractFilePath(document->FileName);
     dialog.FileName = document->FileName;
@@ -472,7 +472,7 @@ void TFileCommands::CheckActiveFileOnDisk() {
     if (!document || document->FileName.empty() || !document->TakeUnnoticedChange())
         return;
     if (Parts.Documents.ActiveTextModified()) {
-        TTopMostPause pause(State.TopMostAllowed);
+        TTopMostPause pause(State);
         if (Parts.MsgRefresh.Execute() != mrYes)
             return; // the text stays as it is; saving it will ask before replacing the file
     }

@@ -2,6 +2,7 @@
 // window's close query, working on the document set and its files.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "platform/FileSystem.h"
 
 #include <QString>
@@ -39,18 +40,10 @@ struct TFileCommandParts {
     TFileDialog& MoveDialog;
 };
 
-// The main window's state that the commands read and change.
-struct TFileCommandState {
-    bool& TopMostAllowed;      // cleared while a command's dialogs are up
-    const bool& Initialised;   // the close query lets an unfinished window close at once
-    std::string& LastDir;      // folder the dialogs open in
-    int& LastFilter;           // filter index of the last dialog, counted from 1
-    const std::string& Filter; // filter list of the dialogs
-};
-
 class TFileCommands {
 public:
-    TFileCommands(const TFileCommandParts& parts, const TFileCommandState& state);
+    // The state is the main window's; the commands read and change it, and it outlives them.
+    TFileCommands(const TFileCommandParts& parts, TCommandState& state);
     TFileCommands(const TFileCommands&) = delete;
     TFileCommands& operator=(const TFileCommands&) = delete;
 
@@ -128,7 +121,7 @@ private:
     void StatusChanged() const;
 
     TFileCommandParts Parts;
-    TFileCommandState State;
+    TCommandState& State;
 };
 
 // Shared steps, also for other commands that write texts.

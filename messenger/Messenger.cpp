@@ -257,8 +257,4 @@ void TMessenger::MakeBeep() const {
 }
 
 TMessengerAnswererScope::TMessengerAnswererScope(TMessengerAnswerer answerer)
-    : Previous(std::exchange(AnswererSlot(), std::move(answerer))) {}
-
-TMessengerAnswererScope::~TMessengerAnswererScope() {
-    AnswererSlot() = std::move(Previous);
-}
+    : TAnswererScope(AnswererSlot(), std::move(answerer)) {}

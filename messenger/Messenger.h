@@ -26,6 +26,7 @@
 #include "messenger/MessengerForm.h"
 #include "messenger/MessengerParts.h"
 #include "messenger/MessengerTypes.h"
+#include "platform/AnswererScope.h"
 
 #include <QObject>
 #include <QPointer>
@@ -207,13 +208,7 @@ private:
 };
 
 // Sets an answerer for its lifetime and puts the previous one back afterwards.
-class TMessengerAnswererScope {
+class TMessengerAnswererScope : public TAnswererScope<TMessengerAnswerer> {
 public:
     explicit TMessengerAnswererScope(TMessengerAnswerer answerer);
-    ~TMessengerAnswererScope();
-    TMessengerAnswererScope(const TMessengerAnswererScope&) = delete;
-    TMessengerAnswererScope& operator=(const TMessengerAnswererScope&) = delete;
-
-private:
-    TMessengerAnswerer Previous;
 };

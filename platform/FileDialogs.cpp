@@ -78,11 +78,7 @@ void TFileDialog::SetAnswerer(TFileDialogAnswerer answerer) {
 }
 
 TFileDialogAnswererScope::TFileDialogAnswererScope(TFileDialogAnswerer answerer)
-    : Previous(std::exchange(CurrentAnswerer(), std::move(answerer))) {}
-
-TFileDialogAnswererScope::~TFileDialogAnswererScope() {
-    CurrentAnswerer() = std::move(Previous);
-}
+    : TAnswererScope(CurrentAnswerer(), std::move(answerer)) {}
 
 TFileDialogResult TFileDialog::Execute(QWidget* parent) {
     const QStringList nameFilters = QtNameFilters(Filter);

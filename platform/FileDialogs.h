@@ -9,6 +9,7 @@
 // SetAnswerer(nullptr), or use TFileDialogAnswererScope, which restores the previous one.
 #pragma once
 
+#include "platform/AnswererScope.h"
 #include <QStringList>
 #include <functional>
 #include <string>
@@ -64,15 +65,9 @@ public:
 };
 
 // Sets a file-dialog answerer for its lifetime and puts the previous one back afterwards.
-class TFileDialogAnswererScope {
+class TFileDialogAnswererScope : public TAnswererScope<TFileDialogAnswerer> {
 public:
     explicit TFileDialogAnswererScope(TFileDialogAnswerer answerer);
-    ~TFileDialogAnswererScope();
-    TFileDialogAnswererScope(const TFileDialogAnswererScope&) = delete;
-    TFileDialogAnswererScope& operator=(const TFileDialogAnswererScope&) = delete;
-
-private:
-    TFileDialogAnswerer Previous;
 };
 
 // One entry of a filter string.

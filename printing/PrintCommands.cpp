@@ -3,14 +3,15 @@
 
 #include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
+#include "platform/CommandState.h"
 #include "platform/PlusMemo.h"
-#include "platform/TopMostPause.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrinterSetup.h"
 #include "printing/TextPrinter.h"
 #include "tabstrip/TabControl.h"
 
-TPrintCommands::TPrintCommands(const TPrintCommandParts& parts) : Parts(parts) {}
+TPrintCommands::TPrintCommands(const TPrintCommandParts& parts, TCommandState& state)
+    : Parts(parts), State(state) {}
 
 void TPrintCommands::ApplySettings() {
     TTextPrinter& printer = Parts.TextPrinter;
@@ -73,7 +74,7 @@ void TPrintCommands::ItemPrintSelectionClick() {
 }
 
 void TPrintCommands::ItemPrintSetupClick() {
-    TTopMostPause pause(Parts.TopMostAllowed);
+    TTopMostPause pause(State);
     PrinterSetup::Execute(Parts.TextPrinter.Printer(), DialogParent);
 }
 

@@ -2,6 +2,7 @@
 // printing of a named file, through the main window's text printer.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "printing/PrintTypes.h"
 
 #include <QFont>
@@ -34,12 +35,13 @@ struct TPrintCommandParts {
     TVkTabControl& Tabs;
     const TSomeStrings& Strings;
     TTextPrinter& TextPrinter;
-    bool& TopMostAllowed; // cleared while the printer setup dialog is up
 };
 
 class TPrintCommands {
 public:
-    explicit TPrintCommands(const TPrintCommandParts& parts);
+    // The state is the main window's; its TopMostAllowed is cleared while the printer setup
+    // dialog is up.
+    TPrintCommands(const TPrintCommandParts& parts, TCommandState& state);
     TPrintCommands(const TPrintCommands&) = delete;
     TPrintCommands& operator=(const TPrintCommands&) = delete;
 
@@ -68,4 +70,5 @@ private:
     std::string UntitledName() const;
 
     TPrintCommandParts Parts;
+    TCommandState& State;
 };

@@ -40,8 +40,4 @@ void PrinterSetup::SetAnswerer(TPrinterSetupAnswerer answerer) {
 }
 
 TPrinterSetupAnswererScope::TPrinterSetupAnswererScope(TPrinterSetupAnswerer answerer)
-    : Previous(std::exchange(CurrentAnswerer(), std::move(answerer))) {}
-
-TPrinterSetupAnswererScope::~TPrinterSetupAnswererScope() {
-    CurrentAnswerer() = std::move(Previous);
-}
+    : TAnswererScope(CurrentAnswerer(), std::move(answerer)) {}

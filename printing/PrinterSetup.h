@@ -5,6 +5,8 @@
 // returns true for OK. TPrinterSetupAnswererScope sets one for its lifetime.
 #pragma once
 
+#include "platform/AnswererScope.h"
+
 #include <functional>
 
 class QPrinter;
@@ -20,13 +22,8 @@ void SetAnswerer(TPrinterSetupAnswerer answerer);
 
 } // namespace PrinterSetup
 
-class TPrinterSetupAnswererScope {
+// Sets a printer-setup answerer for its lifetime and puts the previous one back afterwards.
+class TPrinterSetupAnswererScope : public TAnswererScope<TPrinterSetupAnswerer> {
 public:
     explicit TPrinterSetupAnswererScope(TPrinterSetupAnswerer answerer);
-    ~TPrinterSetupAnswererScope();
-    TPrinterSetupAnswererScope(const TPrinterSetupAnswererScope&) = delete;
-    TPrinterSetupAnswererScope& operator=(const TPrinterSetupAnswererScope&) = delete;
-
-private:
-    TPrinterSetupAnswerer Previous;
 };

@@ -185,6 +185,8 @@ private:
     // Menus.
     void WindowMenuAboutToShow();
     void RebuildMenu(TTabMenuKind kind, TTabMenuWindow window);
+    // Rebuilds the menu around the visible tabs when it is out of date, once.
+    void RebuildMenuIfDirty(TTabMenuKind kind, bool& dirty);
     QMenu* MenuOf(TTabMenuKind kind) const;
 
     std::vector<TVkTab*> TabList;

@@ -22,19 +22,18 @@ void TVkTabControl::SetWindowMenu(QMenu* menu) {
 }
 
 void TVkTabControl::WindowMenuAboutToShow() {
-    if (!WindowMenuDirty)
-        return;
-    RebuildMenu(tmkWindowMenu, CenteredMenuWindow(Visible.First, Visible.Last, Count(),
-                                                  TabMenuSize(tmkWindowMenu)));
-    WindowMenuDirty = false;
+    RebuildMenuIfDirty(tmkWindowMenu, WindowMenuDirty);
 }
 
 void TVkTabControl::PrepareOverflowMenu() {
-    if (!OverflowMenuDirty)
+    RebuildMenuIfDirty(tmkOverflowMenu, OverflowMenuDirty);
+}
+
+void TVkTabControl::RebuildMenuIfDirty(TTabMenuKind kind, bool& dirty) {
+    if (!dirty)
         return;
-    RebuildMenu(tmkOverflowMenu, CenteredMenuWindow(Visible.First, Visible.Last, Count(),
-                                                    TabMenuSize(tmkOverflowMenu)));
-    OverflowMenuDirty = false;
+    RebuildMenu(kind, CenteredMenuWindow(Visible.First, Visible.Last, Count(), TabMenuSize(kind)));
+    dirty = false;
 }
 
 QMenu* TVkTabControl::MenuOf(TTabMenuKind kind) const {

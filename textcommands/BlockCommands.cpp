@@ -11,7 +11,7 @@
 
 using CommandSteps::TTopMostPause;
 
-TBlockCommands::TBlockCommands(const TBlockCommandParts& parts, const TBlockCommandState& state)
+TBlockCommands::TBlockCommands(const TBlockCommandParts& parts, TCommandState& state)
     : Parts(parts), State(state) {}
 
 std::optional<TBlockCommands::TChosenName> TBlockCommands::AskBlockFile(TFileDialog& dialog) {
@@ -59,7 +59,7 @@ void TBlockCommands::Remember(const TChosenName& chosen) {
 }
 
 void TBlockCommands::ItemInsertClick() {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     PrepareBlockDialog(Parts.OpenBlockDialog);
     const std::optional<TChosenName> chosen = AskBlockFile(Parts.OpenBlockDialog);
     if (!chosen)
@@ -72,7 +72,7 @@ void TBlockCommands::ItemInsertClick() {
 }
 
 void TBlockCommands::ItemWriteClick() {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     const std::optional<TChosenName> chosen =
         AskBlockTarget(Parts.SaveBlockDialog, TTargetCheck::AskBeforeReplacing);
     if (!chosen)
@@ -93,7 +93,7 @@ void TBlockCommands::ItemWriteClick() {
 }
 
 void TBlockCommands::ItemAppendClick() {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     const std::optional<TChosenName> chosen =
         AskBlockTarget(Parts.AppendBlockDialog, TTargetCheck::TakeAsChosen);
     if (!chosen)
@@ -103,7 +103,7 @@ void TBlockCommands::ItemAppendClick() {
 }
 
 void TBlockCommands::Export(TFileDialog& dialog, TextRules::TLineEnd lineEnd) {
-    TTopMostPause pause(State.TopMostAllowed);
+    TTopMostPause pause(State);
     dialog.Filter = State.Filter;
     const TFileDialogResult result = dialog.Execute();
     if (!result.Confirmed())

@@ -2,6 +2,7 @@
 // between the active text and files without changing which file the text belongs to.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "platform/FileSystem.h"
 #include "textcommands/TextRules.h"
 
@@ -26,17 +27,10 @@ struct TBlockCommandParts {
     TFileDialog& ExportUNIXDialog;
 };
 
-// The main window's state that the commands read and change.
-struct TBlockCommandState {
-    bool& TopMostAllowed;      // cleared while a command's dialogs are up
-    std::string& LastDir;      // folder the block dialogs open in
-    int& LastFilter;           // filter index of the last block dialog, counted from 1
-    const std::string& Filter; // filter list of the dialogs
-};
-
 class TBlockCommands {
 public:
-    TBlockCommands(const TBlockCommandParts& parts, const TBlockCommandState& state);
+    // The state is the main window's; the commands read and change it, and it outlives them.
+    TBlockCommands(const TBlockCommandParts& parts, TCommandState& state);
     TBlockCommands(const TBlockCommands&) = delete;
     TBlockCommands& operator=(const TBlockCommands&) = delete;
 
@@ -72,5 +66,5 @@ private:
     void Export(TFileDialog& dialog, TextRules::TLineEnd lineEnd);
 
     TBlockCommandParts Parts;
-    TBlockCommandState State;
+    TCommandState& State;
 };

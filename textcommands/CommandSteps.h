@@ -4,7 +4,7 @@
 
 #include "dialogs/NamedStrings.h"
 #include "platform/CharTables.h"
-#include "platform/TopMostPause.h"
+#include "platform/CommandState.h"
 
 #include <QString>
 #include <functional>

@@ -138,8 +138,7 @@ private:
 
 } // namespace
 
-TConversionCommands::TConversionCommands(const TConversionCommandParts& parts,
-                                         const TConversionCommandState& state)
+TConversionCommands::TConversionCommands(const TConversionCommandParts& parts, TCommandState& state)
     : Parts(parts), State(state) {
     Parts.MsgBusy.OnButtonClick = [this](TMessenger&, TMessengerButton&) { MsgBusyButtonClick(); };
 }
@@ -205,7 +204,7 @@ void TConversionCommands::ItemToOEMClick() {
 }
 
 std::optional<int> TConversionCommands::AskTabSize(const char* messageKey) {
-    CommandSteps::TTopMostPause pause(State.TopMostAllowed);
+    CommandSteps::TTopMostPause pause(State);
     Parts.MsgTabSpc.SetMsg(Text(Parts.Strings, messageKey));
     QString typed = QString::number(Parts.Documents.Settings.TabSize);
     if (Parts.MsgTabSpc.ExecuteEdit(typed, 255) != mrOk)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/CharTables.h"
+#include "platform/CommandState.h"
 #include "textcommands/TextRules.h"
 
 #include <functional>
@@ -25,14 +26,11 @@ struct TConversionCommandParts {
     TMessenger& MsgBusy; // its Abort button is wired to MsgBusyButtonClick here
 };
 
-// The main window's state that the commands read and change.
-struct TConversionCommandState {
-    bool& TopMostAllowed; // cleared while the tab size is asked for
-};
-
 class TConversionCommands {
 public:
-    TConversionCommands(const TConversionCommandParts& parts, const TConversionCommandState& state);
+    // The state is the main window's; its TopMostAllowed is cleared while the tab size is asked
+    // for.
+    TConversionCommands(const TConversionCommandParts& parts, TCommandState& state);
     ~TConversionCommands();
     TConversionCommands(const TConversionCommands&) = delete;
     TConversionCommands& operator=(const TConversionCommands&) = delete;
@@ -69,7 +67,7 @@ private:
     void ChangeCase(TextRules::TCaseChange change);
 
     TConversionCommandParts Parts;
-    TConversionCommandState State;
+    TCommandState& State;
     bool Abort = false;
     bool Running = false;
 };

@@ -43,8 +43,7 @@ int ScreenFontOf(const TQuilletText& document) {
 
 } // namespace
 
-TEditingCommands::TEditingCommands(const TEditingCommandParts& parts,
-                                   const TEditingCommandState& state)
+TEditingCommands::TEditingCommands(const TEditingCommandParts& parts, TCommandState& state)
     : Formats(DateTimeFormatsOf(QLocale::system())), Parts(parts), State(state) {}
 
 bool TEditingCommands::MemoHasFocus() const {
@@ -62,38 +61,33 @@ void TEditingCommands::SendToFocused(TEditRequest request, TFocusCheck check) co
         QMetaObject::invokeMethod(focus, SlotOf(request));
 }
 
-void TEditingCommands::ItemUndoClick() {
+void TEditingCommands::EditFocused(TEditRequest request, TFocusCheck check,
+                                   void (TPlusMemo::*step)()) {
     if (!MemoHasFocus())
-        return SendToFocused(TEditRequest::Undo, TFocusCheck::SendToControl);
-    Parts.Memo.Undo();
-    CommandSteps::Fire(OnStatusChange);
+        return SendToFocused(request, check);
+    (Parts.Memo.*step)();
+    if (request != TEditRequest::Copy)
+        CommandSteps::Fire(OnStatusChange);
+}
+
+void TEditingCommands::ItemUndoClick() {
+    EditFocused(TEditRequest::Undo, TFocusCheck::SendToControl, &TPlusMemo::Undo);
 }
 
 void TEditingCommands::ItemRedoClick() {
-    if (!MemoHasFocus())
-        return SendToFocused(TEditRequest::Redo, TFocusCheck::SendToControl);
-    Parts.Memo.Redo();
-    CommandSteps::Fire(OnStatusChange);
+    EditFocused(TEditRequest::Redo, TFocusCheck::SendToControl, &TPlusMemo::Redo);
 }
 
 void TEditingCommands::ItemCutClick() {
-    if (!MemoHasFocus())
-        return SendToFocused(TEditRequest::Cut, TFocusCheck::AskHost);
-    Parts.Memo.CutToClipboard();
-    CommandSteps::Fire(OnStatusChange);
+    EditFocused(TEditRequest::Cut, TFocusCheck::AskHost, &TPlusMemo::CutToClipboard);
 }
 
 void TEditingCommands::ItemCopyClick() {
-    if (!MemoHasFocus())
-        return SendToFocused(TEditRequest::Copy, TFocusCheck::AskHost);
-    Parts.Memo.CopyToClipboard();
+    EditFocused(TEditRequest::Copy, TFocusCheck::AskHost, &TPlusMemo::CopyToClipboard);
 }
 
 void TEditingCommands::ItemPasteClick() {
-    if (!MemoHasFocus())
-        return SendToFocused(TEditRequest::Paste, TFocusCheck::AskHost);
-    Parts.Memo.PasteFromClipboard();
-    CommandSteps::Fire(OnStatusChange);
+    EditFocused(TEditRequest::Paste, TFocusCheck::AskHost, &TPlusMemo::PasteFromClipboard);
 }
 
 void TEditingCommands::ItemDeleteClick() {
@@ -109,7 +103,7 @@ void TEditingCommands::ItemSelectAllClick() {
 }
 
 void TEditingCommands::ItemGoToClick() {
-    CommandSteps::TTopMostPause pause(State.TopMostAllowed);
+    CommandSteps::TTopMostPause pause(State);
     if (Parts.MsgGoTo.Execute() != mrOk)
         return;
     const auto line = TextRules::ParseLineNumber(CommandSteps::Typed(Parts.MsgGoTo.Edit().Text()));

@@ -2,6 +2,7 @@
 // date and time insertions, and the Current Font commands.
 #pragma once
 
+#include "platform/CommandState.h"
 #include "textcommands/DateTimeFormats.h"
 
 #include <QDateTime>
@@ -21,11 +22,6 @@ struct TEditingCommandParts {
     TMessenger& MsgGoTo; // its input box keeps the number entered last
 };
 
-// The main window's state that the commands read and change.
-struct TEditingCommandState {
-    bool& TopMostAllowed; // cleared while Go to Line asks for the line
-};
-
 // The two screen fonts, as the Current Font items' tags number them.
 enum TTextFont { tfFixedWidth = 0, tfVariableWidth = 1 };
 
@@ -34,8 +30,9 @@ enum class TEditRequest { Undo, Redo, Cut, Copy, Paste };
 
 class TEditingCommands {
 public:
-    // Takes the date and time formats of the system's regional settings.
-    TEditingCommands(const TEditingCommandParts& parts, const TEditingCommandState& state);
+    // Takes the date and time formats of the system's regional settings. The state is the main
+    // window's; its TopMostAllowed is cleared while Go to Line asks for the line.
+    TEditingCommands(const TEditingCommandParts& parts, TCommandState& state);
     TEditingCommands(const TEditingCommands&) = delete;
     TEditingCommands& operator=(const TEditingCommands&) = delete;
 
@@ -84,10 +81,13 @@ private:
     bool MemoHasFocus() const;
     // Sends the request to the focused control that is not the edit control.
     void SendToFocused(TEditRequest request, TFocusCheck check) const;
+    // The edit control's own step while it has the focus (or nothing has), else the request to
+    // the focused control. A step that changes the text reports the new status.
+    void EditFocused(TEditRequest request, TFocusCheck check, void (TPlusMemo::*step)());
     void InsertDateTime(TDateTimeText text);
     void StepFontSize(int (*step)(int size));
     void ShowFont(int fontIndex);
 
     TEditingCommandParts Parts;
-    TEditingCommandState State;
+    TCommandState& State;
 };

@@ -74,9 +74,7 @@ void Balloon(QPainter& painter) {
     QPainterPath balloon;
     balloon.addEllipse(QRectF(2, 2, 30, 24));
     QPainterPath tail;
-    tail.moveTo(8, 21);
-    tail.lineTo(5, 32);
-    tail.lineTo(16, 24);
+    tail.addPolygon(QPolygonF{{8, 21}, {5, 32}, {16, 24}});
     tail.closeSubpath();
     painter.setPen(QPen(QColor(70, 70, 70), 1.3));
     painter.setBrush(Qt::white);
@@ -116,9 +114,7 @@ void DrawStockPictures() {
     Save(Draw(34, 34,
               [](QPainter& p) {
                   QPainterPath triangle;
-                  triangle.moveTo(17, 2);
-                  triangle.lineTo(32.5, 30.5);
-                  triangle.lineTo(1.5, 30.5);
+                  triangle.addPolygon(QPolygonF{{17, 2}, {32.5, 30.5}, {1.5, 30.5}});
                   triangle.closeSubpath();
                   p.setPen(
                       QPen(QColor(120, 90, 0), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -295,11 +291,8 @@ void DrawGoToLine() {
     Save(Draw(40, 40,
               [](QPainter& p) {
                   QPainterPath sheet;
-                  sheet.moveTo(10.5, 2.5);
-                  sheet.lineTo(30.5, 2.5);
-                  sheet.lineTo(37.5, 9.5);
-                  sheet.lineTo(37.5, 37.5);
-                  sheet.lineTo(10.5, 37.5);
+                  sheet.addPolygon(
+                      QPolygonF{{10.5, 2.5}, {30.5, 2.5}, {37.5, 9.5}, {37.5, 37.5}, {10.5, 37.5}});
                   sheet.closeSubpath();
                   p.setPen(QPen(QColor(80, 80, 80), 1));
                   p.setBrush(Qt::white);
@@ -317,13 +310,8 @@ void DrawGoToLine() {
                   p.setPen(QPen(QColor(30, 30, 30), 1.6));
                   p.drawLine(QPointF(14, 22.5), QPointF(31, 22.5));
                   QPainterPath arrow;
-                  arrow.moveTo(1, 19);
-                  arrow.lineTo(7, 19);
-                  arrow.lineTo(7, 15.5);
-                  arrow.lineTo(13, 22.5);
-                  arrow.lineTo(7, 29.5);
-                  arrow.lineTo(7, 26);
-                  arrow.lineTo(1, 26);
+                  arrow.addPolygon(QPolygonF{
+                      {1, 19}, {7, 19}, {7, 15.5}, {13, 22.5}, {7, 29.5}, {7, 26}, {1, 26}});
                   arrow.closeSubpath();
                   p.setPen(QPen(QColor(10, 50, 150), 1));
                   p.setBrush(QColor(40, 110, 230));

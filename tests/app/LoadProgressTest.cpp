@@ -32,7 +32,7 @@ protected:
         MakeForm(arguments);
         Form->show();
         QTest::qWait(20);
-        Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
+        Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
         return *Form;
     }
     // A text of several read blocks.
@@ -41,18 +41,18 @@ protected:
     }
     // The next load shows its dialog at once, and Abort is clicked as soon as it is up.
     void AbortNextLoad() {
-        Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
-        Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) {
+        Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
+        Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) {
             ++DialogsShown;
-            QTimer::singleShot(0, Form.get(), [this] { Form->MsgBusy->ClickButton(1); });
+            QTimer::singleShot(0, Form.get(), [this] { Parts(*Form).MsgBusy->ClickButton(1); });
             // Only this load: the text that comes back loads in peace.
-            Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
+            Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
         };
     }
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (int index = 0; index < Form->Tabs->Count(); ++index)
-            captions.push_back(Form->Tabs->Items(index)->Caption().toStdString());
+        for (int index = 0; index < Parts(*Form).Tabs->Count(); ++index)
+            captions.push_back(Parts(*Form).Tabs->Items(index)->Caption().toStdString());
         return captions;
     }
 
@@ -71,7 +71,7 @@ protected:
             {"open or reopen",
              [this](const std::string& big, const std::function<void()>& arm) {
                  arm();
-                 ErrorReport::Run([&] { Form->Documents().OpenFile(big); });
+                 ErrorReport::Run([&] { Parts(*Form).Documents().OpenFile(big); });
              },
              {"before.txt"},
              "before",
@@ -79,7 +79,7 @@ protected:
             {"a drop",
              [this](const std::string& big, const std::function<void()>& arm) {
                  arm();
-                 Form->OpenDroppedFiles({big});
+                 Parts(*Form).OpenDroppedFiles({big});
              },
              {"before.txt"},
              "before",
@@ -87,38 +87,38 @@ protected:
             {"refresh of a modified text",
              [this](const std::string& big, const std::function<void()>& arm) {
                  // The text of big.txt, changed; Refresh asks, Yes reads the file again.
-                 Form->Menu.ItemNew->trigger();
-                 Form->Documents().OpenInPlaceOfEmptyText({big});
-                 Form->PlusMemo->SetText("changed");
-                 Form->PlusMemo->SetModified(true);
+                 Parts(*Form).Menu.ItemNew->trigger();
+                 Parts(*Form).Documents().OpenInPlaceOfEmptyText({big});
+                 Parts(*Form).PlusMemo->SetText("changed");
+                 Parts(*Form).PlusMemo->SetModified(true);
                  TMessengerAnswererScope yes([](const TMessengerQuestion&) {
                      return TMessengerAnswer{mrYes, std::nullopt};
                  });
                  arm();
-                 Form->Menu.ItemRefresh->trigger();
+                 Parts(*Form).Menu.ItemRefresh->trigger();
              },
              {"before.txt", "big.txt"},
              "changed",
              true},
             {"the reload when the window is activated",
              [this](const std::string& big, const std::function<void()>& arm) {
-                 Form->Documents().OpenFile(big);
+                 Parts(*Form).Documents().OpenFile(big);
                  // Another program touched the file: an unmodified text is read again.
                  std::filesystem::last_write_time(big, std::filesystem::last_write_time(big) +
                                                            std::chrono::hours(1));
                  arm();
-                 ErrorReport::Run([this] { Form->FileCommands().CheckActiveFileOnDisk(); });
+                 ErrorReport::Run([this] { Parts(*Form).FileCommands().CheckActiveFileOnDisk(); });
              },
              {"before.txt", "big.txt"},
              std::nullopt,
              false},
             {"a switch to a large text read again",
              [this](const std::string& big, const std::function<void()>& arm) {
-                 Form->Documents().SetKeptBudget(0, 0); // nothing stays in memory either
-                 Form->Documents().OpenFile(big);
-                 Form->Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
+                 Parts(*Form).Documents().SetKeptBudget(0, 0); // nothing stays in memory either
+                 Parts(*Form).Documents().OpenFile(big);
+                 Parts(*Form).Menu.ItemPrev->trigger(); // big.txt is not kept: it is read again
                  arm();
-                 Form->Menu.ItemNext->trigger();
+                 Parts(*Form).Menu.ItemNext->trigger();
              },
              {"before.txt", "big.txt"},
              "before",
@@ -131,38 +131,38 @@ protected:
 
 TEST_F(LoadProgressTest, AQuickLoadShowsNoDialogAndTheTextOpensAsBefore) {
     Start();
-    Form->Documents().OpenFile(WriteFixture("small.txt", "small\r\n"));
-    EXPECT_EQ(Form->PlusMemo->Text(), "small\r\n");
+    Parts(*Form).Documents().OpenFile(WriteFixture("small.txt", "small\r\n"));
+    EXPECT_EQ(Parts(*Form).PlusMemo->Text(), "small\r\n");
     EXPECT_EQ(DialogsShown, 0);
-    EXPECT_FALSE(Form->LoadProgress().Loading());
+    EXPECT_FALSE(Parts(*Form).LoadProgress().Loading());
     EXPECT_TRUE(Form->isEnabled());
 }
 
 TEST_F(LoadProgressTest, ALongLoadShowsTheBytesReadAndGivesTheWindowBack) {
     Start();
-    Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
+    Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
     std::vector<int> gauge;
     bool windowTookInput = true;
-    Form->MsgBusy->OnShow = [&](QWidget*, TMessengerForm*) {
+    Parts(*Form).MsgBusy->OnShow = [&](QWidget*, TMessengerForm*) {
         ++DialogsShown;
         windowTookInput = Form->isEnabled();
     };
     const std::string big = Big("big.txt");
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout,
-                     [&] { gauge.push_back(Form->MsgBusy->Gauge().Progress()); });
+                     [&] { gauge.push_back(Parts(*Form).MsgBusy->Gauge().Progress()); });
     progress.start(0);
-    Form->Documents().OpenFile(big);
+    Parts(*Form).Documents().OpenFile(big);
     progress.stop();
     EXPECT_EQ(DialogsShown, 1);
     EXPECT_FALSE(windowTookInput) << "the main window takes no input while a text loads";
     EXPECT_TRUE(Form->isEnabled());
-    EXPECT_EQ(Form->MsgBusy->Gauge().MaxValue(), 3072) << "KiB of the file";
+    EXPECT_EQ(Parts(*Form).MsgBusy->Gauge().MaxValue(), 3072) << "KiB of the file";
     ASSERT_FALSE(gauge.empty());
     EXPECT_TRUE(std::is_sorted(gauge.begin(), gauge.end()));
     EXPECT_GT(gauge.back(), 0);
-    EXPECT_EQ(Form->PlusMemo->CharCount(), (3 << 20) + 7);
-    EXPECT_FALSE(Form->MsgBusy->Form() && Form->MsgBusy->Form()->isVisible());
+    EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), (3 << 20) + 7);
+    EXPECT_FALSE(Parts(*Form).MsgBusy->Form() && Parts(*Form).MsgBusy->Form()->isVisible());
 }
 
 // Abort in each way a text is read: the text before stays or comes back, no part of the
@@ -178,27 +178,27 @@ TEST_F(LoadProgressTest, AbortStopsEachKindOfLoad) {
         EXPECT_GE(DialogsShown, 1);
         EXPECT_EQ(Captions(), testCase.CaptionsAfterAbort);
         if (testCase.TextAfterAbort)
-            EXPECT_EQ(Form->PlusMemo->Text(), *testCase.TextAfterAbort);
+            EXPECT_EQ(Parts(*Form).PlusMemo->Text(), *testCase.TextAfterAbort);
         else
-            EXPECT_TRUE(Form->PlusMemo->Text() == bytes);
-        EXPECT_EQ(Form->Documents().ActiveTextModified(), testCase.ModifiedAfterAbort);
+            EXPECT_TRUE(Parts(*Form).PlusMemo->Text() == bytes);
+        EXPECT_EQ(Parts(*Form).Documents().ActiveTextModified(), testCase.ModifiedAfterAbort);
         EXPECT_TRUE(Form->isEnabled());
-        EXPECT_FALSE(Form->LoadProgress().Loading());
+        EXPECT_FALSE(Parts(*Form).LoadProgress().Loading());
         if (!testCase.ModifiedAfterAbort) {
             // Nothing of the stopped text can be saved; a question about a file changed on disk
             // is answered No.
             TMessengerAnswererScope no([](const TMessengerQuestion&) {
                 return TMessengerAnswer{mrNo, std::nullopt};
             });
-            Form->Menu.ItemSave->trigger();
+            Parts(*Form).Menu.ItemSave->trigger();
         }
         EXPECT_TRUE(ReadBytes(big) == bytes) << "big.txt was written";
         EXPECT_TRUE(Reports.empty()) << Reports.front();
         // Once no Abort comes, the same text loads whole.
-        Form->MsgBusy->OnShow = nullptr;
-        ErrorReport::Run([&] { Form->Documents().OpenFile(big); });
+        Parts(*Form).MsgBusy->OnShow = nullptr;
+        ErrorReport::Run([&] { Parts(*Form).Documents().OpenFile(big); });
         if (!testCase.ModifiedAfterAbort) {
-            EXPECT_EQ(Form->PlusMemo->CharCount(), static_cast<TMemoPosition>(bytes.size()));
+            EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), static_cast<TMemoPosition>(bytes.size()));
         }
         Form.reset();
         DialogsShown = 0;
@@ -212,12 +212,12 @@ class TWindowWatch : public QObject {
 public:
     explicit TWindowWatch(TQuillet16Form& form) : Form(form) {
         QObject::connect(&Tick, &QTimer::timeout, [this] {
-            if (!Form.LoadProgress().Loading())
+            if (!Parts(Form).LoadProgress().Loading())
                 return;
-            Form.StatusBar->update();
+            Parts(Form).StatusBar->update();
             Form.move(Form.pos() + QPoint(1, 0));
         });
-        Form.StatusBar->installEventFilter(this);
+        Parts(Form).StatusBar->installEventFilter(this);
         Form.installEventFilter(this);
     }
     void Arm() { Tick.start(0); }
@@ -227,8 +227,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (Form.LoadProgress().Loading()) {
-            if (watched == Form.StatusBar && event->type() == QEvent::Paint)
+        if (Parts(Form).LoadProgress().Loading()) {
+            if (watched == Parts(Form).StatusBar && event->type() == QEvent::Paint)
                 ++Paints;
             if (watched == &Form && event->type() == QEvent::Move)
                 ++Moves;
@@ -251,8 +251,8 @@ TEST_F(LoadProgressTest, ALongLoadLetsTheWindowRepaintAndMoveBeforeItsDialog) {
         {
             TWindowWatch watch(*Form); // goes before the window does
             path.Load(big, [&] {
-                Form->LoadProgress().SetDelay(std::chrono::hours(1));
-                Form->LoadProgress().SetAnswerAfter(std::chrono::milliseconds(0));
+                Parts(*Form).LoadProgress().SetDelay(std::chrono::hours(1));
+                Parts(*Form).LoadProgress().SetAnswerAfter(std::chrono::milliseconds(0));
                 watch.Arm();
             });
             EXPECT_EQ(DialogsShown, 0);
@@ -278,8 +278,8 @@ TEST_F(LoadProgressTest, LargeNamedFilesShowTheirTabsFirstAndLoadOnceTheWindowIs
     MakeForm({"large.txt", "folder", "small.txt", "new.txt", "./large.txt"});
     const std::vector<std::string> tabs{"large.txt", "small.txt", "new.txt"};
     EXPECT_EQ(Captions(), tabs);
-    EXPECT_EQ(Form->Tabs->ActiveIndex(), -1);
-    EXPECT_EQ(Form->PlusMemo->CharCount(), 0);
+    EXPECT_EQ(Parts(*Form).Tabs->ActiveIndex(), -1);
+    EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), 0);
     EXPECT_TRUE(Reports.empty()) << Reports.front();
     EXPECT_FALSE(Form->ReadyForHandOver());
     TWindowWatch watch(*Form);
@@ -287,14 +287,15 @@ TEST_F(LoadProgressTest, LargeNamedFilesShowTheirTabsFirstAndLoadOnceTheWindowIs
     Form->show();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Form->ReadyForHandOver(); }, 60000));
     EXPECT_EQ(Captions(), tabs);
-    EXPECT_EQ(Form->Tabs->ActiveIndex(), 0);
-    EXPECT_TRUE(Form->PlusMemo->Text() == lines);
-    EXPECT_FALSE(Form->Documents().ActiveTextModified());
+    EXPECT_EQ(Parts(*Form).Tabs->ActiveIndex(), 0);
+    EXPECT_TRUE(Parts(*Form).PlusMemo->Text() == lines);
+    EXPECT_FALSE(Parts(*Form).Documents().ActiveTextModified());
     EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + PathOf("folder")});
-    EXPECT_EQ(Form->Reopen->FileNames(), (std::vector<std::string>{large, "new.txt", small}));
+    EXPECT_EQ(Parts(*Form).Reopen->FileNames(),
+              (std::vector<std::string>{large, "new.txt", small}));
     EXPECT_GT(watch.Paints, 0) << "the window is drawn while the texts load";
-    Form->Tabs->ChangeTab(1);
-    EXPECT_EQ(Form->PlusMemo->Text(), "small");
+    Parts(*Form).Tabs->ChangeTab(1);
+    EXPECT_EQ(Parts(*Form).PlusMemo->Text(), "small");
 }
 
 // Abort of the load of the only named file leaves an editor with an empty Untitled text, and the
@@ -307,8 +308,8 @@ TEST_F(LoadProgressTest, AbortAtTheStartLeavesAnUntitledText) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Form->ReadyForHandOver(); }, 60000));
     EXPECT_EQ(DialogsShown, 1);
     EXPECT_EQ(Captions(), std::vector<std::string>{"Untitled"});
-    EXPECT_EQ(Form->Tabs->ActiveIndex(), 0);
-    EXPECT_EQ(Form->PlusMemo->CharCount(), 0);
+    EXPECT_EQ(Parts(*Form).Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(Parts(*Form).PlusMemo->CharCount(), 0);
     EXPECT_TRUE(Form->isEnabled());
     EXPECT_TRUE(Reports.empty()) << Reports.front();
     EXPECT_EQ(std::filesystem::file_size(large), 65u << 20);
@@ -325,15 +326,15 @@ public:
         bool operator==(const TState&) const = default;
     };
     explicit TPaintedStates(TQuillet16Form& form) : Form(form) {
-        Form.Tabs->installEventFilter(this);
-        static_cast<QAbstractScrollArea*>(Form.PlusMemo->focusProxy())
+        Parts(Form).Tabs->installEventFilter(this);
+        static_cast<QAbstractScrollArea*>(Parts(Form).PlusMemo->focusProxy())
             ->viewport()
             ->installEventFilter(this);
     }
     TState Now() const {
-        TState state{{}, Form.Tabs->ActiveIndex(), Form.PlusMemo->Text()};
-        for (int index = 0; index < Form.Tabs->Count(); ++index)
-            state.Captions.push_back(Form.Tabs->Items(index)->Caption().toStdString());
+        TState state{{}, Parts(Form).Tabs->ActiveIndex(), Parts(Form).PlusMemo->Text()};
+        for (int index = 0; index < Parts(Form).Tabs->Count(); ++index)
+            state.Captions.push_back(Parts(Form).Tabs->Items(index)->Caption().toStdString());
         return state;
     }
 
@@ -362,7 +363,7 @@ std::ostream& operator<<(std::ostream& out, const TPaintedStates::TState& state)
 // dialog.
 TEST_F(LoadProgressTest, ASmallTextIsDrawnOnlyAsItIsOpened) {
     MakeForm({WriteFixture("small.txt", "small")});
-    Form->MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
+    Parts(*Form).MsgBusy->OnShow = [this](QWidget*, TMessengerForm*) { ++DialogsShown; };
     TPaintedStates states(*Form);
     Form->show();
     QTest::qWait(50);
@@ -372,9 +373,9 @@ TEST_F(LoadProgressTest, ASmallTextIsDrawnOnlyAsItIsOpened) {
         EXPECT_EQ(painted, started);
     const std::string other = WriteFixture("other.txt", std::string(60000, 'o'));
     const std::function<void()> steps[] = {
-        [&] { Form->Documents().OpenFile(other); },
-        [&] { Form->OpenDroppedFiles({PathOf("small.txt")}); },
-        [&] { Form->Menu.ItemNext->trigger(); },
+        [&] { Parts(*Form).Documents().OpenFile(other); },
+        [&] { Parts(*Form).OpenDroppedFiles({PathOf("small.txt")}); },
+        [&] { Parts(*Form).Menu.ItemNext->trigger(); },
     };
     for (const auto& step : steps) {
         states.Painted.clear();
@@ -393,23 +394,24 @@ TEST_F(LoadProgressTest, ASmallTextIsDrawnOnlyAsItIsOpened) {
 // text to be in the control, instead of copying the empty control in its place.
 TEST_F(LoadProgressTest, NoCopyIsTakenOfATextWhileItLoads) {
     Start();
-    Form->Documents().SetKeptBudget(0, 0); // going back reads the temporary file
+    Parts(*Form).Documents().SetKeptBudget(0, 0); // going back reads the temporary file
     const std::string big = Big("big.txt");
-    Form->Documents().OpenFile(big);
-    Form->PlusMemo->SetSelStart(0);
-    Form->PlusMemo->SetSelText("typed ");
-    const std::string text = Form->PlusMemo->Text();
-    Form->Menu.ItemNew->trigger(); // big.txt goes to its temporary file, its copy not yet made
-    Form->LoadProgress().SetDelay(std::chrono::milliseconds(0));
-    auto* rest = Form->Recovery().findChild<QTimer*>();
+    Parts(*Form).Documents().OpenFile(big);
+    Parts(*Form).PlusMemo->SetSelStart(0);
+    Parts(*Form).PlusMemo->SetSelText("typed ");
+    const std::string text = Parts(*Form).PlusMemo->Text();
+    Parts(*Form)
+        .Menu.ItemNew->trigger(); // big.txt goes to its temporary file, its copy not yet made
+    Parts(*Form).LoadProgress().SetDelay(std::chrono::milliseconds(0));
+    auto* rest = Parts(*Form).Recovery().findChild<QTimer*>();
     ASSERT_NE(rest, nullptr);
-    Form->MsgBusy->OnShow = [rest](QWidget*, TMessengerForm*) { rest->start(0); };
-    Form->Menu.ItemPrev->trigger();
-    ASSERT_EQ(Form->PlusMemo->Text().size(), text.size());
+    Parts(*Form).MsgBusy->OnShow = [rest](QWidget*, TMessengerForm*) { rest->start(0); };
+    Parts(*Form).Menu.ItemPrev->trigger();
+    ASSERT_EQ(Parts(*Form).PlusMemo->Text().size(), text.size());
     QTest::qWait(50);
-    Form->Recovery().WaitForWrites();
+    Parts(*Form).Recovery().WaitForWrites();
     std::vector<std::string> copies;
-    for (const auto& [name, copy] : RecoveredTextsIn(Form->Recovery().Folder()))
+    for (const auto& [name, copy] : RecoveredTextsIn(Parts(*Form).Recovery().Folder()))
         copies.push_back(copy.Text);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(copies[0] == text) << copies[0].size() << " bytes kept of " << text.size();

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "platform/ErrorReport.h"
+#include "tests/app/MainWindowProbe.h"
 #include "tests/support/TestFolder.h"
 
 #include <memory>

@@ -52,72 +52,73 @@ protected:
         return MakeForm(arguments);
     }
     void Type(const std::string& text) {
-        Form->PlusMemo->SetSelText(text);
-        Form->PlusMemoSelectionChange();
+        Parts(*Form).PlusMemo->SetSelText(text);
+        Parts(*Form).PlusMemoSelectionChange();
     }
     QString Label(QLabel* label) const { return label->text(); }
 };
 
 TEST_F(MainWindowTest, StatusBarAfterStartWithOneEmptyText) {
     TQuillet16Form& form = Start();
-    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 1");
-    EXPECT_EQ(Label(form.StatusBar->LabelModified), "");
-    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Insert");
-    EXPECT_EQ(Label(form.StatusBar->LabelSize), "0 - 1");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelPlusMemoPos), "1: 1");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelModified), "");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelInsert), "Insert");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), "0 - 1");
     EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, CommandsNeedingTextFollowTheLength) {
     TQuillet16Form& form = Start();
-    const std::vector<QAction*> needText = {
-        form.Menu.MenuConvert->menuAction(), form.Menu.ItemFindReplace, form.Menu.ItemGoTo,
-        form.Menu.ItemPrint, form.Menu.MenuExport->menuAction()};
+    const std::vector<QAction*> needText = {Parts(form).Menu.MenuConvert->menuAction(),
+                                            Parts(form).Menu.ItemFindReplace,
+                                            Parts(form).Menu.ItemGoTo, Parts(form).Menu.ItemPrint,
+                                            Parts(form).Menu.MenuExport->menuAction()};
     for (QAction* action : needText)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_FALSE(form.MainBar->BtnGoTo->isEnabled());
+    EXPECT_FALSE(Parts(form).MainBar->BtnGoTo->isEnabled());
     Type("x");
     for (QAction* action : needText)
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
-    EXPECT_TRUE(form.MainBar->BtnFindReplace->isEnabled());
-    EXPECT_EQ(Label(form.StatusBar->LabelSize), "1 - 1");
+    EXPECT_TRUE(Parts(form).MainBar->BtnFindReplace->isEnabled());
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), "1 - 1");
 }
 
 TEST_F(MainWindowTest, SelectionEnablesCutCopyDeleteBlockAndPrintSelection) {
     TQuillet16Form& form = Start();
     Type("some text");
     const std::vector<QAction*> needSelection = {
-        form.Menu.ItemCut, form.Menu.ItemCopy, form.Menu.ItemDelete,
-        form.Menu.MenuBlock->menuAction(), form.Menu.ItemPrintSelection};
+        Parts(form).Menu.ItemCut, Parts(form).Menu.ItemCopy, Parts(form).Menu.ItemDelete,
+        Parts(form).Menu.MenuBlock->menuAction(), Parts(form).Menu.ItemPrintSelection};
     for (const bool selected : {true, false}) {
-        form.PlusMemo->SetSelection(0, selected ? 4 : 0);
-        form.PlusMemoSelectionChange();
+        Parts(form).PlusMemo->SetSelection(0, selected ? 4 : 0);
+        Parts(form).PlusMemoSelectionChange();
         for (QAction* action : needSelection)
             EXPECT_EQ(action->isEnabled(), selected) << action->text().toStdString();
-        EXPECT_EQ(form.MainBar->BtnCut->isEnabled(), selected);
-        EXPECT_EQ(form.MainBar->BtnCopy->isEnabled(), selected);
-        EXPECT_TRUE(form.Menu.ItemPaste->isEnabled());
+        EXPECT_EQ(Parts(form).MainBar->BtnCut->isEnabled(), selected);
+        EXPECT_EQ(Parts(form).MainBar->BtnCopy->isEnabled(), selected);
+        EXPECT_TRUE(Parts(form).Menu.ItemPaste->isEnabled());
     }
 }
 
 TEST_F(MainWindowTest, ModifiedTextTurnsItsTabPinkAndEnablesSave) {
     WriteFixture("a.txt", "a");
     TQuillet16Form& form = Start({"a.txt"});
-    TVkTabColors* colors = form.Tabs->ActiveTab()->Colors();
+    TVkTabColors* colors = Parts(form).Tabs->ActiveTab()->Colors();
     EXPECT_TRUE(colors->DefaultColors());
-    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
+    EXPECT_FALSE(Parts(form).Menu.ItemSave->isEnabled());
     Type("changed ");
     EXPECT_EQ(colors->Color(), ModifiedTabColor);
     EXPECT_EQ(colors->ColorActive(), ModifiedTabActiveColor);
-    EXPECT_TRUE(form.Menu.ItemSave->isEnabled());
-    EXPECT_TRUE(form.MainBar->BtnSave->isEnabled());
-    EXPECT_EQ(Label(form.StatusBar->LabelModified), "Modified");
+    EXPECT_TRUE(Parts(form).Menu.ItemSave->isEnabled());
+    EXPECT_TRUE(Parts(form).MainBar->BtnSave->isEnabled());
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelModified), "Modified");
 
-    form.PlusMemo->SetModified(false); // as a save does
-    form.PlusMemoChange();
+    Parts(form).PlusMemo->SetModified(false); // as a save does
+    Parts(form).PlusMemoChange();
     EXPECT_TRUE(colors->DefaultColors());
-    EXPECT_EQ(colors->Color(), form.Tabs->Colors()->Color());
-    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
-    EXPECT_EQ(Label(form.StatusBar->LabelModified), "");
+    EXPECT_EQ(colors->Color(), Parts(form).Tabs->Colors()->Color());
+    EXPECT_FALSE(Parts(form).Menu.ItemSave->isEnabled());
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelModified), "");
 }
 
 TEST_F(MainWindowTest, OnlyAnInactiveModifiedTextEnablesSaveAllNotSave) {
@@ -125,83 +126,83 @@ TEST_F(MainWindowTest, OnlyAnInactiveModifiedTextEnablesSaveAllNotSave) {
     WriteFixture("b.txt", "b");
     TQuillet16Form& form = Start({"a.txt", "b.txt"});
     Type("edit ");
-    form.Tabs->ChangeTab(1);
-    EXPECT_FALSE(form.Menu.ItemSave->isEnabled());
-    EXPECT_TRUE(form.Menu.ItemSaveAll->isEnabled());
-    EXPECT_TRUE(form.MainBar->BtnSaveAll->isEnabled());
+    Parts(form).Tabs->ChangeTab(1);
+    EXPECT_FALSE(Parts(form).Menu.ItemSave->isEnabled());
+    EXPECT_TRUE(Parts(form).Menu.ItemSaveAll->isEnabled());
+    EXPECT_TRUE(Parts(form).MainBar->BtnSaveAll->isEnabled());
 }
 
 TEST_F(MainWindowTest, InsertLabelClickToggles) {
     TQuillet16Form& form = Start();
-    form.LabelInsertClick();
-    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Overwrite");
-    EXPECT_FALSE(form.PlusMemo->InsertMode());
-    form.LabelInsertClick();
-    EXPECT_EQ(Label(form.StatusBar->LabelInsert), "Insert");
-    EXPECT_TRUE(form.PlusMemo->InsertMode());
+    QTest::mouseClick(Parts(form).StatusBar->LabelInsert, Qt::LeftButton);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelInsert), "Overwrite");
+    EXPECT_FALSE(Parts(form).PlusMemo->InsertMode());
+    QTest::mouseClick(Parts(form).StatusBar->LabelInsert, Qt::LeftButton);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelInsert), "Insert");
+    EXPECT_TRUE(Parts(form).PlusMemo->InsertMode());
 }
 
 TEST_F(MainWindowTest, StatusTextShowsBehindOneBlank) {
     TQuillet16Form& form = Start();
-    QStatusTipEvent tip(form.Menu.ItemSave->statusTip());
+    QStatusTipEvent tip(Parts(form).Menu.ItemSave->statusTip());
     QApplication::sendEvent(&form, &tip);
-    EXPECT_EQ(Label(form.StatusBar->LabelHint), " Save current text");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelHint), " Save current text");
     QStatusTipEvent empty{QString()};
     QApplication::sendEvent(&form, &empty);
-    EXPECT_EQ(Label(form.StatusBar->LabelHint), "");
-    EXPECT_EQ(form.Menu.ItemRedo->toolTip(), "Redo");
-    EXPECT_EQ(form.Menu.ItemRedo->statusTip(), "Redo the last undo action");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelHint), "");
+    EXPECT_EQ(Parts(form).Menu.ItemRedo->toolTip(), "Redo");
+    EXPECT_EQ(Parts(form).Menu.ItemRedo->statusTip(), "Redo the last undo action");
 }
 
 TEST_F(MainWindowTest, ViewOptionsKeepMenuButtonAndControlTogether) {
     TQuillet16Form& form = Start();
-    form.Menu.ItemWordWrap->trigger();
-    EXPECT_FALSE(form.Menu.ItemWordWrap->isChecked());
-    EXPECT_FALSE(form.MainBar->BtnWordWrap->isChecked());
-    EXPECT_FALSE(form.PlusMemo->WordWrap());
-    form.MainBar->BtnAutoIndent->click();
-    EXPECT_TRUE(form.Menu.ItemAutoIndent->isChecked());
-    EXPECT_TRUE(form.MainBar->BtnAutoIndent->isChecked());
-    EXPECT_EQ(form.PlusMemo->Options(), unsigned(pmoAutoIndent | pmoBackIndent));
-    form.Menu.ItemShowMainBar->trigger();
-    EXPECT_TRUE(form.MainBar->isHidden());
-    form.Menu.ItemStayOnTop->trigger();
-    EXPECT_TRUE(form.Menu.ItemStayOnTop->isChecked());
-    EXPECT_TRUE(form.TopMostAllowed);
+    Parts(form).Menu.ItemWordWrap->trigger();
+    EXPECT_FALSE(Parts(form).Menu.ItemWordWrap->isChecked());
+    EXPECT_FALSE(Parts(form).MainBar->BtnWordWrap->isChecked());
+    EXPECT_FALSE(Parts(form).PlusMemo->WordWrap());
+    Parts(form).MainBar->BtnAutoIndent->click();
+    EXPECT_TRUE(Parts(form).Menu.ItemAutoIndent->isChecked());
+    EXPECT_TRUE(Parts(form).MainBar->BtnAutoIndent->isChecked());
+    EXPECT_EQ(Parts(form).PlusMemo->Options(), unsigned(pmoAutoIndent | pmoBackIndent));
+    Parts(form).Menu.ItemShowMainBar->trigger();
+    EXPECT_TRUE(Parts(form).MainBar->isHidden());
+    Parts(form).Menu.ItemStayOnTop->trigger();
+    EXPECT_TRUE(Parts(form).Menu.ItemStayOnTop->isChecked());
+    EXPECT_TRUE(Parts(form).CommandState.TopMostAllowed);
 }
 
 TEST_F(MainWindowTest, TheUtf8ItemAndTheStatusLineShowAndSwitchTheReading) {
     const std::string utf8 = WriteFixture("utf8.txt", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
     const std::string ansi = WriteFixture("ansi.txt", "caf\xE9");
     TQuillet16Form& form = Start({ansi, utf8});
-    QAction* item = form.Menu.ItemUtf8;
+    QAction* item = Parts(form).Menu.ItemUtf8;
     ASSERT_TRUE(item->isCheckable());
     // Behind the Options menu's last separator, before Line numbers.
-    const QList<QAction*> options = form.Menu.MenuOptions->actions();
+    const QList<QAction*> options = Parts(form).Menu.MenuOptions->actions();
     ASSERT_GE(options.size(), 3);
     EXPECT_EQ(options[options.size() - 2], item);
     EXPECT_TRUE(options[options.size() - 3]->isSeparator());
     EXPECT_EQ(item->text(), "&UTF-8");
 
     EXPECT_FALSE(item->isChecked()); // the first text, Windows-1252
-    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "");
-    form.Menu.ItemNext->trigger();
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelCharSet), "");
+    Parts(form).Menu.ItemNext->trigger();
     EXPECT_TRUE(item->isChecked());
-    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
-    form.PlusMemo->SetSelStart(form.PlusMemo->CharCount());
-    form.PlusMemoSelectionChange();
-    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 8"); // characters, not 12 bytes
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelCharSet), "UTF-8");
+    Parts(form).PlusMemo->SetSelStart(Parts(form).PlusMemo->CharCount());
+    Parts(form).PlusMemoSelectionChange();
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelPlusMemoPos), "1: 8"); // characters, not 12 bytes
 
     item->trigger(); // read as Windows-1252: the same bytes, each a character
     EXPECT_FALSE(item->isChecked());
-    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Windows1252);
-    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "");
-    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 13");
-    EXPECT_EQ(form.PlusMemo->Text(), "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
-    EXPECT_FALSE(form.PlusMemo->Modified()) << "no byte changed";
+    EXPECT_EQ(Parts(form).PlusMemo->CharSet(), TCharSet::Windows1252);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelCharSet), "");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelPlusMemoPos), "1: 13");
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_FALSE(Parts(form).PlusMemo->Modified()) << "no byte changed";
     item->trigger();
-    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Utf8);
-    EXPECT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    EXPECT_EQ(Parts(form).PlusMemo->CharSet(), TCharSet::Utf8);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelCharSet), "UTF-8");
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -218,7 +219,7 @@ TEST_F(MainWindowTest, TheStatusLineNamesEveryReadingAndCountsCharacters) {
                                  WriteFixture("le.txt", le),
                                  WriteFixture("be.txt", std::string("\0a\0b\0c\0d", 8))};
     TQuillet16Form& form = Start({names[0], names[1], names[2]});
-    QAction* item = form.Menu.ItemUtf8;
+    QAction* item = Parts(form).Menu.ItemUtf8;
     const struct {
         const char* Reading;
         const char* Size;
@@ -226,21 +227,22 @@ TEST_F(MainWindowTest, TheStatusLineNamesEveryReadingAndCountsCharacters) {
     } expected[] = {
         {"UTF-8", "60 - 3", true}, {"UTF-16 LE", "60 - 3", false}, {"UTF-16 BE", "4 - 3", false}};
     for (const auto& text : expected) {
-        EXPECT_EQ(Label(form.StatusBar->LabelCharSet), text.Reading);
-        EXPECT_EQ(Label(form.StatusBar->LabelSize), text.Size) << text.Reading;
+        EXPECT_EQ(Label(Parts(form).StatusBar->LabelCharSet), text.Reading);
+        EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), text.Size) << text.Reading;
         EXPECT_TRUE(item->isChecked()) << text.Reading;
         EXPECT_EQ(item->isEnabled(), text.Switchable) << text.Reading;
-        form.Menu.ItemNext->trigger();
+        Parts(form).Menu.ItemNext->trigger();
     }
 
     // The marked UTF-8 text read as Windows-1252 and back keeps its mark and its bytes.
-    ASSERT_EQ(Label(form.StatusBar->LabelCharSet), "UTF-8");
+    ASSERT_EQ(Label(Parts(form).StatusBar->LabelCharSet), "UTF-8");
     item->trigger();
-    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Windows1252.WithMark(TByteOrderMark::Present));
-    EXPECT_EQ(Label(form.StatusBar->LabelSize), "70 - 3");
+    EXPECT_EQ(Parts(form).PlusMemo->CharSet(),
+              TCharSet::Windows1252.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), "70 - 3");
     item->trigger();
-    EXPECT_EQ(form.PlusMemo->CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
-    EXPECT_EQ(form.PlusMemo->Text(), lines);
+    EXPECT_EQ(Parts(form).PlusMemo->CharSet(), TCharSet::Utf8.WithMark(TByteOrderMark::Present));
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), lines);
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -250,38 +252,42 @@ TEST_F(MainWindowTest, ActivationReloadsATextWhoseFileAnotherProgramChanged) {
     form.show();
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
-    form.PlusMemo->SetSelStart(form.PlusMemo->LineStart(1));
+    Parts(form).PlusMemo->SetSelStart(Parts(form).PlusMemo->LineStart(1));
     WriteFixture("live.txt", "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
-    EXPECT_EQ(form.PlusMemo->Text(), "first\r\nsecond\r\nthird") << "nothing before activation";
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "first\r\nsecond\r\nthird")
+        << "nothing before activation";
 
     QApplication::setActiveWindow(nullptr);
     QApplication::processEvents();
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
-    EXPECT_EQ(form.PlusMemo->Text(), "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
-    EXPECT_EQ(form.PlusMemo->CaretLine(), 1);
-    EXPECT_EQ(Label(form.StatusBar->LabelSize), "28 - 1");
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "FIRST\r\nSECOND\r\nTHIRD\r\nFOURTH");
+    EXPECT_EQ(Parts(form).PlusMemo->CaretLine(), 1);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), "28 - 1");
     EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, ShortcutsOfSaveAsAndSaveAllAreGivenAtStartUp) {
     TQuillet16Form& form = Start();
-    EXPECT_EQ(form.Menu.ItemSaveAs->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(form.Menu.ItemSaveAll->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
-    EXPECT_EQ(form.Menu.ItemNext->shortcut(), QKeySequence(Qt::Key_F6));
-    EXPECT_EQ(form.Menu.ItemCloseAll->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4));
+    EXPECT_EQ(Parts(form).Menu.ItemSaveAs->shortcut(),
+              QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(Parts(form).Menu.ItemSaveAll->shortcut(),
+              QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(Parts(form).Menu.ItemNext->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(Parts(form).Menu.ItemCloseAll->shortcut(),
+              QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4));
 }
 
 TEST_F(MainWindowTest, PopupMenuEnablingIsDecidedWhenItOpens) {
     TQuillet16Form& form = Start();
     Type("abc");
-    form.PlusMemo->SetSelection(0, 2);
-    emit form.PlusMemo->customContextMenuRequested(QPoint(5, 5));
-    EXPECT_TRUE(form.Menu.PopupItemCut->isEnabled());
-    EXPECT_TRUE(form.Menu.PopupItemUndo->isEnabled());
-    EXPECT_FALSE(form.Menu.PopupItemRedo->isEnabled());
-    EXPECT_TRUE(form.Menu.PopupItemSave->isEnabled());
-    form.Menu.PopupMenu->hide();
+    Parts(form).PlusMemo->SetSelection(0, 2);
+    emit Parts(form).PlusMemo->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(Parts(form).Menu.PopupItemCut->isEnabled());
+    EXPECT_TRUE(Parts(form).Menu.PopupItemUndo->isEnabled());
+    EXPECT_FALSE(Parts(form).Menu.PopupItemRedo->isEnabled());
+    EXPECT_TRUE(Parts(form).Menu.PopupItemSave->isEnabled());
+    Parts(form).Menu.PopupMenu->hide();
 }
 
 } // namespace
@@ -321,12 +327,12 @@ TEST_F(MainWindowTest, PreferencesOkAppliesAndSavesCancelChangesNothing) {
             else
                 dialog.reject();
         });
-        form.Menu.ItemPrefs->trigger();
-        EXPECT_EQ(form.PlusMemo->Color() == QColor(0, 0, 255), confirm);
+        Parts(form).Menu.ItemPrefs->trigger();
+        EXPECT_EQ(Parts(form).PlusMemo->Color() == QColor(0, 0, 255), confirm);
         EXPECT_EQ(std::filesystem::exists(ini), confirm);
     }
     EXPECT_NE(ReadBytes(ini).find("ColorBackGround=16711680"), std::string::npos);
-    EXPECT_TRUE(form.TopMostAllowed);
+    EXPECT_TRUE(Parts(form).CommandState.TopMostAllowed);
     TQuillet16PrefsForm::SetAnswerer(nullptr);
     ChoiceDialogs::SetColorAnswerer(nullptr);
 }
@@ -336,25 +342,25 @@ TEST_F(MainWindowTest, PreferencesOkAppliesAndSavesCancelChangesNothing) {
 TEST_F(MainWindowTest, EditMenuClipboardItemsServeAFocusedFindBox) {
     TQuillet16Form& form = Start();
     form.show();
-    form.PlusMemo->SetText("text");
-    form.PlusMemo->SelectAll(); // Cut and Copy are enabled by a selection in the text
-    form.Menu.ItemFindReplace->trigger();
-    TFindForm* find = form.FindCommands().Form();
+    Parts(form).PlusMemo->SetText("text");
+    Parts(form).PlusMemo->SelectAll(); // Cut and Copy are enabled by a selection in the text
+    Parts(form).Menu.ItemFindReplace->trigger();
+    TFindForm* find = Parts(form).FindCommands().Form();
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(find));
     find->ComboReplace->setFocus();
     QGuiApplication::clipboard()->setText("x\ty");
 
-    form.Menu.ItemPaste->trigger();
+    Parts(form).Menu.ItemPaste->trigger();
     EXPECT_EQ(find->ReplaceText(), "x\\ty");
     find->ComboReplace->lineEdit()->setSelection(1, 3);
-    form.Menu.ItemCut->trigger();
+    Parts(form).Menu.ItemCut->trigger();
     EXPECT_EQ(find->ReplaceText(), "x");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\ty");
     find->ComboReplace->lineEdit()->selectAll();
-    form.Menu.ItemCopy->trigger();
+    Parts(form).Menu.ItemCopy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "x");
-    EXPECT_EQ(form.PlusMemo->Text(), "text") << "the text is not the target";
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "text") << "the text is not the target";
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -377,10 +383,10 @@ TEST_F(MainWindowTest, ReplaceAllLetsMessagesThroughOnAClockNotPerReplacement) {
     };
     for (const TCase run : {TCase{"current text", false, false}, TCase{"all texts", true, false},
                             TCase{"after the prompt's All", false, true}}) {
-        form.Tabs->ChangeTab(0);
-        form.PlusMemo->SetSelStart(0);
-        form.Menu.ItemFindReplace->trigger();
-        TFindForm* find = form.FindCommands().Form();
+        Parts(form).Tabs->ChangeTab(0);
+        Parts(form).PlusMemo->SetSelStart(0);
+        Parts(form).Menu.ItemFindReplace->trigger();
+        TFindForm* find = Parts(form).FindCommands().Form();
         ASSERT_NE(find, nullptr);
         find->SetFindText(run.Prompt ? "line" : "a");
         find->SetReplaceText(run.Prompt ? "LINE" : "A");
@@ -394,8 +400,8 @@ TEST_F(MainWindowTest, ReplaceAllLetsMessagesThroughOnAClockNotPerReplacement) {
         loops = 0;
         find->BtnReplaceAll->click();
         const int replaced = run.AllTexts ? 40000 : 20000;
-        EXPECT_EQ(std::count(form.PlusMemo->TextView().begin(), form.PlusMemo->TextView().end(),
-                             run.Prompt ? 'L' : 'A'),
+        EXPECT_EQ(std::count(Parts(form).PlusMemo->TextView().begin(),
+                             Parts(form).PlusMemo->TextView().end(), run.Prompt ? 'L' : 'A'),
                   20000)
             << run.Name;
         EXPECT_LT(loops, replaced / 20) << run.Name;
@@ -409,7 +415,7 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
     form.show();
     form.resize(640, 400);
     QApplication::processEvents();
-    TVkTabControl& strip = *form.Tabs;
+    TVkTabControl& strip = *Parts(form).Tabs;
     const QPoint tab(10, strip.height() / 2);
     const QPoint band(strip.width() - 150, strip.height() / 2);
     ASSERT_EQ(strip.HitTest(band), -1);
@@ -422,7 +428,7 @@ TEST_F(MainWindowTest, TheEmptyBandIsGrayAndHintsAtItself) {
         QApplication::sendEvent(&strip, &move);
     }
     EXPECT_EQ(strip.toolTip(), "");
-    EXPECT_EQ(form.StatusBar->LabelHint->text(),
+    EXPECT_EQ(Parts(form).StatusBar->LabelHint->text(),
               " One tab for each open text; drop files here to open them");
 }
 
@@ -433,38 +439,38 @@ TEST_F(MainWindowTest, SaveAsShowsTheNewNameWhereTheMouseRestsOnTheText) {
     TQuillet16Form& form = Start({old});
     form.show();
     QApplication::processEvents();
-    QWidget& surface = *form.PlusMemo->focusProxy();
+    QWidget& surface = *Parts(form).PlusMemo->focusProxy();
     surface.setAttribute(Qt::WA_UnderMouse, true);
-    QStatusTipEvent resting(form.PlusMemo->Hint());
+    QStatusTipEvent resting(Parts(form).PlusMemo->Hint());
     QApplication::sendEvent(&surface, &resting);
-    ASSERT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + old);
+    ASSERT_EQ(Label(Parts(form).StatusBar->LabelHint).toStdString(), " " + old);
     const std::string renamed = PathOf("new.txt");
     TFileDialogAnswererScope answers([&](const TFileDialog&) {
         return TFileDialogAnswer{{renamed}, 1};
     });
-    form.Menu.ItemSaveAs->trigger();
-    EXPECT_EQ(Label(form.StatusBar->LabelHint).toStdString(), " " + renamed);
+    Parts(form).Menu.ItemSaveAs->trigger();
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelHint).toStdString(), " " + renamed);
     EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, LineNumbersAreAnOptionBesideUtf8StoredInPrefs) {
     TQuillet16Form& form = Start();
-    QAction* item = form.Menu.ItemLineNumbers;
-    EXPECT_EQ(form.Menu.MenuOptions->actions().back(), item);
+    QAction* item = Parts(form).Menu.ItemLineNumbers;
+    EXPECT_EQ(Parts(form).Menu.MenuOptions->actions().back(), item);
     EXPECT_EQ(item->text(), "Line &numbers");
     ASSERT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked()) << "off by default";
-    EXPECT_FALSE(form.PlusMemo->LineNumbers());
+    EXPECT_FALSE(Parts(form).PlusMemo->LineNumbers());
     item->trigger();
-    EXPECT_TRUE(form.PlusMemo->LineNumbers());
+    EXPECT_TRUE(Parts(form).PlusMemo->LineNumbers());
     Form.reset(); // the window's end stores the settings
     const TIniFile stored(PathOf("config/Quilet16.ini"));
     EXPECT_EQ(stored.ReadString("Prefs", "LineNumbers", ""), "1");
     TQuillet16Form& again = Start();
-    EXPECT_TRUE(again.Menu.ItemLineNumbers->isChecked());
-    EXPECT_TRUE(again.PlusMemo->LineNumbers());
-    again.Menu.ItemLineNumbers->trigger();
-    EXPECT_FALSE(again.PlusMemo->LineNumbers());
+    EXPECT_TRUE(Parts(again).Menu.ItemLineNumbers->isChecked());
+    EXPECT_TRUE(Parts(again).PlusMemo->LineNumbers());
+    Parts(again).Menu.ItemLineNumbers->trigger();
+    EXPECT_FALSE(Parts(again).PlusMemo->LineNumbers());
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -477,20 +483,20 @@ TEST_F(MainWindowTest, CtrlWheelStepsTheFontAsTheFontSizeCommandsDo) {
          {TCase{120, &TMainMenu::ItemFontBigger}, TCase{-120, &TMainMenu::ItemSmallerFont}}) {
         std::filesystem::remove(PathOf("config/Quilet16.ini"));
         TQuillet16Form& byCommand = Start();
-        (byCommand.Menu.*c.Command)->trigger();
-        const TFontRecord expected = byCommand.Settings.Fonts[0];
+        (Parts(byCommand).Menu.*c.Command)->trigger();
+        const TFontRecord expected = Parts(byCommand).Settings.Fonts[0];
         Form.reset();
         std::filesystem::remove(PathOf("config/Quilet16.ini"));
         TQuillet16Form& form = Start();
-        ASSERT_NE(form.Settings.Fonts[0], expected);
-        auto* area = form.PlusMemo->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(Parts(form).Settings.Fonts[0], expected);
+        auto* area = Parts(form).PlusMemo->findChild<QAbstractScrollArea*>();
         ASSERT_NE(area, nullptr);
         const QPointF at(10, 10);
         QWheelEvent wheel(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, c.Angle),
                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);
-        EXPECT_EQ(form.Settings.Fonts[0], expected) << c.Angle;
-        EXPECT_EQ(form.PlusMemo->Font().pointSize(), expected.Size) << c.Angle;
+        EXPECT_EQ(Parts(form).Settings.Fonts[0], expected) << c.Angle;
+        EXPECT_EQ(Parts(form).PlusMemo->Font().pointSize(), expected.Size) << c.Angle;
         Form.reset();
         EXPECT_EQ(TIniFile(PathOf("config/Quilet16.ini")).ReadInteger("Font0", "Size", 0),
                   expected.Size)
@@ -508,10 +514,10 @@ TEST_F(MainWindowTest, FontSizeStepsStartFromTheMagnitudeOfANegativeSize) {
          {TCase{&TMainMenu::ItemFontBigger, 14}, TCase{&TMainMenu::ItemSmallerFont, 12}}) {
         WriteFixture("config/Quilet16.ini", "[Font0]\nName=Courier New\nPitch=2\nSize=-13\n");
         TQuillet16Form& form = Start();
-        EXPECT_EQ(form.PlusMemo->Font().pointSize(), 13) << "shown at its magnitude";
-        (form.Menu.*c.Item)->trigger();
-        EXPECT_EQ(form.Settings.Fonts[0].Size, c.Expected);
-        EXPECT_EQ(form.PlusMemo->Font().pointSize(), c.Expected);
+        EXPECT_EQ(Parts(form).PlusMemo->Font().pointSize(), 13) << "shown at its magnitude";
+        (Parts(form).Menu.*c.Item)->trigger();
+        EXPECT_EQ(Parts(form).Settings.Fonts[0].Size, c.Expected);
+        EXPECT_EQ(Parts(form).PlusMemo->Font().pointSize(), c.Expected);
         Form.reset();
     }
     EXPECT_TRUE(Reports.empty());
@@ -554,20 +560,20 @@ TEST_F(MainWindowTest, StatusIsCurrentAfterCloseAndAfterWordWrapOff) {
     WriteFixture("b.txt", "bb");
     WriteFixture("c.txt", "c");
     TQuillet16Form& form = Start({"a.txt", "b.txt", "c.txt"});
-    form.Menu.ItemClose->trigger();
-    EXPECT_EQ(form.Tabs->Count(), 2);
-    EXPECT_EQ(Label(form.StatusBar->LabelSize), "2 - 2") << "b.txt is shown, two texts open";
+    Parts(form).Menu.ItemClose->trigger();
+    EXPECT_EQ(Parts(form).Tabs->Count(), 2);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelSize), "2 - 2") << "b.txt is shown, two texts open";
 
-    form.Menu.ItemNew->trigger();
+    Parts(form).Menu.ItemNew->trigger();
     form.show();
     QApplication::processEvents();
     Type(std::string(200, 'x'));
     QApplication::processEvents();
-    ASSERT_TRUE(form.Menu.ItemWordWrap->isChecked());
-    ASSERT_GT(form.PlusMemo->DisplayCaretLine(), 0) << "the long line wraps";
-    form.Menu.ItemWordWrap->trigger();
-    ASSERT_FALSE(form.Menu.ItemWordWrap->isChecked());
-    EXPECT_EQ(Label(form.StatusBar->LabelPlusMemoPos), "1: 201");
+    ASSERT_TRUE(Parts(form).Menu.ItemWordWrap->isChecked());
+    ASSERT_GT(Parts(form).PlusMemo->DisplayCaretLine(), 0) << "the long line wraps";
+    Parts(form).Menu.ItemWordWrap->trigger();
+    ASSERT_FALSE(Parts(form).Menu.ItemWordWrap->isChecked());
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelPlusMemoPos), "1: 201");
 }
 
 } // namespace
@@ -586,11 +592,34 @@ TEST_F(MainWindowTest, PreferencesOpenCentredOnTheScreen) {
             dialog->reject();
         }
     });
-    form.Menu.ItemPrefs->trigger();
+    Parts(form).Menu.ItemPrefs->trigger();
     ASSERT_FALSE(shown.isNull()) << "the dialog was not shown";
     const QPoint screenCentre = form.screen()->geometry().center();
     EXPECT_LE((shown.center() - screenCentre).manhattanLength(), 2)
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+TEST_F(MainWindowTest, FilterReadMeAndAboutDialogsOpenCentredOnTheScreen) {
+    TQuillet16Form& form = Start();
+    form.setGeometry(20, 30, 477, 348);
+    form.show();
+    QApplication::processEvents();
+    const QPoint screenCentre = form.screen()->geometry().center();
+    for (QAction* item :
+         {Parts(form).Menu.ItemFilters, Parts(form).Menu.ItemReadMe, Parts(form).Menu.ItemAbout}) {
+        QRect shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->frameGeometry();
+                dialog->close();
+            }
+        });
+        item->trigger();
+        ASSERT_FALSE(shown.isNull()) << item->text().toStdString() << ": no dialog was shown";
+        EXPECT_LE((shown.center() - screenCentre).manhattanLength(), 2)
+            << item->text().toStdString() << " at " << shown.x() << "," << shown.y();
+    }
+    EXPECT_TRUE(Reports.empty());
 }
 
 } // namespace
@@ -611,15 +640,15 @@ TEST_F(MainWindowTest, RightClickInTheTextOpensTheEditorsPopupMenu) {
     Type("abc");
     form.show();
     QApplication::processEvents();
-    QWidget* text = form.PlusMemo->focusProxy();
+    QWidget* text = Parts(form).PlusMemo->focusProxy();
     ASSERT_NE(text, nullptr);
     const QPoint inside = text->mapTo(&form, QPoint(20, 20));
     QTest::mouseClick(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
     QApplication::processEvents();
-    EXPECT_EQ(ShownMenus(), std::vector<QMenu*>{form.Menu.PopupMenu});
-    EXPECT_TRUE(form.Menu.PopupItemInsertFile->isEnabled());
-    EXPECT_FALSE(form.Menu.PopupItemCut->isEnabled()) << "nothing is selected";
-    form.Menu.PopupMenu->hide();
+    EXPECT_EQ(ShownMenus(), std::vector<QMenu*>{Parts(form).Menu.PopupMenu});
+    EXPECT_TRUE(Parts(form).Menu.PopupItemInsertFile->isEnabled());
+    EXPECT_FALSE(Parts(form).Menu.PopupItemCut->isEnabled()) << "nothing is selected";
+    Parts(form).Menu.PopupMenu->hide();
 }
 
 } // namespace
@@ -652,30 +681,31 @@ TEST_F(MainWindowTest, TabCaptionsContrastUnderADarkPalette) {
     WriteFixture("two.txt", "2");
     WriteFixture("three.txt", "3");
     TQuillet16Form& form = Start({"one.txt", "two.txt", "three.txt"});
-    form.Tabs->resize(600, form.Tabs->TabHeight());
-    form.Tabs->ChangeTab(1);
+    Parts(form).Tabs->resize(600, Parts(form).Tabs->TabHeight());
+    Parts(form).Tabs->ChangeTab(1);
     Type("changed"); // the active tab turns pink
-    form.PlusMemoChange();
+    Parts(form).PlusMemoChange();
     // The mouse over the third tab makes it hot.
-    const TTabLayout hot = form.Tabs->Items(2)->Layout();
+    const TTabLayout hot = Parts(form).Tabs->Items(2)->Layout();
     QMouseEvent move(QEvent::MouseMove, QPointF(hot.TabLeft + 8, 8),
-                     form.Tabs->mapToGlobal(QPointF(hot.TabLeft + 8, 8)), Qt::NoButton,
+                     Parts(form).Tabs->mapToGlobal(QPointF(hot.TabLeft + 8, 8)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(form.Tabs, &move);
-    QImage strip(form.Tabs->size(), QImage::Format_RGB32);
-    form.Tabs->render(&strip);
+    QApplication::sendEvent(Parts(form).Tabs, &move);
+    QImage strip(Parts(form).Tabs->size(), QImage::Format_RGB32);
+    Parts(form).Tabs->render(&strip);
     QApplication::setPalette(previous);
-    const int height = form.Tabs->TabHeight();
+    const int height = Parts(form).Tabs->TabHeight();
     const struct {
         const char* Name;
         int Index;
         TColor Fill;
-    } tabs[] = {{"inactive", 0, form.Tabs->Colors()->Color()},
+    } tabs[] = {{"inactive", 0, Parts(form).Tabs->Colors()->Color()},
                 {"active and modified", 1, ModifiedTabActiveColor},
-                {"hot", 2, form.Tabs->Colors()->ColorHot()}};
+                {"hot", 2, Parts(form).Tabs->Colors()->ColorHot()}};
     for (const auto& tab : tabs)
-        EXPECT_GE(CaptionContrast(strip, form.Tabs->Items(tab.Index)->Layout(), height, tab.Fill),
-                  MinimumCaptionContrast)
+        EXPECT_GE(
+            CaptionContrast(strip, Parts(form).Tabs->Items(tab.Index)->Layout(), height, tab.Fill),
+            MinimumCaptionContrast)
             << tab.Name;
 }
 
@@ -698,15 +728,15 @@ TEST_F(MainWindowTest, LfAndCrFilesShowTheirLineEndsAndKeepThemOnlyWhenAsked) {
         SCOPED_TRACE(std::string(c.Name) + (c.Keep ? " kept" : " not kept"));
         const std::string path = WriteFixture(c.Name, c.Bytes);
         TQuillet16Form& form = Start({path});
-        form.Settings.KeepLineEnds = c.Keep;
-        form.Documents().Settings.KeepLineEnds = c.Keep;
-        EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), c.Shown);
-        EXPECT_EQ(form.StatusBar->LabelLineEnds->width() > 0, *c.Shown != 0)
+        Parts(form).Settings.KeepLineEnds = c.Keep;
+        Parts(form).Documents().Settings.KeepLineEnds = c.Keep;
+        EXPECT_EQ(Label(Parts(form).StatusBar->LabelLineEnds), c.Shown);
+        EXPECT_EQ(Parts(form).StatusBar->LabelLineEnds->width() > 0, *c.Shown != 0)
             << "the field takes room only when it says something";
         Type("x");
-        form.Menu.ItemSave->trigger();
+        Parts(form).Menu.ItemSave->trigger();
         EXPECT_EQ(ReadBytes(path), c.Saved);
-        EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), c.Keep ? c.Shown : "")
+        EXPECT_EQ(Label(Parts(form).StatusBar->LabelLineEnds), c.Keep ? c.Shown : "")
             << "after the save the file has the line ends just written";
         Form.reset();
     }
@@ -717,29 +747,29 @@ TEST_F(MainWindowTest, KeptLineEndsSurviveLeavingTheTextAndSaveAll) {
     const std::string script = WriteFixture("run.sh", "echo a\necho b\n");
     const std::string other = WriteFixture("other.txt", "o\r\n");
     TQuillet16Form& form = Start({script, other});
-    form.Documents().Settings.KeepLineEnds = true;
+    Parts(form).Documents().Settings.KeepLineEnds = true;
     Type("# ");
-    form.Tabs->ChangeTab(1); // the changed script now lives in its temporary copy
-    EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), "");
-    form.Menu.ItemSaveAll->trigger();
+    Parts(form).Tabs->ChangeTab(1); // the changed script now lives in its temporary copy
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelLineEnds), "");
+    Parts(form).Menu.ItemSaveAll->trigger();
     EXPECT_EQ(ReadBytes(script), "# echo a\necho b\n");
-    form.Tabs->ChangeTab(0);
-    EXPECT_EQ(Label(form.StatusBar->LabelLineEnds), "LF only");
-    EXPECT_EQ(form.PlusMemo->Text(), "# echo a\r\necho b\r\n");
+    Parts(form).Tabs->ChangeTab(0);
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelLineEnds), "LF only");
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "# echo a\r\necho b\r\n");
     EXPECT_TRUE(Reports.empty());
 }
 
 TEST_F(MainWindowTest, PastingCharactersOutsideTheCharsetSaysSo) {
     TQuillet16Form& form = Start();
-    const QString notInCharset = form.SomeStrings.Lookup(QStringLiteral("NotInCharset"));
+    const QString notInCharset = Parts(form).SomeStrings.Lookup(QStringLiteral("NotInCharset"));
     QApplication::clipboard()->setText(QStringLiteral("caf\u00e9 \u20ac"));
-    form.Menu.ItemPaste->trigger();
-    EXPECT_EQ(form.PlusMemo->Text(), "caf\xe9 \x80");
-    EXPECT_NE(Label(form.StatusBar->LabelHint), " " + notInCharset) << "all of it fits";
+    Parts(form).Menu.ItemPaste->trigger();
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "caf\xe9 \x80");
+    EXPECT_NE(Label(Parts(form).StatusBar->LabelHint), " " + notInCharset) << "all of it fits";
     QApplication::clipboard()->setText(QStringLiteral(" \u03a9\u4e2d"));
-    form.Menu.ItemPaste->trigger();
-    EXPECT_EQ(form.PlusMemo->Text(), "caf\xe9 \x80 ??");
-    EXPECT_EQ(Label(form.StatusBar->LabelHint), " " + notInCharset);
+    Parts(form).Menu.ItemPaste->trigger();
+    EXPECT_EQ(Parts(form).PlusMemo->Text(), "caf\xe9 \x80 ??");
+    EXPECT_EQ(Label(Parts(form).StatusBar->LabelHint), " " + notInCharset);
 }
 
 TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) {
@@ -749,7 +779,7 @@ TEST_F(MainWindowTest, TwoEditorsSharingTheSettingsKeepEachOthersReopenEntries) 
     {
         TParamList otherList = FillParamList({second});
         TQuillet16Form other(otherList);
-        EXPECT_EQ(other.Reopen->FileNames(), std::vector<std::string>{second});
+        EXPECT_EQ(Parts(other).Reopen->FileNames(), std::vector<std::string>{second});
     } // the second editor exits first and stores its list
     Form.reset();
     TIniFile ini(ConfigDir + "/Quilet16.ini");
@@ -780,7 +810,7 @@ TEST_F(MainWindowTest, ASettingsLockThatIsALinkOrAnotherUsersIsNamedNotOpenedThr
             messages.push_back(question.Lines.join(" "));
             return TMessengerAnswer{mrOk, std::nullopt};
         });
-        form.SaveSettings();
+        Parts(form).SaveSettings();
         ASSERT_EQ(messages.size(), 1u) << link;
         EXPECT_EQ(messages[0].toStdString(),
                   lockName + " is a link or not a file of yours: it was not used to lock the "
@@ -797,7 +827,7 @@ TEST_F(MainWindowTest, ASaveWaitsForTheLockAndThenGoesOnWithoutIt) {
     const TFileLock held(path, std::chrono::milliseconds(0));
     ASSERT_TRUE(held.Held());
     const auto start = std::chrono::steady_clock::now();
-    form.SaveSettings();
+    Parts(form).SaveSettings();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000))
         << "waited for the other editor";
     EXPECT_NE(ReadBytes(path).find("[Prefs]"), std::string::npos) << "and saved all the same";

@@ -12,6 +12,7 @@
 #include "platform/SessionSignals.h"
 #include "tabstrip/TabControl.h"
 #include "tabstrip/TabControlColors.h"
+#include "tests/app/MainWindowProbe.h"
 #include "tests/support/RecoveredTexts.h"
 #include "tests/support/TestFolder.h"
 
@@ -55,7 +56,7 @@ protected:
         auto form = Start(arguments);
         form->show();
         QTest::qWait(20); // the window has asked about texts of ended sessions
-        form->PlusMemo->FocusText();
+        Parts(*form).PlusMemo->FocusText();
         return form;
     }
     static void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), keys); }
@@ -66,10 +67,10 @@ protected:
             kept.push_back({text.FileName, text.Text});
         return kept;
     }
-    static std::vector<std::string> Captions(const TQuillet16Form& form) {
+    static std::vector<std::string> Captions(TQuillet16Form& form) {
         std::vector<std::string> captions;
-        for (int index = 0; index < form.Tabs->Count(); ++index)
-            captions.push_back(form.Tabs->Items(index)->Caption().toStdString());
+        for (int index = 0; index < Parts(form).Tabs->Count(); ++index)
+            captions.push_back(Parts(form).Tabs->Items(index)->Caption().toStdString());
         return captions;
     }
 
@@ -80,10 +81,10 @@ protected:
 TEST_F(StartUpTest, WithoutParametersOneEmptyUntitledTextIsActive) {
     auto form = Start({});
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
-    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
-    EXPECT_EQ(form->PlusMemo->CharCount(), 0);
-    EXPECT_TRUE(form->Initialised);
-    EXPECT_TRUE(form->TopMostAllowed);
+    EXPECT_EQ(Parts(*form).Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(Parts(*form).PlusMemo->CharCount(), 0);
+    EXPECT_TRUE(Parts(*form).CommandState.Initialised);
+    EXPECT_TRUE(Parts(*form).CommandState.TopMostAllowed);
     EXPECT_EQ(form->windowTitle(), "Quillet 16bit");
 }
 
@@ -92,30 +93,30 @@ TEST_F(StartUpTest, TwoNamesGiveTwoTabsInOrderWithTheFirstActive) {
     WriteFixture("second.txt", "second text");
     auto form = Start({"first.txt", "second.txt"});
     EXPECT_EQ(Captions(*form), (std::vector<std::string>{"first.txt", "second.txt"}));
-    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
-    EXPECT_EQ(form->PlusMemo->Text(), "first text");
-    EXPECT_EQ(form->Tabs->Items(0)->Hint().toStdString(), Root + "/first.txt");
-    EXPECT_EQ(form->LastDir, Root + "/");
+    EXPECT_EQ(Parts(*form).Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "first text");
+    EXPECT_EQ(Parts(*form).Tabs->Items(0)->Hint().toStdString(), Root + "/first.txt");
+    EXPECT_EQ(Parts(*form).CommandState.LastDir, Root + "/");
 }
 
 TEST_F(StartUpTest, MissingNameStaysAsTypedAndTheSameFileTwiceGivesOneTab) {
     WriteFixture("here.txt", "x");
     auto form = Start({"here.txt", "gone.txt", "./here.txt"});
     EXPECT_EQ(Captions(*form), (std::vector<std::string>{"here.txt", "gone.txt"}));
-    EXPECT_EQ(form->Tabs->Items(1)->Hint().toStdString(), "gone.txt");
+    EXPECT_EQ(Parts(*form).Tabs->Items(1)->Hint().toStdString(), "gone.txt");
 }
 
 TEST_F(StartUpTest, WordWrapSwitchWorksInEitherPosition) {
     {
         auto form = Start({"-x", "%1"});
-        EXPECT_TRUE(form->PlusMemo->WordWrap());
+        EXPECT_TRUE(Parts(*form).PlusMemo->WordWrap());
         EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
     }
     for (const auto& arguments :
          {std::vector<std::string>{"-w", "a.txt"}, std::vector<std::string>{"a.txt", "/W"}}) {
         auto form = Start(arguments);
-        EXPECT_FALSE(form->PlusMemo->WordWrap());
-        EXPECT_FALSE(form->Menu.ItemWordWrap->isChecked());
+        EXPECT_FALSE(Parts(*form).PlusMemo->WordWrap());
+        EXPECT_FALSE(Parts(*form).Menu.ItemWordWrap->isChecked());
         EXPECT_EQ(Captions(*form), std::vector<std::string>{"a.txt"});
         std::filesystem::remove(ConfigDir + "/Quilet16.ini"); // the next start begins afresh
     }
@@ -128,7 +129,7 @@ TEST_F(StartUpTest, FolderNamesReportAndGetNoTab) {
         auto form = Start({"folder", "after.txt"});
         EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + Root + "/folder"});
         EXPECT_EQ(Captions(*form), std::vector<std::string>{"after.txt"});
-        EXPECT_EQ(form->PlusMemo->Text(), "after");
+        EXPECT_EQ(Parts(*form).PlusMemo->Text(), "after");
     }
     for (const std::string& folder : {std::string("folder"), std::string("/")}) {
         Reports.clear();
@@ -140,10 +141,10 @@ TEST_F(StartUpTest, FolderNamesReportAndGetNoTab) {
 
 TEST_F(StartUpTest, DroppedFolderLeavesAnEmptyTextInPlace) {
     auto form = Start({});
-    form->OpenDroppedFiles({Root});
+    Parts(*form).OpenDroppedFiles({Root});
     EXPECT_EQ(Reports.size(), 1u);
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"Untitled"});
-    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(Parts(*form).Tabs->ActiveIndex(), 0);
 }
 
 // A text whose file vanished can be entered and closed by itself.
@@ -152,12 +153,12 @@ TEST_F(StartUpTest, TextThatCannotBeLoadedCanBeClosedAlone) {
     WriteFixture("kept.txt", "kept");
     auto form = Start({"kept.txt", "large.txt"});
     std::filesystem::remove(large);
-    form->Menu.ItemNext->trigger(); // from kept.txt onto large.txt
+    Parts(*form).Menu.ItemNext->trigger(); // from kept.txt onto large.txt
     ASSERT_EQ(Reports, std::vector<std::string>{"Cannot open file " + large});
-    ASSERT_EQ(form->Tabs->ActiveIndex(), 1);
-    form->Menu.ItemClose->trigger();
+    ASSERT_EQ(Parts(*form).Tabs->ActiveIndex(), 1);
+    Parts(*form).Menu.ItemClose->trigger();
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"kept.txt"});
-    EXPECT_EQ(form->PlusMemo->Text(), "kept");
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "kept");
 }
 
 TEST_F(StartUpTest, SpecialFilesAreRefusedAndStartUpGoesOn) {
@@ -168,20 +169,20 @@ TEST_F(StartUpTest, SpecialFilesAreRefusedAndStartUpGoesOn) {
     auto form = Start({"pipe", "/dev/zero", "after.txt"});
     EXPECT_EQ(Reports,
               (std::vector<std::string>{"Cannot open file " + fifo, "Cannot open file /dev/zero"}));
-    EXPECT_EQ(form->PlusMemo->Text(), "");
-    form->Tabs->ChangeTab(form->Tabs->Count() - 1);
-    EXPECT_EQ(form->PlusMemo->Text(), "after");
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "");
+    Parts(*form).Tabs->ChangeTab(Parts(*form).Tabs->Count() - 1);
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "after");
 }
 
 TEST_F(StartUpTest, DroppedFilesReplaceAnEmptyUntitledText) {
     auto form = Start({});
-    form->OpenDroppedFiles({WriteFixture("d1.txt", "one"), WriteFixture("d2.txt", "two")});
+    Parts(*form).OpenDroppedFiles({WriteFixture("d1.txt", "one"), WriteFixture("d2.txt", "two")});
     EXPECT_EQ(Captions(*form), (std::vector<std::string>{"d1.txt", "d2.txt"}));
-    EXPECT_EQ(form->Tabs->ActiveIndex(), 1);
-    EXPECT_EQ(form->PlusMemo->Text(), "two");
-    form->OpenDroppedFiles({PathOf("d1.txt")});
-    EXPECT_EQ(form->Tabs->Count(), 2);
-    EXPECT_EQ(form->Tabs->ActiveIndex(), 0);
+    EXPECT_EQ(Parts(*form).Tabs->ActiveIndex(), 1);
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "two");
+    Parts(*form).OpenDroppedFiles({PathOf("d1.txt")});
+    EXPECT_EQ(Parts(*form).Tabs->Count(), 2);
+    EXPECT_EQ(Parts(*form).Tabs->ActiveIndex(), 0);
 }
 
 TEST_F(StartUpTest, DestroyingTheWindowDeletesEveryTemporaryFile) {
@@ -197,7 +198,7 @@ TEST_F(StartUpTest, MissingTemporaryFolderIsReportedNotACrash) {
     auto form = Start({});
     ASSERT_FALSE(Reports.empty());
     EXPECT_NE(Reports[0].find("no-such-folder"), std::string::npos);
-    EXPECT_EQ(form->Tabs->Count(), 0);
+    EXPECT_EQ(Parts(*form).Tabs->Count(), 0);
 }
 
 TEST_F(StartUpTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatusZero) {
@@ -210,7 +211,7 @@ TEST_F(StartUpTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatusZer
             sessionEnd.OnSessionEnd = [&form](int) { form->EndSessionBySignal(); };
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
             Type("typed");
-            form->Menu.ItemNew->trigger();
+            Parts(*form).Menu.ItemNew->trigger();
             Type("untitled");
             ASSERT_TRUE(Kept().empty()) << "nothing is written before the rest";
             QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
@@ -232,15 +233,15 @@ TEST_F(StartUpTest, EachSignalKeepsTheTextsWritesTheSettingsAndEndsWithStatusZer
         auto next = StartShown({});
         EXPECT_EQ(questions, 1);
         EXPECT_EQ(Captions(*next), (std::vector<std::string>{"notes.txt", "Untitled"}));
-        EXPECT_EQ(next->PlusMemo->Text(), "notes\r\ntyped");
-        EXPECT_EQ(next->StatusBar->LabelModified->text(), "Modified");
-        EXPECT_TRUE(next->Menu.ItemSave->isEnabled());
+        EXPECT_EQ(Parts(*next).PlusMemo->Text(), "notes\r\ntyped");
+        EXPECT_EQ(Parts(*next).StatusBar->LabelModified->text(), "Modified");
+        EXPECT_TRUE(Parts(*next).Menu.ItemSave->isEnabled());
         EXPECT_EQ(ReadBytes(notes), "notes\r\n");
-        EXPECT_EQ(next->Tabs->Items(1)->Colors()->Color(), ModifiedTabColor)
+        EXPECT_EQ(Parts(*next).Tabs->Items(1)->Colors()->Color(), ModifiedTabColor)
             << "a recovered text looks modified before it is first entered";
-        next->Menu.ItemNext->trigger();
-        EXPECT_EQ(next->PlusMemo->Text(), "untitled");
-        EXPECT_EQ(next->StatusBar->LabelModified->text(), "Modified");
+        Parts(*next).Menu.ItemNext->trigger();
+        EXPECT_EQ(Parts(*next).PlusMemo->Text(), "untitled");
+        EXPECT_EQ(Parts(*next).StatusBar->LabelModified->text(), "Modified");
     }
 }
 
@@ -253,17 +254,17 @@ TEST_F(StartUpTest, RecoveredTextShowsItsFilesLineEndsAsBeforeTheCrash) {
         const std::string name = WriteFixture("ends.txt", each.Content);
         {
             auto form = StartShown({"ends.txt"});
-            ASSERT_EQ(form->StatusBar->LabelLineEnds->text(), each.Shown);
+            ASSERT_EQ(Parts(*form).StatusBar->LabelLineEnds->text(), each.Shown);
             Type("x");
-            form->Recovery().KeepForNextSession();
+            Parts(*form).Recovery().KeepForNextSession();
         }
         TMessengerAnswererScope answer([](const TMessengerQuestion&) {
             return TMessengerAnswer{mrYes, std::nullopt};
         });
         auto next = StartShown({});
-        EXPECT_EQ(next->PlusMemo->Text(), std::string("x") + "one\r\ntwo\r\n");
-        EXPECT_EQ(next->StatusBar->LabelLineEnds->text(), each.Shown);
-        next->Menu.ItemClose->trigger(); // not saved: the copy goes with the text
+        EXPECT_EQ(Parts(*next).PlusMemo->Text(), std::string("x") + "one\r\ntwo\r\n");
+        EXPECT_EQ(Parts(*next).StatusBar->LabelLineEnds->text(), each.Shown);
+        Parts(*next).Menu.ItemClose->trigger(); // not saved: the copy goes with the text
     }
 }
 
@@ -272,26 +273,26 @@ TEST_F(StartUpTest, CopiesFollowTheRestAndGoWithSaveAndClose) {
     WriteFixture("second.txt", "second");
     auto form = StartShown({"first.txt", "second.txt"});
     Type("1");
-    form->Menu.ItemNext->trigger();
+    Parts(*form).Menu.ItemNext->trigger();
     Type("2");
     QTest::qWait(1000);
-    form->Recovery().WaitForWrites();
+    Parts(*form).Recovery().WaitForWrites();
     EXPECT_TRUE(Kept().empty()) << "written before the text rested for 2 s";
     QTest::qWait(1400);
-    form->Recovery().WaitForWrites();
+    Parts(*form).Recovery().WaitForWrites();
     EXPECT_EQ(Kept().size(), 2u);
 
-    form->Menu.ItemSave->trigger(); // second.txt
-    form->Recovery().WaitForWrites();
+    Parts(*form).Menu.ItemSave->trigger(); // second.txt
+    Parts(*form).Recovery().WaitForWrites();
     EXPECT_EQ(Kept(), (std::vector<TRecoveredText>{{first, "1first"}}));
     EXPECT_EQ(ReadBytes(PathOf("second.txt")), "2second");
 
-    form->Menu.ItemPrev->trigger();
+    Parts(*form).Menu.ItemPrev->trigger();
     TMessengerAnswererScope drop([](const TMessengerQuestion&) {
         return TMessengerAnswer{mrNo, std::nullopt};
     });
-    form->Menu.ItemClose->trigger();
-    form->Recovery().WaitForWrites();
+    Parts(*form).Menu.ItemClose->trigger();
+    Parts(*form).Recovery().WaitForWrites();
     EXPECT_TRUE(Kept().empty());
     EXPECT_EQ(ReadBytes(first), "first");
 }
@@ -311,13 +312,13 @@ TEST_F(StartUpTest, AFileInPlaceOfTheRecoveryFolderIsNamedAndTheTextsAreKeptBesi
               ConfigDir + "/recovery is a link or not a private folder of yours: nothing is kept "
                           "in it.\rThe unsaved texts are kept in a new private folder beside it.");
     Type("still typing");
-    EXPECT_EQ(form->PlusMemo->Text(), "still typing");
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "still typing");
     QTimer::singleShot(0, [] { std::raise(SIGTERM); });
     testing::internal::CaptureStderr();
     EXPECT_EQ(QApplication::exec(), 0) << "every modified text was kept, beside the folder";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(messages.size(), 1u);
-    const std::string standIn = form->Recovery().Folder();
+    const std::string standIn = Parts(*form).Recovery().Folder();
     form.reset();
     EXPECT_EQ(ReadBytes(ConfigDir + "/recovery"), "in the way");
     ASSERT_TRUE(standIn.starts_with(ConfigDir + "/recovery-")) << standIn;
@@ -380,7 +381,8 @@ TEST_F(StartUpTest, FilesDroppedOnTheTextOpenAndAreTakenAsACopy) {
     QApplication::processEvents();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteFixture("t.txt", "text")))});
-    QWidget* text = static_cast<QAbstractScrollArea*>(form->PlusMemo->focusProxy())->viewport();
+    QWidget* text =
+        static_cast<QAbstractScrollArea*>(Parts(*form).PlusMemo->focusProxy())->viewport();
     const QPoint at(30, 30);
     // Shift asks for a move, as a file manager lets its user do.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
@@ -394,7 +396,7 @@ TEST_F(StartUpTest, FilesDroppedOnTheTextOpenAndAreTakenAsACopy) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(Captions(*form), std::vector<std::string>{"t.txt"});
-    EXPECT_EQ(form->PlusMemo->Text(), "text");
+    EXPECT_EQ(Parts(*form).PlusMemo->Text(), "text");
 }
 
 } // namespace

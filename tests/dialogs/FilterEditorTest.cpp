@@ -2,6 +2,7 @@
 // command's OK and Cancel paths through the answered modal run.
 #include "dialogs/FilterEditor.h"
 #include "dialogs/DialogCommands.h"
+#include "tests/dialogs/DialogCommandsFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -113,11 +114,10 @@ TEST(FilterEditorTest, CellEditorRefusesTheSeparatorAndStopsAt255Characters) {
     EXPECT_EQ(form.Filter(), "Text|*.md");
 }
 
-class FiltersCommandTest : public ::testing::Test {
+class FiltersCommandTest : public TDialogCommandsFixture {
 protected:
-    bool TopMostAllowed = true;
-    std::string Filter = DefaultList;
-    TDialogCommands Commands{TDialogCommandParts{nullptr, TopMostAllowed, Filter}};
+    FiltersCommandTest() : TDialogCommandsFixture(DefaultList) {}
+
     int Changes = 0;
 
     void SetUp() override {
@@ -128,16 +128,16 @@ protected:
 TEST_F(FiltersCommandTest, OkGivesTheEditedListAndTellsTheWindow) {
     bool topMostDuringRun = true;
     TModalAnswererScope<TFilterEditorForm> answer([&](TFilterEditorForm& form) {
-        topMostDuringRun = TopMostAllowed;
+        topMostDuringRun = State.TopMostAllowed;
         EXPECT_TRUE(form.isVisible());
         form.Grid->item(1, TFilterGrid::ColPatterns)->setText(QString()); // drops the text files
         form.BtnOK->click();
     });
     Commands.ItemFiltersClick();
     EXPECT_FALSE(topMostDuringRun);
-    EXPECT_TRUE(TopMostAllowed);
-    EXPECT_EQ(Filter, "All files|*.*|HTML files (*.htm)|*.htm|INI files (*.ini)|*.ini|"
-                      "Batch files (*.bat)|*.bat|Source files (*.c;*.cpp;*.h)|*.c;*.cpp;*.h");
+    EXPECT_TRUE(State.TopMostAllowed);
+    EXPECT_EQ(State.Filter, "All files|*.*|HTML files (*.htm)|*.htm|INI files (*.ini)|*.ini|"
+                            "Batch files (*.bat)|*.bat|Source files (*.c;*.cpp;*.h)|*.c;*.cpp;*.h");
     EXPECT_EQ(Changes, 1);
 }
 
@@ -151,9 +151,9 @@ TEST_F(FiltersCommandTest, CancelOrTitleBarCloseChangesNothing) {
                 form.close();
         });
         Commands.ItemFiltersClick();
-        EXPECT_EQ(Filter, DefaultList) << byButton;
+        EXPECT_EQ(State.Filter, DefaultList) << byButton;
         EXPECT_EQ(Changes, 0) << byButton;
-        EXPECT_TRUE(TopMostAllowed);
+        EXPECT_TRUE(State.TopMostAllowed);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(FiltersCommandTest, EditorIsMadeOnceAndRefilledFromTheListEachTime) {
     Commands.ItemFiltersClick();
     TFilterEditorForm* first = Commands.FilterEditor();
     ASSERT_NE(first, nullptr);
-    Filter = "Text|*.txt";
+    State.Filter = "Text|*.txt";
     Commands.ItemFiltersClick();
     EXPECT_EQ(Commands.FilterEditor(), first);
     EXPECT_EQ(rowsSeen, 2);

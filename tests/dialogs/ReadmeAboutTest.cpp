@@ -3,6 +3,7 @@
 #include "dialogs/DialogCommands.h"
 #include "dialogs/Readme.h"
 #include "platform/PlusMemo.h"
+#include "tests/dialogs/DialogCommandsFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -60,18 +61,16 @@ TEST(ReadmeFormTest, ViewerHoldsTheTextReadOnlyWithBoldToggles) {
     EXPECT_EQ(form.BtnOK->size(), QSize(120, 29));
 }
 
-class HelpCommandsTest : public ::testing::Test {
+class HelpCommandsTest : public TDialogCommandsFixture {
 protected:
-    bool TopMostAllowed = true;
-    std::string Filter = "Text|*.txt";
-    TDialogCommands Commands{TDialogCommandParts{nullptr, TopMostAllowed, Filter}};
+    HelpCommandsTest() : TDialogCommandsFixture("Text|*.txt") {}
 };
 
 TEST_F(HelpCommandsTest, ReadMeTwiceShowsTheSameTextWhereItWasLeftAndOnlyItsButton) {
     int runs = 0;
     TModalAnswererScope<TReadmeForm> answer([&](TReadmeForm& form) {
         ++runs;
-        EXPECT_FALSE(TopMostAllowed);
+        EXPECT_FALSE(State.TopMostAllowed);
         const auto buttons = form.findChildren<QPushButton*>();
         const auto visible = std::count_if(buttons.begin(), buttons.end(),
                                            [](QPushButton* button) { return button->isVisible(); });
@@ -90,14 +89,14 @@ TEST_F(HelpCommandsTest, ReadMeTwiceShowsTheSameTextWhereItWasLeftAndOnlyItsButt
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(Commands.Readme(), first);
     EXPECT_EQ(first->Memo->Text(), ReadmeText());
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(HelpCommandsTest, AboutNamesTheProductAndClosesByButtonOrTitleBar) {
     for (const bool byButton : {true, false}) {
         int result = -1;
         TModalAnswererScope<TAboutBox> answer([&](TAboutBox& box) {
-            EXPECT_FALSE(TopMostAllowed);
+            EXPECT_FALSE(State.TopMostAllowed);
             if (byButton)
                 box.BitBtn1->click();
             else
@@ -107,7 +106,7 @@ TEST_F(HelpCommandsTest, AboutNamesTheProductAndClosesByButtonOrTitleBar) {
         });
         Commands.ItemAboutClick();
         EXPECT_EQ(result, byButton ? QDialog::Accepted : QDialog::Rejected);
-        EXPECT_TRUE(TopMostAllowed);
+        EXPECT_TRUE(State.TopMostAllowed);
     }
     const TAboutBox& box = *Commands.About();
     EXPECT_EQ(box.windowTitle(), "About Quillet 16bit");

@@ -9,6 +9,7 @@
 #include "platform/Readings.h"
 #include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
+#include "tests/support/DocumentSetFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
@@ -28,22 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DocumentSetTest : public TTestFolder {
+class DocumentSetTest : public TDocumentSetFixture {
 protected:
     void SetUp() override {
-        TTestFolder::SetUp();
-        FileSystem::PrepareProcess();
-        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
-        Set->OnError = [this](const QString& message) { Errors.push_back(message); };
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
+        TDocumentSetFixture::SetUp();
         Memo.LoadWatch.Started = [this](const std::string& path, std::uint64_t) {
             Loads.push_back(path);
         };
-    }
-    void TearDown() override {
-        ErrorReport::SetHandler(nullptr);
-        Set.reset();
-        TTestFolder::TearDown();
     }
 
     // Types at the end of the active text, as the user would.
@@ -54,12 +46,6 @@ protected:
 
     std::string ActiveCaption() const { return Tabs.ActiveTab()->Caption().toStdString(); }
 
-    TVkTabControl Tabs;
-    TPlusMemo Memo;
-    TSomeStrings Strings{MainWindowStrings()};
-    std::unique_ptr<TDocumentSet> Set;
-    std::vector<QString> Errors;
-    std::vector<std::string> Reports;
     std::vector<std::string> Loads; // every file the control read, in order
 };
 

@@ -40,14 +40,14 @@ protected:
         ConfigureMainWindowFileDialog(OpenDialog, mwfOpen);
         ConfigureMainWindowFileDialog(SaveDialog, mwfSave);
         ConfigureMainWindowFileDialog(MoveDialog, mwfMove);
-        LastDir = Root + "/";
+        State.LastDir = Root + "/";
         Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
         Set->OnError = [this](const QString& message) { MsgError.ExecuteMsg(message); };
         Set->OnFileOpened = [this](const std::string& name) { Reopen.Add(name); };
         Commands = std::make_unique<TFileCommands>(
             TFileCommandParts{*Set, Memo, Tabs, Strings, Reopen, MsgError, MsgSave, MsgOverwrite,
                               MsgRefresh, OpenDialog, SaveDialog, MoveDialog},
-            TFileCommandState{TopMostAllowed, Initialised, LastDir, LastFilter, Filter});
+            State);
         Commands->OnStatusChange = [this] { ++StatusChanges; };
         Commands->OnTextNamed = [this] { ++Namings; };
         ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
@@ -120,10 +120,6 @@ protected:
     TReopenMenu Reopen;
     TMessenger MsgError, MsgSave, MsgOverwrite, MsgRefresh;
     TFileDialog OpenDialog, SaveDialog, MoveDialog;
-    bool Initialised = true;
-    std::string LastDir;
-    int LastFilter = 1;
-    std::string Filter = StandardFilter;
     std::unique_ptr<TDocumentSet> Set;
     std::unique_ptr<TFileCommands> Commands;
     int StatusChanges = 0;
@@ -135,16 +131,16 @@ protected:
 
 TEST_F(FileCommandsTest, SaveOfAnUntitledTextGoesToSaveAs) {
     Type("hello");
-    LastFilter = 2;
+    State.LastFilter = 2;
     DialogAnswers = {{}}; // cancelled
     Run([&] { Commands->ItemSaveClick(); });
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Save text to a file");
-    EXPECT_EQ(Shown[0].InitialDir, LastDir);
+    EXPECT_EQ(Shown[0].InitialDir, State.LastDir);
     EXPECT_EQ(Shown[0].FileName, "");
     EXPECT_EQ(Shown[0].FilterIndex, 2);
     EXPECT_FALSE(Shown[0].TopMostAllowed);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
     EXPECT_TRUE(Set->CurrentDoc()->FileName.empty());
     EXPECT_TRUE(Set->ActiveTextModified());
     EXPECT_EQ(Namings, 0);
@@ -163,8 +159,8 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledTextGoesToSaveAs) {
     EXPECT_EQ(Namings, 1); // Rename / Move and Refresh become available at once
     EXPECT_GE(StatusChanges, 1);
     EXPECT_EQ(Reopen.FileNames().front(), saved);
-    EXPECT_EQ(LastDir, sub + "/");
-    EXPECT_EQ(LastFilter, 2);
+    EXPECT_EQ(State.LastDir, sub + "/");
+    EXPECT_EQ(State.LastFilter, 2);
     EXPECT_TRUE(Reports.empty());
 }
 
@@ -186,7 +182,7 @@ TEST_F(FileCommandsTest, SaveAsTakesTheExtensionOfTheSelectedFilter) {
         EXPECT_TRUE(saved) << testCase.Chosen;
         EXPECT_EQ(Set->CurrentDoc()->FileName, PathOf(testCase.Saved));
         EXPECT_EQ(ReadBytes(PathOf(testCase.Saved)), "text");
-        EXPECT_EQ(LastFilter, testCase.FilterIndex);
+        EXPECT_EQ(State.LastFilter, testCase.FilterIndex);
     }
     EXPECT_FALSE(fs::exists(PathOf("main"))); // no file without the extension was made
 }
@@ -217,7 +213,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksUntilYesOrDontSave) {
     EXPECT_EQ(ReadBytes(other), "keep me");
     EXPECT_EQ(Set->CurrentDoc()->FileName, target);
     EXPECT_TRUE(Set->ActiveTextModified());
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(FileCommandsTest, SaveOfANamedTextWritesItAndClearsModified) {
@@ -328,7 +324,7 @@ TEST_F(FileCommandsTest, TargetsWhereNoFileCanBeMadeReportAndKeepTheText) {
         EXPECT_TRUE(Set->ActiveTextModified());
         EXPECT_TRUE(Set->CurrentDoc()->FileName.empty()) << testCase.Target;
         EXPECT_EQ(ActiveCaption(), "Untitled");
-        EXPECT_TRUE(TopMostAllowed);
+        EXPECT_TRUE(State.TopMostAllowed);
     }
     EXPECT_EQ(ReadBytes(PathOf("plainfile")), "I am a file");
     EXPECT_TRUE(fs::is_directory(PathOf("folder.txt")));
@@ -405,7 +401,7 @@ TEST_F(FileCommandsTest, SaveAllStoresNamedTextsAndAsksOnceForTheUntitled) {
     EXPECT_FALSE(Set->ActiveTextModified());
     EXPECT_EQ(Memo.Hint().toStdString(), b);
     EXPECT_EQ(Namings, 1);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     // Named this time: no extension. An existing file is replaced only after the overwrite
     // question; No shows the dialog again, and the backup keeps the old content.
@@ -421,7 +417,7 @@ TEST_F(FileCommandsTest, SaveAllStoresNamedTextsAndAsksOnceForTheUntitled) {
     EXPECT_EQ(Caption(0), "chosen");
     EXPECT_EQ(Tabs.Items(0)->Hint().toStdString(), chosen);
     EXPECT_FALSE(AnyModified());
-    EXPECT_EQ(LastFilter, 1); // Save All leaves the last filter, folder and reopen menu alone
+    EXPECT_EQ(State.LastFilter, 1); // Save All leaves the last filter, folder and reopen menu alone
     EXPECT_EQ(Reopen.FileNames(), (std::vector<std::string>{b, a}));
 
     // Every stored document has a private temporary file again, and its text comes back.
@@ -489,7 +485,7 @@ TEST_F(FileCommandsTest, MoveToAnotherFolderTakesTheUnsavedText) {
     OpenAndEdit(old, "saved and changed");
     Reopen.Add(PathOf("unrelated.txt"));
     Reopen.Add(old);
-    LastFilter = 2;
+    State.LastFilter = 2;
 
     DialogAnswers = {{{PathOf("elsewhere/new")}, 2}};
     Run([&] { Commands->ItemMoveFileClick(); });
@@ -506,8 +502,8 @@ TEST_F(FileCommandsTest, MoveToAnotherFolderTakesTheUnsavedText) {
     EXPECT_EQ(ActiveCaption(), "new.txt");
     EXPECT_EQ(Memo.Hint().toStdString(), moved);
     EXPECT_EQ(Reopen.FileNames(), (std::vector<std::string>{moved, PathOf("unrelated.txt")}));
-    EXPECT_EQ(LastDir, PathOf("elsewhere/"));
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_EQ(State.LastDir, PathOf("elsewhere/"));
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(FileCommandsTest, MoveOntoAnotherNameOfTheSameFileKeepsTheFile) {
@@ -537,7 +533,7 @@ TEST_F(FileCommandsTest, FailedMoveLeavesTheOldFileAndName) {
     EXPECT_EQ(Set->CurrentDoc()->FileName, old);
     EXPECT_TRUE(Set->ActiveTextModified());
     EXPECT_EQ(Reopen.FileNames().front(), old);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(FileCommandsTest, MoveOfAnUntitledTextIsSaveAs) {
@@ -567,7 +563,7 @@ TEST_F(FileCommandsTest, SaveOverAFileChangedByAnotherProgramAsksFirst) {
     EXPECT_EQ(Memo.Text(), "my edit");
     EXPECT_TRUE(Set->ActiveTextModified());
     EXPECT_FALSE(Shown.size());
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     Replies = {mrYes};
     Run([&] { Commands->ItemSaveClick(); });
@@ -1161,7 +1157,7 @@ TEST_F(FileCommandsTest, CloseQueryAsksForEveryModifiedTextWithClosingUnsavedZer
     EXPECT_EQ(ReadBytes(a), "a");
     EXPECT_EQ(ReadBytes(b), "b edited");
     EXPECT_FALSE(Set->ActiveTextModified());
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(FileCommandsTest, CloseQueryStopsAtDontCloseAndKeepsWhatItSaved) {
@@ -1173,7 +1169,7 @@ TEST_F(FileCommandsTest, CloseQueryStopsAtDontCloseAndKeepsWhatItSaved) {
     bool canClose = true;
     Run([&] { Commands->FormCloseQuery(canClose); });
     EXPECT_FALSE(canClose);
-    EXPECT_FALSE(TopMostAllowed); // until the window is next activated
+    EXPECT_FALSE(State.TopMostAllowed); // until the window is next activated
     EXPECT_EQ(ReadBytes(a), "a edited");
     EXPECT_EQ(ReadBytes(b), "b");
     EXPECT_TRUE(Set->ActiveTextModified());
@@ -1213,7 +1209,7 @@ TEST_F(FileCommandsTest, CloseQueryWithClosingUnsavedTwoAsksNothingAndSavesNothi
 }
 
 TEST_F(FileCommandsTest, CloseQueryOfAnUnfinishedWindowAnswersAtOnce) {
-    Initialised = false;
+    State.Initialised = false;
     Type("whatever");
     bool canClose = false;
     Run([&] { Commands->FormCloseQuery(canClose); });
@@ -1254,26 +1250,26 @@ TEST_F(FileCommandsTest, CloseQueryStopsWhenTheTemporaryFileCannotBeWritten) {
 TEST_F(FileCommandsTest, OpenTakesEveryChosenFileAndTheFilter) {
     const std::string one = WriteFixture("one.txt", "one");
     const std::string two = WriteFixture("two.ini", "two");
-    LastFilter = 2;
+    State.LastFilter = 2;
     OpenDialog.FileName = PathOf("from last time");
     DialogAnswers = {{{one, two}, 4}};
     Run([&] { Commands->ItemOpenClick(); });
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Open a text file");
-    EXPECT_EQ(Shown[0].InitialDir, LastDir);
+    EXPECT_EQ(Shown[0].InitialDir, State.LastDir);
     EXPECT_EQ(Shown[0].FileName, "");
     EXPECT_EQ(Shown[0].FilterIndex, 2);
     EXPECT_FALSE(Shown[0].TopMostAllowed);
     ASSERT_EQ(Tabs.Count(), 2); // the empty untitled text was discarded
     EXPECT_EQ(Caption(0), "one.txt");
     EXPECT_EQ(ActiveCaption(), "two.ini");
-    EXPECT_EQ(LastFilter, 4);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_EQ(State.LastFilter, 4);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     DialogAnswers = {{}};
     Run([&] { Commands->ItemOpenClick(); });
     EXPECT_EQ(Tabs.Count(), 2);
-    EXPECT_EQ(LastFilter, 4);
+    EXPECT_EQ(State.LastFilter, 4);
 }
 
 TEST_F(FileCommandsTest, ReopenOpensAnExistingFileAndDropsAVanishedOne) {
@@ -1300,7 +1296,7 @@ TEST_F(FileCommandsTest, DestroyFreesEveryDocumentAndItsTemporaryFile) {
     Commands->FormDestroy();
     EXPECT_EQ(Tabs.Count(), 0);
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_FALSE(TopMostAllowed);
+    EXPECT_FALSE(State.TopMostAllowed);
 }
 
 // --- What the write path must never do -------------------------------------------------------

@@ -1,6 +1,7 @@
 // Modal and modeless runs of the message dialog: results, the input box, the gauge, keys and
 // clicks.
 #include "messenger/Messenger.h"
+#include "tests/messenger/ModalSteps.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <QApplication>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `action` inside the modal loop that the next Execute starts.
-void WhenModal(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
-
-void PressKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
 
 // Yes (default), No, Cancel (cancel): the shape of the editor's questions.
 void MakeQuestion(TMessenger& messenger) {

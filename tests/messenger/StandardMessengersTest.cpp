@@ -2,6 +2,7 @@
 // message dialogs.
 #include "messenger/StandardMessengers.h"
 #include "messenger/MessengerPictures.h"
+#include "tests/messenger/ModalSteps.h"
 #include "tests/messenger/QtPrinters.h"
 
 #include <QApplication>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `action` inside the modal loop that the next Execute starts.
-void WhenModal(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
-}
-
-void PressKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
 
 // A button as the dialog shows it, and the answer it gives when clicked.
 struct TShownButton {

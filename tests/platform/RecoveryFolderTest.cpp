@@ -41,6 +41,15 @@ protected:
         EXPECT_TRUE(folder) << name;
         return folder;
     }
+    // A private file outside "folder", with a symbolic link (link.text) and a hard link
+    // (hard.text) to it planted in the folder; returns its path.
+    std::string PlantLinksToASecret(const std::string& content) {
+        const std::string secret = WriteFixture("secret", content);
+        fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+        fs::create_symlink(secret, PathOf("folder/link.text"));
+        fs::create_hard_link(secret, PathOf("folder/hard.text"));
+        return secret;
+    }
 };
 
 TEST_F(RecoveryFolderTest, FolderIsMadeWithItsParentsPrivateAndAnOpenOneIsClosed) {
@@ -102,8 +111,7 @@ TEST_F(RecoveryFolderTest, AStandInFolderBesideARefusedOneIsPrivateAndFoundAgain
 TEST_F(RecoveryFolderTest, OnlyPrivateRegularFilesOfThisUserAreRead) {
     auto folder = OpenFolder("folder");
     ASSERT_TRUE(folder);
-    const std::string secret = WriteFixture("secret", "not a copy");
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    PlantLinksToASecret("not a copy");
     const auto plant = [&](const std::string& name, const std::string& bytes, unsigned mode) {
         const std::string path = WriteFixture("folder/" + name, bytes);
         fs::permissions(path, static_cast<fs::perms>(mode));
@@ -111,10 +119,8 @@ TEST_F(RecoveryFolderTest, OnlyPrivateRegularFilesOfThisUserAreRead) {
     };
     plant("good.text", "good", 0600);
     plant("open.text", "open", 0644);
-    fs::create_symlink(secret, PathOf("folder/link.text"));
     ASSERT_EQ(::mkfifo(PathOf("folder/fifo.text").c_str(), 0600), 0);
     fs::create_directory(PathOf("folder/sub.text"));
-    fs::create_hard_link(secret, PathOf("folder/hard.text"));
     const bool otherUser = GiveToOtherUser(plant("theirs.text", "theirs", 0600));
     const struct {
         const char* Name;
@@ -148,10 +154,7 @@ TEST_F(RecoveryFolderTest, OnlyPrivateRegularFilesOfThisUserAreRead) {
 TEST_F(RecoveryFolderTest, WritesReplaceWhatIsThereAndNeverWriteThroughIt) {
     auto folder = OpenFolder("folder");
     ASSERT_TRUE(folder);
-    const std::string secret = WriteFixture("secret", "root's own");
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink(secret, PathOf("folder/link.text"));
-    fs::create_hard_link(secret, PathOf("folder/hard.text"));
+    const std::string secret = PlantLinksToASecret("root's own");
     WriteFixture("folder/theirs.text", "theirs");
     GiveToOtherUser(PathOf("folder/theirs.text"));
     for (const char* name : {"link.text", "hard.text", "theirs.text", "new.text"}) {
@@ -171,10 +174,7 @@ TEST_F(RecoveryFolderTest, WritesReplaceWhatIsThereAndNeverWriteThroughIt) {
 TEST_F(RecoveryFolderTest, AppendsGoOnlyToTheOwnCopyOfTheSizeLastWritten) {
     auto folder = OpenFolder("folder");
     ASSERT_TRUE(folder);
-    const std::string secret = WriteFixture("secret", "root's own");
-    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-    fs::create_symlink(secret, PathOf("folder/link.text"));
-    fs::create_hard_link(secret, PathOf("folder/hard.text"));
+    const std::string secret = PlantLinksToASecret("root's own");
     fs::permissions(WriteFixture("folder/open.text", "open"), static_cast<fs::perms>(0644));
     const bool otherUser = GiveToOtherUser(WriteFixture("folder/theirs.text", "theirs"));
     ASSERT_EQ(::mkfifo(PathOf("folder/fifo.text").c_str(), 0600), 0);

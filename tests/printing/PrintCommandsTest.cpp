@@ -3,6 +3,7 @@
 
 #include "dialogs/NamedStrings.h"
 #include "documents/DocumentSet.h"
+#include "platform/CommandState.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/PlusMemo.h"
@@ -10,6 +11,7 @@
 #include "printing/TextPrinter.h"
 #include "tabstrip/TabControl.h"
 #include "tests/printing/PdfReader.h"
+#include "tests/support/DocumentSetFixture.h"
 #include "tests/support/TestFolder.h"
 
 #include <QPrinter>
@@ -22,15 +24,12 @@ namespace fs = std::filesystem;
 
 using TLines = std::vector<std::string>;
 
-class PrintCommandsTest : public TTestFolder {
+class PrintCommandsTest : public TDocumentSetFixture {
 protected:
     void SetUp() override {
-        TTestFolder::SetUp();
-        FileSystem::PrepareProcess();
-        Set = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
-        Set->OnError = [this](const QString& message) { Errors.push_back(message); };
+        TDocumentSetFixture::SetUp();
         Commands = std::make_unique<TPrintCommands>(
-            TPrintCommandParts{*Set, Memo, Tabs, Strings, TextPrinter, TopMostAllowed});
+            TPrintCommandParts{*Set, Memo, Tabs, Strings, TextPrinter}, State);
         Commands->Settings.PrinterFonts[0] = QFont(QStringLiteral("Courier New"), 10);
         Commands->Settings.PrinterFonts[1] = QFont(QStringLiteral("Arial"), 12);
         Commands->Settings.Header = "%FN %FD";
@@ -40,13 +39,10 @@ protected:
         Pdf = PathOf("out.pdf");
         PrintToPdf(TextPrinter, Pdf);
         TextPrinter.SetDateFormats(TDateFormats{});
-        ErrorReport::SetHandler([this](const std::string& text) { Reports.push_back(text); });
     }
     void TearDown() override {
-        ErrorReport::SetHandler(nullptr);
         Commands.reset();
-        Set.reset();
-        TTestFolder::TearDown();
+        TDocumentSetFixture::TearDown();
     }
 
     // Runs a command as the main window does: an escaping error goes to the error report.
@@ -80,16 +76,11 @@ protected:
     }
     static std::string OldDate() { return DateOf(QDateTime::currentDateTime().addDays(-500)); }
 
-    TVkTabControl Tabs;
-    TPlusMemo Memo;
-    TSomeStrings Strings{MainWindowStrings()};
     TTextPrinter TextPrinter;
-    bool TopMostAllowed = true;
-    std::unique_ptr<TDocumentSet> Set;
+    TCommandState State{
+        .TopMostAllowed = true, .Initialised = true, .LastDir = {}, .LastFilter = 1, .Filter = {}};
     std::unique_ptr<TPrintCommands> Commands;
     std::string Pdf;
-    std::vector<QString> Errors;
-    std::vector<std::string> Reports;
 };
 
 TEST_F(PrintCommandsTest, UntitledTextPrintsAsUntitledWithTheCurrentDate) {
@@ -257,13 +248,13 @@ TEST_F(PrintCommandsTest, PrinterSetupConfiguresEveryLaterPrint) {
     TPrinterSetupAnswererScope answerer([&](QPrinter& printer) {
         ++shown;
         EXPECT_EQ(&printer, &TextPrinter.Printer());
-        EXPECT_FALSE(TopMostAllowed);
+        EXPECT_FALSE(State.TopMostAllowed);
         printer.setPageOrientation(QPageLayout::Landscape);
         return true;
     });
     Run([&] { Commands->ItemPrintSetupClick(); });
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     NewText("wide page");
     Run([&] { Commands->ItemPrintClick(); });

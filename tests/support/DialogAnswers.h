@@ -3,6 +3,7 @@
 #pragma once
 
 #include "messenger/Messenger.h"
+#include "platform/CommandState.h"
 #include "platform/FileDialogs.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,13 @@ protected:
         EXPECT_TRUE(DialogAnswers.empty()) << DialogAnswers.size() << " dialog answers left";
     }
 
-    bool TopMostAllowed = true; // the main window's flag, kept with each question
+    // The main window's state, as the commands share it; its TopMostAllowed is kept with each
+    // question.
+    TCommandState State{.TopMostAllowed = true,
+                        .Initialised = true,
+                        .LastDir = {},
+                        .LastFilter = 1,
+                        .Filter = StandardFilter};
 
     std::deque<TReply> Replies;
     std::vector<TAsked> Asked;
@@ -62,7 +69,7 @@ protected:
     TMessengerAnswererScope MessageAnswers{[this](const TMessengerQuestion& question) {
         Asked.push_back({question.Messenger, question.Caption.toLocal8Bit().toStdString(),
                          question.Lines.join('\r').toLocal8Bit().toStdString(),
-                         question.EditText.toLocal8Bit().toStdString(), TopMostAllowed});
+                         question.EditText.toLocal8Bit().toStdString(), State.TopMostAllowed});
         if (WhileAsked)
             std::exchange(WhileAsked, nullptr)();
         if (Replies.empty()) {
@@ -79,7 +86,7 @@ protected:
     std::function<void()> WhileDialogOpen; // what other programs do while each dialog is open
     TFileDialogAnswererScope FileAnswers{[this](const TFileDialog& dialog) {
         Shown.push_back({dialog.Title.toStdString(), dialog.InitialDir, dialog.FileName,
-                         dialog.FilterIndex, TopMostAllowed});
+                         dialog.FilterIndex, State.TopMostAllowed});
         if (WhileDialogOpen)
             WhileDialogOpen();
         if (DialogAnswers.empty()) {

@@ -25,7 +25,7 @@ protected:
         Commands = std::make_unique<TBlockCommands>(
             TBlockCommandParts{Memo, Strings, MsgOverwrite, OpenBlockDialog, SaveBlockDialog,
                                AppendBlockDialog, ExportMacDialog, ExportUNIXDialog},
-            TBlockCommandState{TopMostAllowed, LastDir, LastFilter, Filter});
+            State);
         Commands->OnStatusChange = [this] { ++StatusChanges; };
     }
 
@@ -49,7 +49,7 @@ TEST_F(BlockCommandsTest, InsertFileReplacesTheSelectionWithCrLfLines) {
     Load("keep [old] keep");
     Memo.SetSelection(5, 5);
     OpenBlockDialog.FileName = "/elsewhere/last.txt"; // what an earlier run left
-    LastFilter = 2;
+    State.LastFilter = 2;
     DialogAnswers = {{{file}, 4}};
     Run([&] { Commands->ItemInsertClick(); });
     EXPECT_EQ(Memo.Text(), "keep one\r\ntwo\r\n keep");
@@ -59,9 +59,9 @@ TEST_F(BlockCommandsTest, InsertFileReplacesTheSelectionWithCrLfLines) {
     EXPECT_EQ(Shown[0].FileName, "");
     EXPECT_EQ(Shown[0].FilterIndex, 2);
     EXPECT_FALSE(Shown[0].TopMostAllowed);
-    EXPECT_TRUE(TopMostAllowed);
-    EXPECT_EQ(LastDir, Root + "/in/");
-    EXPECT_EQ(LastFilter, 4);
+    EXPECT_TRUE(State.TopMostAllowed);
+    EXPECT_EQ(State.LastDir, Root + "/in/");
+    EXPECT_EQ(State.LastFilter, 4);
     EXPECT_TRUE(Memo.Modified());
     EXPECT_EQ(StatusChanges, 1);
     EXPECT_TRUE(Reports.empty());
@@ -74,14 +74,14 @@ TEST_F(BlockCommandsTest, InsertFileAtTheCaretStopsAtCtrlZ) {
     DialogAnswers = {{{file}, 0}};
     Run([&] { Commands->ItemInsertClick(); });
     EXPECT_EQ(Memo.Text(), "ashown\r\nalso\r\nb");
-    EXPECT_EQ(LastFilter, 1); // the dialog's own index, as given
+    EXPECT_EQ(State.LastFilter, 1); // the dialog's own index, as given
 }
 
 TEST_F(BlockCommandsTest, InsertFileCancelledOrUnreadableChangesNothing) {
     Load("text");
     DialogAnswers = {{}};
     Run([&] { Commands->ItemInsertClick(); });
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 
     const std::string gone = PathOf("vanished.txt");
     DialogAnswers = {{{gone}, 3}};
@@ -89,9 +89,9 @@ TEST_F(BlockCommandsTest, InsertFileCancelledOrUnreadableChangesNothing) {
     EXPECT_EQ(Reports, std::vector<std::string>{"Cannot open file " + gone});
     EXPECT_EQ(Memo.Text(), "text");
     EXPECT_FALSE(Memo.Modified());
-    EXPECT_EQ(LastDir, Root + "/");
-    EXPECT_EQ(LastFilter, 1);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_EQ(State.LastDir, Root + "/");
+    EXPECT_EQ(State.LastFilter, 1);
+    EXPECT_TRUE(State.TopMostAllowed);
     EXPECT_EQ(StatusChanges, 0);
 }
 
@@ -108,7 +108,7 @@ TEST_F(BlockCommandsTest, WriteBlockTakesTheDefaultExtensionOfTheFilter) {
         DialogAnswers = {{{PathOf(test.Chosen)}, test.FilterIndex}};
         Run([&] { Commands->ItemWriteClick(); });
         EXPECT_EQ(ReadBytes(PathOf(test.Written)), "two\r\n") << test.Chosen;
-        EXPECT_EQ(LastFilter, test.FilterIndex);
+        EXPECT_EQ(State.LastFilter, test.FilterIndex);
     }
     EXPECT_FALSE(fs::exists(PathOf("block")));
     EXPECT_TRUE(Asked.empty());
@@ -126,7 +126,7 @@ TEST_F(BlockCommandsTest, WriteBlockWritesExactlyTheSelectedBytes) {
         DialogAnswers = {{{target}, 1}};
         Run([&] { Commands->ItemWriteClick(); });
         EXPECT_EQ(ReadBytes(target), test.Written) << "length " << test.Length;
-        EXPECT_EQ(LastDir, Root + "/out/");
+        EXPECT_EQ(State.LastDir, Root + "/out/");
         EXPECT_FALSE(Memo.Modified());
     }
     EXPECT_TRUE(Reports.empty());
@@ -138,7 +138,7 @@ TEST_F(BlockCommandsTest, WriteBlockOntoAnExistingFileAsksFirst) {
     // No: the dialog again with the name chosen last; Don't save: nothing written.
     DialogAnswers = {{{target}, 1}, {{target}, 1}};
     Replies = {{mrNo, {}}, {mrCancel, {}}};
-    LastDir = "/somewhere/";
+    State.LastDir = "/somewhere/";
     Run([&] { Commands->ItemWriteClick(); });
     EXPECT_EQ(ReadBytes(target), "old content");
     ASSERT_EQ(Shown.size(), 2u);
@@ -148,14 +148,14 @@ TEST_F(BlockCommandsTest, WriteBlockOntoAnExistingFileAsksFirst) {
     EXPECT_EQ(Asked[0].Messenger, &MsgOverwrite);
     EXPECT_EQ(Asked[0].Text, Named("MsgOverwrite", target));
     EXPECT_FALSE(Asked[0].TopMostAllowed);
-    EXPECT_EQ(LastDir, "/somewhere/");
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_EQ(State.LastDir, "/somewhere/");
+    EXPECT_TRUE(State.TopMostAllowed);
 
     DialogAnswers = {{{target}, 1}};
     Replies = {{mrYes, {}}};
     Run([&] { Commands->ItemWriteClick(); });
     EXPECT_EQ(ReadBytes(target), "two");
-    EXPECT_EQ(LastDir, Root + "/");
+    EXPECT_EQ(State.LastDir, Root + "/");
 }
 
 TEST_F(BlockCommandsTest, WriteBlockNeverWritesThroughALinkPutInPlaceAtTheQuestion) {
@@ -186,9 +186,9 @@ TEST_F(BlockCommandsTest, WriteBlockFailureReportsAndKeepsEverything) {
     EXPECT_NE(Reports[0].find(target), std::string::npos) << Reports[0];
     EXPECT_EQ(Memo.Text(), "first two\r\nlines\r\nlast");
     EXPECT_TRUE(Memo.Modified());
-    EXPECT_EQ(LastDir, Root + "/");
-    EXPECT_EQ(LastFilter, 1);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_EQ(State.LastDir, Root + "/");
+    EXPECT_EQ(State.LastFilter, 1);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 TEST_F(BlockCommandsTest, WriteBlockThatDoesNotFitLeavesTheOldFileWhole) {
@@ -215,7 +215,7 @@ TEST_F(BlockCommandsTest, AppendBlockContinuesTheLastLineWithoutAsking) {
     EXPECT_EQ(ReadBytes(target), "line one\r\nunfinishedtwo\r\nlines\r\n");
     EXPECT_TRUE(Asked.empty());
     EXPECT_EQ(Shown[0].Title, "Append selected text to a file");
-    EXPECT_EQ(LastFilter, 2);
+    EXPECT_EQ(State.LastFilter, 2);
 }
 
 TEST_F(BlockCommandsTest, AppendBlockCreatesAFileThatTheExtensionNamed) {
@@ -242,8 +242,8 @@ TEST_F(BlockCommandsTest, AppendBlockFailureReportsAndKeepsTheDirectory) {
     DialogAnswers = {{{target}, 3}};
     Run([&] { Commands->ItemAppendClick(); });
     EXPECT_EQ(Reports, std::vector<std::string>{"Cannot create file " + target});
-    EXPECT_EQ(LastDir, Root + "/");
-    EXPECT_EQ(LastFilter, 1);
+    EXPECT_EQ(State.LastDir, Root + "/");
+    EXPECT_EQ(State.LastFilter, 1);
 }
 
 // --- Export -----------------------------------------------------------------------------------
@@ -261,8 +261,8 @@ TEST_F(BlockCommandsTest, ExportsWriteOneLineEndPerLineAndLeaveTheText) {
         {"", true, ""},
         {"", false, ""},
     };
-    LastDir = "/unchanged/";
-    LastFilter = 5;
+    State.LastDir = "/unchanged/";
+    State.LastFilter = 5;
     int index = 0;
     for (const auto& test : cases) {
         Load(test.Text);
@@ -276,8 +276,8 @@ TEST_F(BlockCommandsTest, ExportsWriteOneLineEndPerLineAndLeaveTheText) {
         EXPECT_EQ(Memo.Text(), test.Text);
         EXPECT_FALSE(Memo.Modified());
     }
-    EXPECT_EQ(LastDir, "/unchanged/");
-    EXPECT_EQ(LastFilter, 5);
+    EXPECT_EQ(State.LastDir, "/unchanged/");
+    EXPECT_EQ(State.LastFilter, 5);
     EXPECT_EQ(StatusChanges, 0);
     EXPECT_TRUE(Reports.empty());
 }
@@ -294,7 +294,7 @@ TEST_F(BlockCommandsTest, ExportCancelledWritesNothingAndAFailureIsReported) {
     Run([&] { Commands->ItemExportMacClick(); });
     EXPECT_EQ(Reports, std::vector<std::string>{"Cannot create file " + target});
     EXPECT_EQ(Memo.Text(), "a\r\nb");
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         ConfigureMainWindowMessenger(MsgGoTo, mwmGoTo);
         ConfigureMainWindowMessenger(MsgTabSpc, mwmTabSize);
         ConfigureMainWindowMessenger(MsgBusy, mwmBusy);
-        LastDir = Root + "/";
+        State.LastDir = Root + "/";
         Documents = std::make_unique<TDocumentSet>(Tabs, Memo, Strings);
         Documents->NewUntitledText();
         Tabs.ChangeTab(0);
@@ -61,9 +61,6 @@ protected:
     TPlusMemo Memo;
     TSomeStrings Strings{MainWindowStrings()};
     TMessenger MsgError, MsgOverwrite, MsgGoTo, MsgTabSpc, MsgBusy;
-    std::string LastDir;
-    int LastFilter = 1;
-    std::string Filter = StandardFilter;
     std::unique_ptr<TDocumentSet> Documents;
     std::vector<std::string> Reports;
 };

@@ -16,7 +16,7 @@ protected:
         Documents->Settings.TabSize = 4;
         Commands = std::make_unique<TConversionCommands>(
             TConversionCommandParts{Memo, *Documents, Strings, MsgError, MsgTabSpc, MsgBusy},
-            TConversionCommandState{TopMostAllowed});
+            State);
         Commands->OnStatusChange = [this] { ++StatusChanges; };
     }
     void TearDown() override {
@@ -75,7 +75,7 @@ TEST_F(ConversionCommandsTest, TabsToSpacesAsksForTheTabSizeAndConvertsEveryLine
     EXPECT_EQ(Asked[0].Text, Named("MsgTabsToSpaces"));
     EXPECT_EQ(Asked[0].EditText, "4"); // the setting is offered
     EXPECT_FALSE(Asked[0].TopMostAllowed);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
     EXPECT_EQ(Documents->Settings.TabSize, 4); // used for this conversion only
     EXPECT_TRUE(Memo.Modified());
     EXPECT_EQ(StatusChanges, 1);

@@ -15,8 +15,7 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         Commands = std::make_unique<TEditingCommands>(
-            TEditingCommandParts{*Documents, Memo, Strings, MsgError, MsgGoTo},
-            TEditingCommandState{TopMostAllowed});
+            TEditingCommandParts{*Documents, Memo, Strings, MsgError, MsgGoTo}, State);
         Commands->Formats = DefaultDateTimeFormats();
         Commands->Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); };
         Commands->OnStatusChange = [this] { ++StatusChanges; };
@@ -61,7 +60,7 @@ TEST_F(EditingCommandsTest, GoToMovesTheCaretToTheStartOfTheLine) {
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Messenger, &MsgGoTo);
     EXPECT_FALSE(Asked[0].TopMostAllowed);
-    EXPECT_TRUE(TopMostAllowed);
+    EXPECT_TRUE(State.TopMostAllowed);
     EXPECT_EQ(StatusChanges, 1);
 
     // The box offers the number entered last.
