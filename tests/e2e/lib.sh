@@ -15,7 +15,8 @@ e2e_start() {
     unset QT_QPA_PLATFORM
     exec 3>"$WORK/display"
     # The screen also lives in a file (an XWD image), for runs that measure what is drawn.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$WORK" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: the server keeps its state (pointer, key map) when its last client leaves.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$WORK" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 3>&-
     for _ in $(seq 100); do
