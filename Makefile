@@ -62,9 +62,10 @@ fuzz: fuzz-build
 	bash tests/fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 # Tests under AddressSanitizer and UBSan, in a build folder of their own (leak reports are off:
-# Qt and fontconfig keep process-wide caches until exit).
+# Qt and fontconfig keep process-wide caches until exit); the end-to-end runs' time limits are
+# stretched by E2E_TIME_SCALE for the slower build.
 sanitize:
-	@ASAN_OPTIONS=detect_leaks=0 $(MAKE) check BUILD_DIR=build-sanitize BUILD_TYPE=Debug \
+	@ASAN_OPTIONS=detect_leaks=0 E2E_TIME_SCALE=4 $(MAKE) check BUILD_DIR=build-sanitize BUILD_TYPE=Debug \
 	    CMAKE_EXTRA=-DQUILLET_SANITIZE=ON
 
 format:

@@ -14,7 +14,7 @@ opened_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 [ -n "$WINDOW" ] || e2e_fail "no window $opened_ms ms after starting with 5,000 names"
 # Generous for a loaded machine (the figures are in `make bench`), far below what a cost per
 # name that grows with the names open gave.
-[ "$opened_ms" -lt 20000 ] || e2e_fail "5,000 names took $opened_ms ms to a window"
+[ "$opened_ms" -lt $((20000 * ${E2E_TIME_SCALE:-1})) ] || e2e_fail "5,000 names took $opened_ms ms to a window"
 [ -n "${E2E_SHOT:-}" ] && e2e_screenshot "$E2E_SHOT"
 e2e_expect_equal "$(ls "$TMPDIR" | grep -c '^txt')" "5000" "a temporary file for each text"
 started=$(date +%s%N)
