@@ -64,6 +64,8 @@ public:
         if (status != QsciScintillaBase::SC_STATUS_OK)
             throw Refusal(status);
     }
+    // The document being filled, for settings made before its text goes in.
+    void* Peek() { return Loader->ConvertToDocument(); }
     void* Document() {
         void* document = Loader->ConvertToDocument();
         Loader = nullptr;
@@ -608,12 +610,21 @@ TLineEndStyle TPlusMemo::LoadFromFile(const std::string& path) {
 }
 
 void TPlusMemo::LoadCopy(const std::string& path, std::optional<TCharSet> charSet) {
-    Load(path, TLoadedForm::OwnCopy);
-    if (charSet)
-        ApplyReading(*charSet);
+    Load(path, TLoadedForm::OwnCopy, charSet);
 }
 
-TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
+void TPlusMemo::MakeEmptyDocumentSingleByte(void* document) {
+    if (!DocumentSetter)
+        DocumentSetter = std::make_unique<QsciScintillaBase>();
+    DocumentSetter->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
+                                  reinterpret_cast<long>(document));
+    DocumentSetter->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, 0UL);
+    // Let go of it again: the setter takes a fresh empty document of its own.
+    DocumentSetter->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, 0L);
+}
+
+TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form,
+                              std::optional<TCharSet> known) {
     // Room for the whole file and for the CRs that lone LFs gain, so that the buffer is
     // never reallocated (and briefly doubled) while it fills.
     const auto size = FileSystem::FileSize(path).value_or(0);
@@ -645,7 +656,18 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
         TDocumentFill fill(room > QuickRoom && LoadWatch.Read
                                ? LoaderMadeWhileWatched(makeLoader, LoadWatch.Read)
                                : makeLoader());
+        // The reading the text will most likely get, told before its first bytes go in.
+        bool codePageChosen = false;
+        const auto chooseCodePage = [&](TCharSet likely) {
+            codePageChosen = true;
+            if (!likely.Unicode())
+                MakeEmptyDocumentSingleByte(fill.Peek());
+        };
+        if (known)
+            chooseCodePage(*known);
         auto add = [&](std::string_view bytes) {
+            if (!codePageChosen)
+                chooseCodePage(settled.value_or(detector.Result()));
             const std::string_view normal = normalizer.Normalize(bytes, block);
             lines.Feed(normal);
             fill.Add(normal);
@@ -695,7 +717,7 @@ TLineEndStyle TPlusMemo::Load(const std::string& path, TLoadedForm form) {
         Clear();
         throw;
     }
-    CurrentCharSet = settled.value_or(detector.Result());
+    CurrentCharSet = known.value_or(settled.value_or(detector.Result()));
     View->CharSet = CurrentCharSet;
     ReplaceWithDocument(document, DocumentOptions(room));
     UseStyledRuns(lines.Longest());

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+class QsciScintillaBase;
 class TScintillaView;
 
 // Positions are 0-based byte offsets in which a line break (CR LF) counts as two characters.
@@ -280,7 +281,13 @@ private:
     TLoadSizes LastLoad;
     long Send(unsigned message, unsigned long wParam = 0, long lParam = 0) const;
     enum class TLoadedForm { File, OwnCopy };
-    TLineEndStyle Load(const std::string& path, TLoadedForm form);
+    // `known`: the reading of a text's own copy, which its owner keeps.
+    TLineEndStyle Load(const std::string& path, TLoadedForm form,
+                       std::optional<TCharSet> known = std::nullopt);
+    // Scintilla makes every document for UTF-8 and, when a document's code page changes, builds
+    // its whole line index again (a second or more for hundreds of megabytes); a document that
+    // is to hold a single-byte reading is switched while it is still empty.
+    void MakeEmptyDocumentSingleByte(void* document);
     void ApplyReading(TCharSet charSet);
     // Start and end (before the line break) of a line; EListError outside the lines.
     std::pair<TMemoPosition, TMemoPosition> LineBounds(int index) const;
@@ -327,6 +334,8 @@ private:
     std::pair<long, int> CaretRow() const;
 
     std::unique_ptr<TScintillaView> View;
+    // A control never shown, for settings of documents that the view does not hold yet.
+    std::unique_ptr<QsciScintillaBase> DocumentSetter;
     unsigned CurrentOptions = 0;
     QFont CurrentFont;
     QColor BackgroundColor = Qt::white;

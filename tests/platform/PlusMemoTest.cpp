@@ -489,6 +489,53 @@ TEST_F(PlusMemoTest, TheEditsToldGiveTheTextAfterEveryKindOfChange) {
     }
 }
 
+// The reading is told from the head before the text goes in, and is right even where the head
+// was wrong about it; a text in a single-byte reading comes into the view without its line
+// index being built a second time (which took a fifth of a second for these 128 MB).
+TEST_F(PlusMemoTest, EachReadingComesWithItsCodePageWhereverItIsTold) {
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        TCharSet Reading;
+        std::int64_t Characters;
+    };
+    const std::string ascii(3 << 20, 'a'); // past the head that the reading is guessed from
+    const TCase cases[] = {
+        {"ASCII", "plain\r\n" + ascii, TCharSet::Windows1252,
+         static_cast<std::int64_t>(ascii.size()) + 7},
+        {"UTF-8 only after the head", ascii + "\r\nna\xC3\xAFve", TCharSet::Utf8,
+         static_cast<std::int64_t>(ascii.size()) + 7},
+        {"Windows-1252 in the head", "caf\xE9\r\n" + ascii, TCharSet::Windows1252,
+         static_cast<std::int64_t>(ascii.size()) + 6},
+        {"UTF-8 in the head", "caf\xC3\xA9\r\n" + ascii, TCharSet::Utf8,
+         static_cast<std::int64_t>(ascii.size()) + 6},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        Memo.LoadFromFile(WriteFixture("reading.txt", testCase.Bytes));
+        EXPECT_EQ(Memo.CharSet(), testCase.Reading);
+        EXPECT_EQ(Memo.CharacterCount(), testCase.Characters);
+        EXPECT_EQ(Memo.Text(), testCase.Bytes);
+    }
+
+    std::string lines;
+    while (lines.size() < (std::size_t{128} << 20))
+        lines += "a line of plain text, of which there are millions\r\n";
+    const std::string big = WriteFixture("big.txt", lines);
+    lines = {};
+    std::chrono::steady_clock::time_point lastRead;
+    std::chrono::steady_clock::duration afterReading{};
+    Memo.LoadWatch.Read = [&lastRead](std::uint64_t) {
+        lastRead = std::chrono::steady_clock::now();
+        return true;
+    };
+    Memo.LoadWatch.Ended = [&] { afterReading = std::chrono::steady_clock::now() - lastRead; };
+    Memo.LoadFromFile(big);
+    Memo.LoadWatch = {};
+    EXPECT_EQ(Memo.CharSet(), TCharSet::Windows1252);
+    EXPECT_LT(afterReading, std::chrono::milliseconds(100)) << afterReading.count() << " ns";
+}
+
 TEST_F(PlusMemoTest, LoadsAndSwitchesTellNoEdits) {
     Memo.SetText("some text");
     int edits = 0;
