@@ -108,6 +108,14 @@ protected:
         QTest::qWait(Rest * 2);
         editor.Keeper->WaitForWrites();
     }
+    // A large file's text, opened, typed into and rested, so that its journal lies on the file.
+    std::string OpenTypedAndRested(TEditor& editor, const char* name) {
+        const std::string file = WriteFixture(name, LargeText());
+        editor.Set.OpenFile(file);
+        editor.Type("typed");
+        Rested(editor);
+        return file;
+    }
     // An editor that ended by a signal with these texts modified (file name, typed text).
     void LeaveEndedSession(const std::vector<std::pair<std::string, std::string>>& texts) {
         TEditor ended(Folder);
@@ -630,10 +638,7 @@ TEST_F(RecoveryKeeperTest, AJournalThatOutgrowsAQuarterOfItsTextGetsAFullRecord)
 
 TEST_F(RecoveryKeeperTest, ATextReplacedWithoutItsEditsGetsAFullRecord) {
     TEditor editor(Folder);
-    const std::string file = WriteFixture("replaced.txt", LargeText());
-    editor.Set.OpenFile(file);
-    editor.Type("typed");
-    Rested(editor);
+    const std::string file = OpenTypedAndRested(editor, "replaced.txt");
     // What a failed reload does: the control is emptied by the load, the text put back.
     const std::string back = "put back " + LargeText(2500);
     editor.Memo.Clear();
@@ -649,10 +654,7 @@ TEST_F(RecoveryKeeperTest, ATextReplacedWithoutItsEditsGetsAFullRecord) {
 // gives the text a full record, so a crash then loses nothing.
 TEST_F(RecoveryKeeperTest, AFileChangedWhileItsTextIsEditedGetsItsTextAFullRecord) {
     TEditor editor(Folder);
-    const std::string file = WriteFixture("edited.txt", LargeText());
-    editor.Set.OpenFile(file);
-    editor.Type("typed");
-    Rested(editor);
+    const std::string file = OpenTypedAndRested(editor, "edited.txt");
     ASSERT_EQ(BytesOf(".text"), 0u) << "the file is the journal's base";
     WriteFixture("edited.txt", "another program's text");
     editor.Type(" more");
