@@ -376,7 +376,10 @@ void TQuillet16Form::FormDestroy() {
         return;
     Destroyed = true;
     CommandState.TopMostAllowed = false;
-    Files->FormDestroy();
+    // After a signal the session manager may soon kill what is left: the temporary files are
+    // removed by a process of their own rather than waited for.
+    Files->FormDestroy(EndedBySignal ? TTempFileRemoval::AfterExit
+                                     : TTempFileRemoval::WithEachDocument);
     if (EndedBySignal)
         return; // the settings were written at the signal
     ErrorReport::Run([this] { SaveSettings(); });

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/TempFiles.h"
 #include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
 
@@ -348,7 +349,13 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
     delete tab;
 }
 
-void TDocumentSet::FreeAll() {
+void TDocumentSet::FreeAll(TTempFileRemoval removal) {
+    if (removal == TTempFileRemoval::AfterExit) {
+        std::vector<std::string> names;
+        for (TQuilletText* document : AllDocuments())
+            names.push_back(document->ReleaseTempFile());
+        TempFiles::RemoveAfterExit(names);
+    }
     const TVkTabUpdateScope batch(Tabs);
     while (Tabs.Count() > 0)
         FreeTab(Tabs.Items(0));

@@ -38,6 +38,11 @@ constexpr TMemoPosition SmallTextLimit = 65536;
 constexpr std::uint64_t KeptTextBudget = std::uint64_t{256} << 20;
 constexpr std::size_t KeptTextLimit = 64;
 
+// How the temporary files of freed documents go: each with its document, or all together to a
+// remover that outlives the editor, so that an end by a session's signal does not wait for the
+// disk.
+enum class TTempFileRemoval { WithEachDocument, AfterExit };
+
 class TDocumentSet {
 public:
     // Wires itself to the strip's OnChanging and OnChange events.
@@ -104,7 +109,7 @@ public:
     // Frees a tab of this set's: its document, then the tab; clears CurrentDoc when it was that
     // document.
     void FreeTab(TVkTab* tab);
-    void FreeAll();
+    void FreeAll(TTempFileRemoval removal = TTempFileRemoval::WithEachDocument);
     // A tab of a file shows the file name part as its caption and the whole name as its hint.
     static void ShowFileNameOnTab(TVkTab& tab, const std::string& fileName);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 // What tells a changed file from the one a text was loaded from or saved to: device, inode, size,
 // modification and change time, so that neither a file put in its place nor a same-size rewrite
@@ -44,6 +45,8 @@ public:
     // The temporary file has just been written by this editor (or made empty): a copy found
     // otherwise later was changed by another program.
     void RememberTempStamp() { TempStamp = StampOf(TempFileName); }
+    // Hands the temporary file to the caller, who removes it; the document no longer does.
+    std::string ReleaseTempFile() { return std::exchange(TempFileName, {}); }
     // The temporary file as this editor last wrote it; nothing when not known.
     const std::optional<TFileStamp>& WrittenTempStamp() const { return TempStamp; }
     // The file as the text last loaded or saved it.
