@@ -50,6 +50,12 @@ void TVkTabControl::SetActiveIndex(int index) {
     for (const int changed : {previous, index})
         if (changed >= 0 && changed < Count() && !Destroying)
             TabAccessibility::SelectionChanged(TabList[static_cast<std::size_t>(changed)]);
+    if (UpdateDepth > 0) {
+        // The tabs added in the update are not measured yet: the range that shows the active
+        // tab is found once, at EndUpdate, not walked over unmeasured tabs at each change.
+        RelayoutPending = true;
+        return;
+    }
     if (index >= 0 && index < Visible.First) {
         ShowFrom(index);
     } else if (index > Visible.Last) {

@@ -160,7 +160,7 @@ private:
     void MarkMenusDirty();
 
     // View.
-    std::vector<TTabLayout> Layouts() const;
+    TTabLayouts Layouts() const;
     int MeasureTabAt(int position);
     void ApplyRange(TVisibleRange range);
     bool UpdateOverflow();
