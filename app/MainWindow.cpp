@@ -515,7 +515,7 @@ void TQuillet16Form::ShowLineEnds() {
 
 void TQuillet16Form::UpdateModifiedState(bool modified) {
     TVkTabColors* colors = Tabs->ActiveTab()->Colors();
-    bool anyModified = modified;
+    const bool anyModified = modified || DocumentSet->AnyTextModified();
     if (modified) {
         StatusBar->LabelModified->setText(SomeStrings.Lookup(QStringLiteral("Modified")));
         colors->SetColor(ModifiedTabColor);
@@ -523,8 +523,6 @@ void TQuillet16Form::UpdateModifiedState(bool modified) {
     } else {
         StatusBar->LabelModified->clear();
         colors->SetDefaultColors(true);
-        for (int index = 0; index < Tabs->Count() && !anyModified; ++index)
-            anyModified = DocumentSet->DocumentOf(index)->Modified;
     }
     Menu.ItemSave->setEnabled(modified);
     MainBar->BtnSave->setEnabled(modified);

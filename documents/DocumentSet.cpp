@@ -72,6 +72,7 @@ TVkTab* TDocumentSet::AddTab(std::unique_ptr<TQuilletText> document, const QStri
     tab->SetCaption(caption);
     tab->SetHint(hint);
     tab->SetData(document.get());
+    document->Modified.CountIn(&ModifiedDocuments);
     Documents.emplace(document.get(), std::move(document));
     return tab;
 }
@@ -344,6 +345,7 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
     if (Current == owned->first)
         Current = nullptr;
     Kept.Drop(*owned->first);
+    owned->second->Modified.CountIn(nullptr);
     std::erase_if(Placed, [tab](const auto& placed) { return placed.second == tab; });
     Documents.erase(owned);
     delete tab;

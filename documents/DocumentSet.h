@@ -63,6 +63,8 @@ public:
     bool ActiveTextModified() const;
     // The same for any document: the active one as above, the others by their own flag.
     bool TextModified(const TQuilletText& document) const;
+    // Whether the active text or any other is modified, without a walk over the documents.
+    bool AnyTextModified() const { return ActiveTextModified() || ModifiedDocuments > 0; }
     // How the active text's bytes are read. Switching keeps every byte; the text stays in the
     // reading it was given until it is read from its file again.
     TCharSet CurrentCharSet() const;
@@ -161,6 +163,9 @@ private:
     TPlusMemo& Memo;
     const TSomeStrings& Strings;
     // Every document of a tab; the tabs carry them, the set owns them.
+    // How many of the documents have their own modified flag set; declared before the
+    // documents, so that it outlives them.
+    std::size_t ModifiedDocuments = 0;
     std::unordered_map<const TQuilletText*, std::unique_ptr<TQuilletText>> Documents;
     TQuilletText* Current = nullptr;
     bool Ready = true;

@@ -5,6 +5,7 @@
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,35 @@
 using TFileStamp = TFileIdentity;
 // The stamp of a regular file, nothing when there is none of that name.
 std::optional<TFileStamp> StampOf(const std::string& path);
+
+// A document's modified flag. The set that owns documents counts how many have it set, so that
+// "is any text modified" needs no walk over thousands of texts at each change.
+class TModifiedFlag {
+public:
+    TModifiedFlag() = default;
+    ~TModifiedFlag() { CountIn(nullptr); }
+    TModifiedFlag(const TModifiedFlag&) = delete;
+    TModifiedFlag& operator=(const TModifiedFlag&) = delete;
+    TModifiedFlag& operator=(bool modified) {
+        if (Counter && modified != Value)
+            *Counter += modified ? 1 : -1;
+        Value = modified;
+        return *this;
+    }
+    operator bool() const { return Value; }
+    // Counts the flag in `counter` from now on (nowhere with nullptr); it outlives the counting.
+    void CountIn(std::size_t* counter) {
+        if (Counter && Value)
+            --*Counter;
+        Counter = counter;
+        if (Counter && Value)
+            ++*Counter;
+    }
+
+private:
+    bool Value = false;
+    std::size_t* Counter = nullptr;
+};
 
 class TQuilletText {
 public:
@@ -57,7 +87,7 @@ public:
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
     bool InTemp = false;      // the current text is the temporary file's content
-    bool Modified = false;    // the temporary file holds changes that are not in FileName
+    TModifiedFlag Modified;   // the temporary file holds changes that are not in FileName
     TMemoPosition SelStart = 0;
     TMemoPosition SelLength = 0;
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font
