@@ -417,6 +417,7 @@ TPlusMemo::TPlusMemo(QWidget* parent)
             HandleEdit(position, type, length);
             // Inside a bulk change only OnEdit hears of the edits.
             if (UpdateDepth == 0) {
+                NoteStyledEdit(type, position, length);
                 CountChange(type, position, length);
                 HandleModified(type);
             }
@@ -464,6 +465,7 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     CharacterIndexed = false;
     KnownCharacters = -1;
     CountedTo = -1;
+    PendingStyledEdit.reset();
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -1386,7 +1388,8 @@ void TPlusMemo::BeginUpdate() {
     // A bulk change goes unreported and OnChange fires once at its end instead; its edits are
     // still told to OnEdit one by one.
     SettleCount();
-    KnownCharacters = -1; // counted again when asked for after the bulk change
+    PendingStyledEdit.reset(); // the bulk change's own edits are styled as they come
+    KnownCharacters = -1;      // counted again when asked for after the bulk change
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;
@@ -1503,8 +1506,56 @@ void TPlusMemo::SettleEdit() {
     }
 }
 
+void TPlusMemo::NoteStyledEdit(int modificationType, TMemoPosition position, TMemoPosition length) {
+    if (!StyledRuns || !(modificationType & ReportedChanges))
+        return;
+    if (PendingStyledEdit) {
+        PendingStyledEdit->Alone = false;
+        return;
+    }
+    const bool inserting = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    const TMemoPosition before = CharCount();
+    PendingStyledEdit = TStyledEdit{position,
+                                    inserting ? 0 : length,
+                                    inserting ? length : 0,
+                                    Send(QsciScintillaBase::SCI_GETENDSTYLED),
+                                    inserting ? before + length : before - length,
+                                    true};
+}
+
+void TPlusMemo::SettleStyledEdit() {
+    if (!PendingStyledEdit)
+        return;
+    const TStyledEdit edit = *PendingStyledEdit;
+    PendingStyledEdit.reset();
+    // Only a single short edit within the styled part, the styling since untouched.
+    if (!edit.Alone || !StyledRuns || edit.Inserted > TMemoPosition{StyleRuns::RunLimit} ||
+        edit.StyledEnd < edit.Position + edit.Removed || CharCount() != edit.LengthAfter ||
+        Send(QsciScintillaBase::SCI_GETENDSTYLED) != edit.Position)
+        return;
+    const auto [lineStart, lineEnd] = LineBounds(LineAt(edit.Position));
+    const TMemoPosition editEnd = edit.Position + edit.Inserted;
+    if (editEnd > lineEnd)
+        return; // the edit broke the line
+    const auto reach = static_cast<TMemoPosition>(StyleRuns::RunLimit) + 1;
+    const TMemoPosition from = std::max(lineStart, edit.Position - reach);
+    const TMemoPosition to = std::min(lineEnd, editEnd + reach);
+    std::string styles(static_cast<std::size_t>(to - from), '\0');
+    for (TMemoPosition at = from; at < to; ++at)
+        styles[static_cast<std::size_t>(at - from)] = static_cast<char>(
+            Send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+    if (StyleRuns::KeepsPieces(TextRange(from, to), styles,
+                               static_cast<std::size_t>(edit.Position - from),
+                               static_cast<std::size_t>(editEnd - from), from == lineStart,
+                               to == lineEnd, CurrentCharSet))
+        Send(QsciScintillaBase::SCI_STARTSTYLING,
+             static_cast<unsigned long>(edit.StyledEnd + edit.Inserted - edit.Removed), 0);
+}
+
 void TPlusMemo::FlushChange() {
     SettleEdit();
+    if (InputDepth == 0)
+        SettleStyledEdit();
     if (!ChangePending || InputDepth > 0)
         return;
     ChangePending = false;
