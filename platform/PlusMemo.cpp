@@ -960,11 +960,38 @@ TMemoPosition TPlusMemo::CharacterCount() const {
     return KnownCharacters;
 }
 
-TMemoPosition TPlusMemo::LinesCharacters(TMemoPosition from, TMemoPosition to) const {
-    const TMemoPosition start = LineStart(LineAt(from));
-    const int last = LineAt(to);
-    const TMemoPosition end = last + 1 < LineCount() ? LineStart(last + 1) : CharCount();
-    return Utf8::CountCharacters(TextRange(start, end));
+namespace {
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A sequence holds continuation bytes only after its lead byte: the reading of the text starts
+// afresh at every other byte, and at a line's start. Looked for this far before giving up.
+constexpr TMemoPosition SequenceReach = 4;
+
+} // namespace
+
+TMemoPosition TPlusMemo::FreshStartBefore(TMemoPosition position) const {
+    const TMemoPosition lineStart = LineStart(LineAt(position));
+    if (position <= lineStart)
+        return lineStart;
+    const TMemoPosition from = std::max(lineStart, position - SequenceReach);
+    const std::string_view bytes = TextRange(from, position);
+    for (std::size_t index = bytes.size(); index-- > 0;)
+        if (!IsContinuationByte(bytes[index]))
+            return from + static_cast<TMemoPosition>(index);
+    return lineStart;
+}
+
+TMemoPosition TPlusMemo::FreshStartFrom(TMemoPosition position) const {
+    const int line = LineAt(position);
+    const TMemoPosition lineEnd = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
+    const std::string_view bytes = TextRange(position, std::min(lineEnd, position + SequenceReach));
+    for (std::size_t index = 0; index < bytes.size(); ++index)
+        if (!IsContinuationByte(bytes[index]))
+            return position + static_cast<TMemoPosition>(index);
+    return lineEnd;
 }
 
 void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoPosition length) {
@@ -973,21 +1000,24 @@ void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoP
     SettleCount();
     if (KnownCharacters < 0 || !CurrentCharSet.Unicode())
         return;
-    // Whole lines around the change are counted before it and, once it is made, after it: a
-    // line starts after a line break, where the reading of sequences starts afresh, and a change
-    // may join or part the bytes of a sequence at its edges. (Only the notices before a change
-    // are asked for: the edit engine's own answer to the others costs the whole text.)
+    // The bytes around the change are counted before it and, once it is made, after it, from a
+    // place before it where the reading starts afresh to one after it: a change may join or
+    // part the bytes of a sequence at its edges. (Only the notices before a change are asked
+    // for: the edit engine's own answer to the others costs the whole text.) The place before
+    // lies before the change itself, as inserted bytes may be continuation bytes.
     const bool insert = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
-    CountedBefore = LinesCharacters(position, insert ? position : position + length);
-    CountedFrom = LineStart(LineAt(position));
-    CountedTo = insert ? position + length : position;
+    const TMemoPosition from = FreshStartBefore(position);
+    const TMemoPosition to = FreshStartFrom(insert ? position : position + length);
+    CountedBefore = Utf8::CountCharacters(TextRange(from, to));
+    CountedFrom = from;
+    CountedTo = insert ? to + length : to - length;
 }
 
 void TPlusMemo::SettleCount() const {
     if (CountedTo < 0)
         return;
     if (KnownCharacters >= 0)
-        KnownCharacters += LinesCharacters(CountedFrom, CountedTo) - CountedBefore;
+        KnownCharacters += Utf8::CountCharacters(TextRange(CountedFrom, CountedTo)) - CountedBefore;
     CountedTo = -1;
 }
 

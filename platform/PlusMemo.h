@@ -325,8 +325,10 @@ private:
     void NoteStyledEdit(int modificationType, TMemoPosition position, TMemoPosition length);
     void SettleStyledEdit();
     void CountChange(int modificationType, TMemoPosition position, TMemoPosition length);
-    // Characters of the whole lines from the one holding `from` to the one holding `to`.
-    TMemoPosition LinesCharacters(TMemoPosition from, TMemoPosition to) const;
+    // The nearest place before `position` (or its line's start) and the nearest at or after it
+    // (or its line's end) where the reading of UTF-8 sequences starts afresh.
+    TMemoPosition FreshStartBefore(TMemoPosition position) const;
+    TMemoPosition FreshStartFrom(TMemoPosition position) const;
     void IndexCharacters() const;
     // Adds what the last change did to the count, once it is made.
     void SettleCount() const;
