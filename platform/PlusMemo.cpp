@@ -414,6 +414,10 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     QObject::connect(
         View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
         [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            // The column's mark holds while the text before it stays.
+            if ((type & ReportedChanges) &&
+                static_cast<TMemoPosition>(static_cast<std::uint32_t>(position)) <= ColumnMark.At)
+                ColumnMark = TColumnMark();
             HandleEdit(position, type, length);
             // Inside a bulk change only OnEdit hears of the edits.
             if (UpdateDepth == 0) {
@@ -466,6 +470,7 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     KnownCharacters = -1;
     CountedTo = -1;
     PendingStyledEdit.reset();
+    ColumnMark = TColumnMark();
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -934,6 +939,7 @@ void TPlusMemo::ApplyCodePage() {
     const bool unicode = CurrentCharSet.Unicode();
     Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
     KnownCharacters = -1;
+    ColumnMark = TColumnMark();
     if (!unicode && CharacterIndexed) {
         Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
              QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
@@ -1054,8 +1060,18 @@ int TPlusMemo::ColumnFrom(TMemoPosition start) const {
     const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
     if (!CurrentCharSet.Unicode())
         return static_cast<int>(caret - start);
-    // Only the bytes before the caret on its line are counted, never the whole text.
-    return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));
+    // Only the bytes before the caret on its line are counted, never the whole text; and of
+    // those, only the ones after the mark the last count left on that row.
+    const TColumnMark mark = ColumnMark;
+    const bool marked = mark.RowStart == start && mark.At <= caret;
+    const TMemoPosition from = marked ? mark.At : start;
+    const TMemoPosition characters =
+        (marked ? mark.Characters : 0) + Utf8::CountCharacters(TextRange(from, caret));
+    // A mark just before the caret stays good while the typing goes on at the caret.
+    const TMemoPosition at = caret > start ? FreshStartBefore(caret) : start;
+    if (at >= start)
+        ColumnMark = {start, at, characters - Utf8::CountCharacters(TextRange(at, caret))};
+    return static_cast<int>(characters);
 }
 
 void TPlusMemo::ReplaceTarget(std::string_view text) {

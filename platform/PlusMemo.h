@@ -386,6 +386,14 @@ private:
     mutable TMemoPosition CountedBefore = 0;
     mutable TMemoPosition CountedFrom = 0;
     mutable TMemoPosition CountedTo = -1;
+    // The characters of a row from its start to a place where the reading starts afresh, left
+    // by the last column count (RowStart -1: none).
+    struct TColumnMark {
+        TMemoPosition RowStart = -1;
+        TMemoPosition At = -1;
+        TMemoPosition Characters = 0;
+    };
+    mutable TColumnMark ColumnMark;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
     bool LineNumbersShown = false;
