@@ -16,7 +16,8 @@ TQuilletText::TQuilletText(int defaultFont)
 }
 
 TQuilletText::~TQuilletText() {
-    FileSystem::DeleteFile(TempFileName);
+    if (!TempFileName.empty())
+        FileSystem::DeleteFile(TempFileName);
 }
 
 void TQuilletText::RememberStamp(const std::optional<TFileStamp>& stamp) {
