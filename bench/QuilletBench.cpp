@@ -645,7 +645,12 @@ void LongLineFigures(const std::string& folder) {
         };
         // The line's end: End on the one line, Ctrl+End in the lines.
         end[index] = press(Qt::Key_End, index == 0 ? Qt::NoModifier : Qt::ControlModifier, {});
-        key[index] = press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        // The median of a few keys: one key alone may meet the machine's other work.
+        std::vector<double> keys;
+        for (int typed = 0; typed < 9; ++typed)
+            keys.push_back(press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        std::nth_element(keys.begin(), keys.begin() + keys.size() / 2, keys.end());
+        key[index] = keys[keys.size() / 2];
         const double start = CpuSeconds();
         QEventLoop resting;
         QTimer::singleShot(3000, &resting, &QEventLoop::quit);

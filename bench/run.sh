@@ -26,6 +26,7 @@ rows=(
     "open a 5 MB single-line UTF-8 text"
     "End key on that line (CPU)"
     "CPU at rest, caret at the end of it"
+    "a key at the end of a 5 MB line (CPU)"
     "10,000 file names to a window"
     "SIGTERM with 10,000 open texts"
     "save 50 MB LF-only, line ends kept (CPU)"

@@ -156,6 +156,46 @@ done
 stop_editor
 report "F6 + Shift+F6, two modified 10 MB (CPU)" "$best" cp "$cp_cpu" 3
 
+# A key typed at the end of a 5 MB UTF-8 text on one line against a key typed at the end of the
+# same words in lines of about 80 bytes: the processor time of the editor's main thread for each
+# key, the median of ten keys typed one at a time.
+python3 - "$work" <<'PY'
+import sys
+words = ["caf\u00e9 ", "\u65e5\u672c ", "editor ", "line ", "na\u00efve ", "keeps ", "every "]
+line, lines, size, index = [], [], 0, 0
+while size < 5 << 20:
+    word = words[index * 5 % 7].encode()
+    line.append(word)
+    lines.append(word)
+    size += len(word)
+    if index % 12 == 11:
+        lines.append(b"\r\n")
+    index += 1
+open(sys.argv[1] + "/oneline.txt", "wb").write(b"".join(line))
+open(sys.argv[1] + "/lines80.txt", "wb").write(b"".join(lines))
+PY
+main_thread_cpu() { awk '{ print $1 }' "/proc/$editor_pid/schedstat"; }
+key_cpu() { # TEXT: the median processor milliseconds of ten keys typed at its end
+    local before costs=()
+    start_editor "$1"
+    xdotool key --clearmodifiers ctrl+End
+    rest 1
+    for _ in $(seq 10); do
+        before=$(main_thread_cpu)
+        xdotool key --clearmodifiers x
+        sleep 0.4
+        costs+=($(($(main_thread_cpu) - before)))
+    done
+    stop_editor
+    printf '%s\n' "${costs[@]}" | sort -n | awk '{ cost[NR] = $1 } END { printf "%.3f", (cost[5] + cost[6]) / 2 / 1e6 }'
+}
+long_key=$(key_cpu "$work/oneline.txt")
+short_key=$(key_cpu "$work/lines80.txt")
+awk -v what="a key at the end of a 5 MB line (CPU)" -v long="$long_key" -v short="$short_key" 'BEGIN {
+    ratio = long / short
+    printf "%-40s %8.3f ms 80-byte %8.3f ms  ratio %6.2f  (target <= 5) %s\n", what, long, short,
+        ratio, ratio <= 5 ? "ok" : "OVER" }'
+
 # The copies of a modified text at its rests, on texts of 200 MB (and of 2 GB with
 # QUILLET_BENCH_HUGE=1: it loads for a minute and needs about 6 GB): the bytes a rest writes
 # against its edit, the longest key round trip through a rest, the peak memory beyond the text's,

@@ -414,9 +414,14 @@ TPlusMemo::TPlusMemo(QWidget* parent)
     QObject::connect(
         View.get(), &QsciScintillaBase::SCN_MODIFIED, this,
         [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            // The column's mark holds while the text before it stays.
+            if ((type & ReportedChanges) &&
+                static_cast<TMemoPosition>(static_cast<std::uint32_t>(position)) <= ColumnMark.At)
+                ColumnMark = TColumnMark();
             HandleEdit(position, type, length);
             // Inside a bulk change only OnEdit hears of the edits.
             if (UpdateDepth == 0) {
+                NoteStyledEdit(type, position, length);
                 CountChange(type, position, length);
                 HandleModified(type);
             }
@@ -464,6 +469,8 @@ void TPlusMemo::ReplaceWithDocument(void* document, int options) {
     CharacterIndexed = false;
     KnownCharacters = -1;
     CountedTo = -1;
+    PendingStyledEdit.reset();
+    ColumnMark = TColumnMark();
     ApplyCodePage();
     // NUL is drawn as ordinary text (the glyph font's plain "·") rather than as the inverted
     // control-character symbol. Representations are keyed by the character's bytes, so the
@@ -932,6 +939,7 @@ void TPlusMemo::ApplyCodePage() {
     const bool unicode = CurrentCharSet.Unicode();
     Send(QsciScintillaBase::SCI_SETCODEPAGE, unicode ? QsciScintillaBase::SC_CP_UTF8 : 0);
     KnownCharacters = -1;
+    ColumnMark = TColumnMark();
     if (!unicode && CharacterIndexed) {
         Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
              QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32);
@@ -958,11 +966,38 @@ TMemoPosition TPlusMemo::CharacterCount() const {
     return KnownCharacters;
 }
 
-TMemoPosition TPlusMemo::LinesCharacters(TMemoPosition from, TMemoPosition to) const {
-    const TMemoPosition start = LineStart(LineAt(from));
-    const int last = LineAt(to);
-    const TMemoPosition end = last + 1 < LineCount() ? LineStart(last + 1) : CharCount();
-    return Utf8::CountCharacters(TextRange(start, end));
+namespace {
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A sequence holds continuation bytes only after its lead byte: the reading of the text starts
+// afresh at every other byte, and at a line's start. Looked for this far before giving up.
+constexpr TMemoPosition SequenceReach = 4;
+
+} // namespace
+
+TMemoPosition TPlusMemo::FreshStartBefore(TMemoPosition position) const {
+    const TMemoPosition lineStart = LineStart(LineAt(position));
+    if (position <= lineStart)
+        return lineStart;
+    const TMemoPosition from = std::max(lineStart, position - SequenceReach);
+    const std::string_view bytes = TextRange(from, position);
+    for (std::size_t index = bytes.size(); index-- > 0;)
+        if (!IsContinuationByte(bytes[index]))
+            return from + static_cast<TMemoPosition>(index);
+    return lineStart;
+}
+
+TMemoPosition TPlusMemo::FreshStartFrom(TMemoPosition position) const {
+    const int line = LineAt(position);
+    const TMemoPosition lineEnd = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
+    const std::string_view bytes = TextRange(position, std::min(lineEnd, position + SequenceReach));
+    for (std::size_t index = 0; index < bytes.size(); ++index)
+        if (!IsContinuationByte(bytes[index]))
+            return position + static_cast<TMemoPosition>(index);
+    return lineEnd;
 }
 
 void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoPosition length) {
@@ -971,21 +1006,24 @@ void TPlusMemo::CountChange(int modificationType, TMemoPosition position, TMemoP
     SettleCount();
     if (KnownCharacters < 0 || !CurrentCharSet.Unicode())
         return;
-    // Whole lines around the change are counted before it and, once it is made, after it: a
-    // line starts after a line break, where the reading of sequences starts afresh, and a change
-    // may join or part the bytes of a sequence at its edges. (Only the notices before a change
-    // are asked for: the edit engine's own answer to the others costs the whole text.)
+    // The bytes around the change are counted before it and, once it is made, after it, from a
+    // place before it where the reading starts afresh to one after it: a change may join or
+    // part the bytes of a sequence at its edges. (Only the notices before a change are asked
+    // for: the edit engine's own answer to the others costs the whole text.) The place before
+    // lies before the change itself, as inserted bytes may be continuation bytes.
     const bool insert = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
-    CountedBefore = LinesCharacters(position, insert ? position : position + length);
-    CountedFrom = LineStart(LineAt(position));
-    CountedTo = insert ? position + length : position;
+    const TMemoPosition from = FreshStartBefore(position);
+    const TMemoPosition to = FreshStartFrom(insert ? position : position + length);
+    CountedBefore = Utf8::CountCharacters(TextRange(from, to));
+    CountedFrom = from;
+    CountedTo = insert ? to + length : to - length;
 }
 
 void TPlusMemo::SettleCount() const {
     if (CountedTo < 0)
         return;
     if (KnownCharacters >= 0)
-        KnownCharacters += LinesCharacters(CountedFrom, CountedTo) - CountedBefore;
+        KnownCharacters += Utf8::CountCharacters(TextRange(CountedFrom, CountedTo)) - CountedBefore;
     CountedTo = -1;
 }
 
@@ -1022,8 +1060,18 @@ int TPlusMemo::ColumnFrom(TMemoPosition start) const {
     const TMemoPosition caret = Send(QsciScintillaBase::SCI_GETCURRENTPOS);
     if (!CurrentCharSet.Unicode())
         return static_cast<int>(caret - start);
-    // Only the bytes before the caret on its line are counted, never the whole text.
-    return static_cast<int>(Utf8::CountCharacters(TextRange(start, caret)));
+    // Only the bytes before the caret on its line are counted, never the whole text; and of
+    // those, only the ones after the mark the last count left on that row.
+    const TColumnMark mark = ColumnMark;
+    const bool marked = mark.RowStart == start && mark.At <= caret;
+    const TMemoPosition from = marked ? mark.At : start;
+    const TMemoPosition characters =
+        (marked ? mark.Characters : 0) + Utf8::CountCharacters(TextRange(from, caret));
+    // A mark just before the caret stays good while the typing goes on at the caret.
+    const TMemoPosition at = caret > start ? FreshStartBefore(caret) : start;
+    if (at >= start)
+        ColumnMark = {start, at, characters - Utf8::CountCharacters(TextRange(at, caret))};
+    return static_cast<int>(characters);
 }
 
 void TPlusMemo::ReplaceTarget(std::string_view text) {
@@ -1386,7 +1434,8 @@ void TPlusMemo::BeginUpdate() {
     // A bulk change goes unreported and OnChange fires once at its end instead; its edits are
     // still told to OnEdit one by one.
     SettleCount();
-    KnownCharacters = -1; // counted again when asked for after the bulk change
+    PendingStyledEdit.reset(); // the bulk change's own edits are styled as they come
+    KnownCharacters = -1;      // counted again when asked for after the bulk change
     Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     ChangedDuringUpdate = false;
     ScrollPending = false;
@@ -1503,8 +1552,56 @@ void TPlusMemo::SettleEdit() {
     }
 }
 
+void TPlusMemo::NoteStyledEdit(int modificationType, TMemoPosition position, TMemoPosition length) {
+    if (!StyledRuns || !(modificationType & ReportedChanges))
+        return;
+    if (PendingStyledEdit) {
+        PendingStyledEdit->Alone = false;
+        return;
+    }
+    const bool inserting = (modificationType & QsciScintillaBase::SC_MOD_BEFOREINSERT) != 0;
+    const TMemoPosition before = CharCount();
+    PendingStyledEdit = TStyledEdit{position,
+                                    inserting ? 0 : length,
+                                    inserting ? length : 0,
+                                    Send(QsciScintillaBase::SCI_GETENDSTYLED),
+                                    inserting ? before + length : before - length,
+                                    true};
+}
+
+void TPlusMemo::SettleStyledEdit() {
+    if (!PendingStyledEdit)
+        return;
+    const TStyledEdit edit = *PendingStyledEdit;
+    PendingStyledEdit.reset();
+    // Only a single short edit within the styled part, the styling since untouched.
+    if (!edit.Alone || !StyledRuns || edit.Inserted > TMemoPosition{StyleRuns::RunLimit} ||
+        edit.StyledEnd < edit.Position + edit.Removed || CharCount() != edit.LengthAfter ||
+        Send(QsciScintillaBase::SCI_GETENDSTYLED) != edit.Position)
+        return;
+    const auto [lineStart, lineEnd] = LineBounds(LineAt(edit.Position));
+    const TMemoPosition editEnd = edit.Position + edit.Inserted;
+    if (editEnd > lineEnd)
+        return; // the edit broke the line
+    const auto reach = static_cast<TMemoPosition>(StyleRuns::RunLimit) + 1;
+    const TMemoPosition from = std::max(lineStart, edit.Position - reach);
+    const TMemoPosition to = std::min(lineEnd, editEnd + reach);
+    std::string styles(static_cast<std::size_t>(to - from), '\0');
+    for (TMemoPosition at = from; at < to; ++at)
+        styles[static_cast<std::size_t>(at - from)] = static_cast<char>(
+            Send(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at)));
+    if (StyleRuns::KeepsPieces(TextRange(from, to), styles,
+                               static_cast<std::size_t>(edit.Position - from),
+                               static_cast<std::size_t>(editEnd - from), from == lineStart,
+                               to == lineEnd, CurrentCharSet))
+        Send(QsciScintillaBase::SCI_STARTSTYLING,
+             static_cast<unsigned long>(edit.StyledEnd + edit.Inserted - edit.Removed), 0);
+}
+
 void TPlusMemo::FlushChange() {
     SettleEdit();
+    if (InputDepth == 0)
+        SettleStyledEdit();
     if (!ChangePending || InputDepth > 0)
         return;
     ChangePending = false;

@@ -317,9 +317,18 @@ private:
     // Edits are heard of before they are made and told to OnEdit once they are.
     void HandleEdit(int position, int modificationType, int length);
     void SettleEdit();
+    // An edit in a text with style runs leaves the styles around it as they were and gives the
+    // inserted bytes the control's own style. Where those still cut the line into short pieces
+    // (StyleRuns::KeepsPieces), the control is told once the edit is made that the text is
+    // styled as far as before, so that it lays the line out once for the edit instead of again
+    // for the styles (a megabyte line costs tens of milliseconds per layout).
+    void NoteStyledEdit(int modificationType, TMemoPosition position, TMemoPosition length);
+    void SettleStyledEdit();
     void CountChange(int modificationType, TMemoPosition position, TMemoPosition length);
-    // Characters of the whole lines from the one holding `from` to the one holding `to`.
-    TMemoPosition LinesCharacters(TMemoPosition from, TMemoPosition to) const;
+    // The nearest place before `position` (or its line's start) and the nearest at or after it
+    // (or its line's end) where the reading of UTF-8 sequences starts afresh.
+    TMemoPosition FreshStartBefore(TMemoPosition position) const;
+    TMemoPosition FreshStartFrom(TMemoPosition position) const;
     void IndexCharacters() const;
     // Adds what the last change did to the count, once it is made.
     void SettleCount() const;
@@ -358,6 +367,15 @@ private:
         bool Unknown;              // beyond what the notification can tell
     };
     std::optional<TPendingEdit> PendingEdit;
+    struct TStyledEdit {
+        TMemoPosition Position;
+        TMemoPosition Removed;
+        TMemoPosition Inserted;
+        TMemoPosition StyledEnd;   // how far the text was styled before the edit
+        TMemoPosition LengthAfter; // the text's length once the edit is made
+        bool Alone;                // no other edit came before it was settled
+    };
+    std::optional<TStyledEdit> PendingStyledEdit;
     bool ScrollPending = false;            // the caret moved during a bulk change
     bool LargeDocument = false;            // the document counts positions in 64 bits
     bool StyledRuns = false;               // the document has style bytes in short runs (StyleRuns)
@@ -368,6 +386,14 @@ private:
     mutable TMemoPosition CountedBefore = 0;
     mutable TMemoPosition CountedFrom = 0;
     mutable TMemoPosition CountedTo = -1;
+    // The characters of a row from its start to a place where the reading starts afresh, left
+    // by the last column count (RowStart -1: none).
+    struct TColumnMark {
+        TMemoPosition RowStart = -1;
+        TMemoPosition At = -1;
+        TMemoPosition Characters = 0;
+    };
+    mutable TColumnMark ColumnMark;
     TBoldToggleMode BoldMode = TBoldToggleMode::Off;
     TCharSet CurrentCharSet = TCharSet::Windows1252;
     bool LineNumbersShown = false;

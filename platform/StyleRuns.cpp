@@ -35,6 +35,28 @@ std::string Styles(std::string_view text, char before, TCharSet charSet) {
     return styles;
 }
 
+bool KeepsPieces(std::string_view text, std::string_view styles, std::size_t editStart,
+                 std::size_t editEnd, bool startsLine, bool endsLine, TCharSet charSet) {
+    const std::size_t size = styles.size();
+    const std::size_t first = editStart > 0 ? editStart - 1 : 0;
+    const std::size_t last = std::min(editEnd + 1, size); // one past the bytes looked at
+    for (std::size_t start = first; start < last;) {
+        std::size_t end = start + 1;
+        while (end < size && styles[end] == styles[start])
+            ++end;
+        std::size_t begin = start;
+        while (begin > 0 && styles[begin - 1] == styles[start])
+            --begin;
+        if (end - begin > RunLimit || (begin == 0 && !startsLine) || (end == size && !endsLine))
+            return false;
+        if (charSet.Unicode() && end < size &&
+            (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            return false;
+        start = end;
+    }
+    return true;
+}
+
 void TLineLengthMeter::Feed(std::string_view block) {
     const char* at = block.data();
     const char* const end = at + block.size();

@@ -22,6 +22,16 @@ constexpr std::size_t RunLimit = 29;
 // the byte just before the text.
 std::string Styles(std::string_view text, char before, TCharSet charSet);
 
+// Whether the styles around an edit still cut the line into pieces the control measures once
+// and caches, so that they need not be set again: every piece of one style that holds a byte of
+// [editStart - 1, editEnd] (the bytes the edit put in and one on either side) is at most
+// RunLimit bytes long, and where two pieces meet at the edit a UTF-8 sequence is not cut.
+// `text` and `styles` are a stretch of one line; a piece that reaches an end of the stretch
+// counts as too long unless that end is the line's own (`startsLine`, `endsLine`). Inserted
+// text carries the style the control gives it, which no run needs to share.
+bool KeepsPieces(std::string_view text, std::string_view styles, std::size_t editStart,
+                 std::size_t editEnd, bool startsLine, bool endsLine, TCharSet charSet);
+
 // The length of the longest line of everything fed so far, line breaks not counted.
 class TLineLengthMeter {
 public:

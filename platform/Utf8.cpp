@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QUILLET_WIDE_UTF8_CHECK 1
+#endif
+
 namespace {
 
 constexpr int Malformed = 0;
@@ -63,6 +68,115 @@ std::size_t SkipAscii(const unsigned char* p, std::size_t position, std::size_t 
         ++position;
     return position;
 }
+
+#ifdef QUILLET_WIDE_UTF8_CHECK
+
+// How far the wide check got: the bytes before Checked end on a character's boundary and hold
+// no malformed sequence (unless Malformed), and MultiByte tells whether they hold a byte
+// above 0x7F.
+struct TWideCheck {
+    std::size_t Checked = 0;
+    bool Malformed = false;
+    bool MultiByte = false;
+};
+
+// Error bits of the pairs of a byte and the one before it, as three tables of 16 read by the
+// high and low half of the byte before and the high half of the byte: a pair is malformed where
+// a bit is set in all three. TwoContinuations marks a continuation byte after another one,
+// which is right only where a lead byte two or three bytes back wants it.
+constexpr char TooShort = 1 << 0;  // a lead byte not followed by a continuation byte
+constexpr char TooLong = 1 << 1;   // a continuation byte after ASCII
+constexpr char Overlong3 = 1 << 2; // E0 80..9F
+constexpr char TooLarge = 1 << 3;  // above U+10FFFF
+constexpr char Surrogate = 1 << 4; // ED A0..BF
+constexpr char Overlong2 = 1 << 5; // C0, C1
+constexpr char TooLarge1000 = 1 << 6;
+constexpr char Overlong4 = 1 << 6; // F0 80..8F
+constexpr char TwoContinuations = static_cast<char>(1 << 7);
+constexpr char Carry = TooShort | TooLong | TwoContinuations;
+
+// Checks the text 32 bytes at a time, from a character's boundary at its start, as far as whole
+// blocks reach; a sequence that the last block cuts off is left to the byte-wise check.
+__attribute__((target("avx2"))) TWideCheck CheckWide(const unsigned char* p, std::size_t size) {
+    TWideCheck check;
+    constexpr std::size_t Block = 32;
+    const std::size_t blocks = size / Block * Block;
+    if (blocks == 0)
+        return check;
+#define QUILLET_TWICE(...) __VA_ARGS__, __VA_ARGS__
+    const __m256i firstHigh = _mm256_setr_epi8(QUILLET_TWICE(
+        TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TwoContinuations,
+        TwoContinuations, TwoContinuations, TwoContinuations, TooShort | Overlong2, TooShort,
+        TooShort | Overlong3 | Surrogate, TooShort | TooLarge | TooLarge1000 | Overlong4));
+    const __m256i firstLow = _mm256_setr_epi8(
+        QUILLET_TWICE(Carry | Overlong3 | Overlong2 | Overlong4, Carry | Overlong2, Carry, Carry,
+                      Carry | TooLarge, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000 | Surrogate,
+                      Carry | TooLarge | TooLarge1000, Carry | TooLarge | TooLarge1000));
+    const __m256i secondHigh = _mm256_setr_epi8(QUILLET_TWICE(
+        TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+        TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge1000 | Overlong4,
+        TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge,
+        TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge,
+        TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge, TooShort, TooShort, TooShort,
+        TooShort));
+#undef QUILLET_TWICE
+    const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+    const __m256i thirdByte = _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80));
+    const __m256i fourthByte = _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80));
+    const __m256i topBit = _mm256_set1_epi8(static_cast<char>(0x80));
+    __m256i previous = _mm256_setzero_si256();
+    __m256i high = _mm256_setzero_si256();
+    for (std::size_t at = 0; at < blocks; at += Block) {
+        const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+        // The bytes one, two and three places before each byte of the block.
+        const __m256i joined = _mm256_permute2x128_si256(previous, input, 0x21);
+        const __m256i before1 = _mm256_alignr_epi8(input, joined, 15);
+        const __m256i before2 = _mm256_alignr_epi8(input, joined, 14);
+        const __m256i before3 = _mm256_alignr_epi8(input, joined, 13);
+        const __m256i pairs = _mm256_and_si256(
+            _mm256_and_si256(
+                _mm256_shuffle_epi8(firstHigh,
+                                    _mm256_and_si256(_mm256_srli_epi16(before1, 4), lowHalf)),
+                _mm256_shuffle_epi8(firstLow, _mm256_and_si256(before1, lowHalf))),
+            _mm256_shuffle_epi8(secondHigh,
+                                _mm256_and_si256(_mm256_srli_epi16(input, 4), lowHalf)));
+        const __m256i wanted =
+            _mm256_and_si256(_mm256_or_si256(_mm256_subs_epu8(before2, thirdByte),
+                                             _mm256_subs_epu8(before3, fourthByte)),
+                             topBit);
+        const __m256i error = _mm256_xor_si256(pairs, wanted);
+        if (!_mm256_testz_si256(error, error)) {
+            check.Malformed = true;
+            return check;
+        }
+        if (at + Block < blocks)
+            high = _mm256_or_si256(high, input);
+        previous = input;
+    }
+    // Back to the start of a sequence that the last block cuts off.
+    check.Checked = blocks;
+    for (std::size_t back = 1; back <= 3; ++back) {
+        const unsigned byte = p[blocks - back];
+        if (byte < 0x80)
+            break;
+        if (byte >= 0xC0) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (back < length)
+                check.Checked = blocks - back;
+            break;
+        }
+    }
+    check.MultiByte = _mm256_movemask_epi8(high) != 0;
+    for (std::size_t at = blocks - Block; at < check.Checked && !check.MultiByte; ++at)
+        check.MultiByte = p[at] >= 0x80;
+    return check;
+}
+
+#endif
 
 // Runs of well-formed text go through a Unicode mapping; other bytes stay.
 template <typename TMap> std::string MapCharacters(std::string_view text, TMap&& map) {
@@ -160,6 +274,19 @@ void TCharSetDetector::Scan(std::string_view text) {
     const unsigned char* p = Bytes(text);
     const std::size_t size = text.size();
     std::size_t position = 0;
+#ifdef QUILLET_WIDE_UTF8_CHECK
+    // Most of a block is checked 32 bytes at a time where the processor can; the rest byte by
+    // byte, which tells the same.
+    if (size >= 64 && __builtin_cpu_supports("avx2")) {
+        const TWideCheck wide = CheckWide(p, size);
+        if (wide.Malformed) {
+            Malformed = Decided = true;
+            return;
+        }
+        MultiByte = MultiByte || wide.MultiByte;
+        position = wide.Checked;
+    }
+#endif
     for (;;) {
         position = SkipAscii(p, position, size);
         if (position >= size)

@@ -1,6 +1,6 @@
 # A 5 MB UTF-8 text on one line in the real window: it opens, End reaches its end and a key typed
-# there lands at once, the caret blinks at the end without keeping a core busy, and the save
-# holds every byte.
+# there lands at once and costs what Backspace there costs, the caret blinks at the end without
+# keeping a core busy, and the save holds every byte.
 source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 python3 - <<'PY'
@@ -20,6 +20,22 @@ ticks=$(getconf CLK_TCK)
 
 e2e_run_editor "$WORK/long.txt"
 e2e_keys End
+# Each edit of the line lays it out whole (tens of milliseconds for 5 MB); a typed character
+# should need that once, as taking it back with Ctrl+Z does, not a second time for its styles.
+# Keys and undos alternate, so that both meet the same load of a shared machine.
+typed=0 undone=0
+for _ in $(seq 10); do
+    before=$(cpu_ticks)
+    xdotool key --clearmodifiers x
+    sleep 0.5
+    middle=$(cpu_ticks)
+    xdotool key --clearmodifiers ctrl+z
+    sleep 0.5
+    typed=$((typed + middle - before))
+    undone=$((undone + $(cpu_ticks) - middle))
+done
+[ $((typed * 2)) -le $((undone * 3)) ] ||
+    e2e_fail "ten keys typed at the end took $typed ticks, ten undos $undone"
 e2e_type "xyz"
 # Rest: the caret blinks at the end of the line for four seconds.
 sleep 1

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -264,6 +265,86 @@ TEST_F(PlusMemoUtf8Test, TheCharacterCountFollowsEveryChange) {
     check("after the bulk change");
     Memo.SetCharSet(TCharSet::Windows1252);
     EXPECT_EQ(Memo.CharacterCount(), Memo.CharCount());
+}
+
+// Edits at random places of a text thick with stray bytes and cut sequences (and runs of
+// continuation bytes longer than any sequence) keep the count equal to a count of the whole.
+TEST_F(PlusMemoUtf8Test, TheCharacterCountFollowsEditsAmongStrayBytes) {
+    const char* const pieces[] = {"a",
+                                  "\xC3\xA9",
+                                  "\xE6\x97\xA5",
+                                  "\xF0\x9F\x98\x80",
+                                  "\x80",
+                                  "\xBF\xBF\xBF\xBF\xBF",
+                                  "\xC3",
+                                  "\xE6\x97",
+                                  "\r\n",
+                                  " "};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::string text;
+    for (int count = 0; count < 200; ++count)
+        text += pieces[piece(random)];
+    Memo.LoadFromFile(WriteFixture("stray.txt", text));
+    Memo.SetCharSet(TCharSet::Utf8);
+    ASSERT_EQ(Memo.CharacterCount(), Utf8::CountCharacters(Memo.Text()));
+    for (int round = 0; round < 300; ++round) {
+        const auto length = Memo.CharCount();
+        const auto start = std::uniform_int_distribution<TMemoPosition>(0, length)(random);
+        const auto end = std::min<TMemoPosition>(
+            length, start + std::uniform_int_distribution<TMemoPosition>(0, 6)(random));
+        // Pieces may also land between the two bytes of a line break.
+        const std::string inserted = round % 3 == 0 ? "" : pieces[piece(random)];
+        Memo.ReplaceRange(start, end, inserted);
+        ASSERT_EQ(Memo.CharacterCount(), Utf8::CountCharacters(Memo.Text()))
+            << "round " << round << " at " << start << "-" << end;
+    }
+}
+
+// The caret's column counts the characters before it on its line, through edits before, at and
+// after the caret and caret moves, among stray bytes.
+TEST_F(PlusMemoUtf8Test, TheCaretColumnFollowsEditsAndMoves) {
+    const char* const pieces[] = {"a",    "\xC3\xA9", "\xE6\x97\xA5", "\x80\x80\x80\x80\x80",
+                                  "\xC3", "\xE6\x97", "\r\n",         " "};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::string text;
+    for (int count = 0; count < 120; ++count)
+        text += pieces[piece(random)];
+    Memo.LoadFromFile(WriteFixture("column.txt", text));
+    Memo.SetCharSet(TCharSet::Utf8);
+    for (int round = 0; round < 300; ++round) {
+        const auto length = Memo.CharCount();
+        const auto place = std::uniform_int_distribution<TMemoPosition>(0, length)(random);
+        const auto caretBefore = Memo.SelStart() + Memo.SelLength();
+        switch (round % 5) {
+        case 0: // a caret move
+            Memo.SetSelStart(place);
+            break;
+        case 1: // typing at the caret
+            Memo.SetSelText(pieces[piece(random)]);
+            break;
+        case 2: { // an edit just before the caret, where a count may have stopped
+            const auto start = std::max<TMemoPosition>(
+                0, caretBefore - std::uniform_int_distribution<TMemoPosition>(0, 4)(random));
+            Memo.ReplaceRange(start, std::min<TMemoPosition>(caretBefore, start + round % 2),
+                              pieces[piece(random)]);
+            break;
+        }
+        default: // an edit somewhere, the caret staying where it was or moving with it
+            Memo.ReplaceRange(place, std::min<TMemoPosition>(length, place + 2),
+                              pieces[piece(random)]);
+            break;
+        }
+        const std::string now = Memo.Text();
+        const auto caret = static_cast<std::size_t>(Memo.SelStart() + Memo.SelLength());
+        // A lone CR that an edit leaves ends a line as well.
+        const auto lineStart = static_cast<std::size_t>(
+            Memo.LineStart(Memo.LineAt(static_cast<TMemoPosition>(caret))));
+        ASSERT_EQ(Memo.DisplayCaretColumn(),
+                  Utf8::CountCharacters(std::string_view(now).substr(lineStart, caret - lineStart)))
+            << "round " << round;
+    }
 }
 
 } // namespace

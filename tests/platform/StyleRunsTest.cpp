@@ -63,6 +63,64 @@ TEST(StyleRunsTest, RunsStayShorterThanThirtyBytesAndKeepUtf8SequencesWhole) {
     }
 }
 
+// Style bytes from letters: "F" the first style (which inserted text also gets), "S" the second.
+std::string StylesOf(const std::string& letters) {
+    std::string styles;
+    for (const char letter : letters)
+        styles += letter == 'F' ? StyleRuns::FirstStyle : StyleRuns::SecondStyle;
+    return styles;
+}
+
+TEST(StyleRunsTest, AnEditKeepsItsStylesWhilePiecesAtItStayShortAndWhole) {
+    struct TCase {
+        const char* Name;
+        std::string Text; // empty: as many "a" as there are styles
+        std::string Styles;
+        std::size_t EditStart, EditEnd;
+        bool StartsLine, EndsLine;
+        bool Utf8Keeps, Windows1252Keeps;
+    };
+    const std::string full(StyleRuns::RunLimit, 'F');
+    const TCase cases[] = {
+        {"typed at the end of the line", "", "SSSSSF", 5, 6, true, true, true, true},
+        {"typed onto a run of the same style", "", "SSFFFFF", 6, 7, true, true, true, true},
+        {"typed between two runs", "", "SSSFSSS", 3, 4, true, true, true, true},
+        {"a piece grown to the limit", "", "SS" + full, 30, 31, true, true, true, true},
+        {"a piece grown past the limit", "", "SS" + full + "F", 31, 32, true, true, false, false},
+        {"a deletion joins two runs of one style", "", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", 15, 15,
+         true, true, false, false},
+        {"a deletion between runs of two styles", "", "FFFSSS", 3, 3, true, true, true, true},
+        {"the piece reaches back past what was looked at", "", "FFFF", 3, 4, false, true, false,
+         false},
+        {"the piece reaches on past what was looked at", "", "SSFF", 2, 3, true, false, false,
+         false},
+        {"a long piece away from the edit does not count", "", "SS" + full + "FSSSSF", 37, 38, true,
+         true, true, true},
+        {"the inserted bytes end inside a UTF-8 sequence",
+         "ab\xC3\xA9"
+         "cd",
+         "SSFSSS", 2, 3, true, true, false, true},
+        {"the inserted bytes are a whole UTF-8 sequence",
+         "ab\xC3\xA9"
+         "cd",
+         "SSFFSS", 2, 4, true, true, true, true},
+        {"an empty line", "", "", 0, 0, true, true, true, true},
+    };
+    for (const TCase& c : cases) {
+        const std::string styles = StylesOf(c.Styles);
+        const std::string text = c.Text.empty() ? std::string(styles.size(), 'a') : c.Text;
+        ASSERT_EQ(text.size(), styles.size()) << c.Name;
+        EXPECT_EQ(StyleRuns::KeepsPieces(text, styles, c.EditStart, c.EditEnd, c.StartsLine,
+                                         c.EndsLine, TCharSet::Utf8),
+                  c.Utf8Keeps)
+            << c.Name << " (UTF-8)";
+        EXPECT_EQ(StyleRuns::KeepsPieces(text, styles, c.EditStart, c.EditEnd, c.StartsLine,
+                                         c.EndsLine, TCharSet::Windows1252),
+                  c.Windows1252Keeps)
+            << c.Name << " (Windows-1252)";
+    }
+}
+
 TEST(StyleRunsTest, LongestLineIsToldAcrossBlocksWithoutItsLineBreak) {
     struct TCase {
         const char* Name;

@@ -108,6 +108,70 @@ TEST(Utf8Test, DetectionInBlocksMatchesDetectionOfTheWhole) {
     }
 }
 
+// The reading of a text fed one byte at a time, which tells every sequence across blocks.
+TCharSet DetectedByteByByte(const std::string& text) {
+    Utf8::TCharSetDetector detector;
+    for (const char byte : text)
+        detector.Feed(std::string_view(&byte, 1));
+    return detector.Result();
+}
+
+TEST(Utf8Test, DetectionOfLongTextsMatchesDetectionByteByByte) {
+    // Texts long enough to be checked many bytes at a time: well-formed pieces with at most one
+    // byte changed, some cut short; the cut and the change fall at every place of a block.
+    const char* const pieces[] = {"a",
+                                  " ",
+                                  "\xC3\xA9",
+                                  "\xE6\x97\xA5",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xED\x9F\xBF",
+                                  "\xF4\x8F\xBF\xBF"};
+    const unsigned char changes[] = {'a',  0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                                     0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    std::mt19937 random(29);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<std::size_t> change(0, std::size(changes) - 1);
+    std::uniform_int_distribution<std::size_t> size(40, 300);
+    std::uniform_int_distribution<int> kind(0, 5);
+    int wellFormed = 0, malformed = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const std::size_t wanted = size(random);
+        std::string text;
+        // Now and then only ASCII before the last pieces, so that the wide check sees none.
+        const bool asciiFirst = kind(random) == 0;
+        while (text.size() < wanted)
+            text += asciiFirst && text.size() + 8 < wanted ? "a" : pieces[piece(random)];
+        const int how = kind(random);
+        if (how <= 2)
+            text[std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random)] =
+                static_cast<char>(changes[change(random)]);
+        if (how == 3 || how == 4)
+            text.resize(std::uniform_int_distribution<std::size_t>(1, text.size())(random));
+        const TCharSet expected = DetectedByteByByte(text);
+        (expected == TCharSet::Utf8 ? wellFormed : malformed) += 1;
+        EXPECT_EQ(Utf8::DetectCharSet(text), expected) << ::testing::PrintToString(text);
+    }
+    // Both outcomes came up often.
+    EXPECT_GT(wellFormed, 1000);
+    EXPECT_GT(malformed, 1000);
+}
+
+TEST(Utf8Test, ACutSequenceAfterOnlyAsciiLeavesTheTextWindows1252) {
+    // At the end of the bytes checked many at a time and of the whole text: a cut sequence does
+    // not count against UTF-8, nor does it make the text UTF-8.
+    for (std::size_t ascii = 60; ascii <= 70; ++ascii)
+        for (const std::string cut : {"\xC3", "\xE6\x97", "\xF0\x9F\x98"}) {
+            const std::string text = std::string(ascii, 'a') + cut;
+            EXPECT_EQ(Utf8::DetectCharSet(text), TCharSet::Windows1252)
+                << ascii << " " << cut.size();
+            EXPECT_EQ(Utf8::DetectCharSet(text + "\xC3\xA9" + std::string(70, 'b')),
+                      TCharSet::Windows1252)
+                << "malformed: " << ascii << " " << cut.size();
+            EXPECT_EQ(Utf8::DetectCharSet("\xC3\xA9" + text), TCharSet::Utf8)
+                << "UTF-8 cut at the end: " << ascii << " " << cut.size();
+        }
+}
+
 TEST(Utf8Test, DetectionAgreesWithQtsDecoderOnRandomBytes) {
     // Bytes around every boundary of the table of well-formed sequences. Qt's decoder gives
     // back the same bytes exactly when they are well-formed. A "!" at the end turns a cut-off
