@@ -307,7 +307,11 @@ constexpr char PlainStyle = 0;
 constexpr char BoldStyle = 1;
 constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
 
-// What a kept text costs besides its bytes: its line index, and the control's own structures.
+// What a kept text holds besides its bytes: the room its buffer has beyond them (a load gives a
+// sixteenth more and 64 KiB, so that the buffer never moves while it fills), its line index, and
+// the control's own structures (about 3 KiB measured).
+constexpr std::uint64_t KeptRoomBytes = 65536;
+constexpr std::uint64_t KeptRoomShare = 16;
 constexpr std::uint64_t KeptLineBytes = 8;
 constexpr std::uint64_t KeptTextBytes = 4096;
 
@@ -739,8 +743,9 @@ TKeptDocument TPlusMemo::KeepDocument() const {
     Send(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(document));
     kept.Document = std::unique_ptr<void, TKeptDocument::TRelease>(
         document, TKeptDocument::TRelease{QPointer<TScintillaView>(View.get())});
-    // A text with style bytes holds a second byte for each of its own.
-    kept.Bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1) +
+    // A text with style bytes holds a second byte (and its room) for each of its own.
+    const auto bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1);
+    kept.Bytes = bytes + bytes / KeptRoomShare + KeptRoomBytes +
                  static_cast<std::uint64_t>(LineCount()) * KeptLineBytes + KeptTextBytes;
     kept.Options = static_cast<int>(Send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
     kept.MeasureCache = static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETPOSITIONCACHE));

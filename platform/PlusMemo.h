@@ -32,8 +32,8 @@ class TKeptDocument {
 public:
     TKeptDocument() = default;
     explicit operator bool() const { return Document != nullptr; }
-    // About the memory the text takes: its bytes, its line index and the control's share of a
-    // text, for a budget of what is kept.
+    // About the memory the text takes: its bytes with the room of its buffer, its line index and
+    // the control's share of a text, for a budget of what is kept.
     std::uint64_t Size() const { return Bytes; }
 
 private:

@@ -781,8 +781,8 @@ TEST_F(DocumentSetTest, KeptTextsStayWithinTheirBudget) {
         bool SecondReadAgain, FirstReadAgain;
     };
     // Three large unmodified texts: nothing but memory or their files can give them back. Each
-    // takes a little more than its 70,000 bytes.
-    const std::uint64_t two = 170000;
+    // takes a little more than its 70,000 bytes and the 64 KiB room of the control's buffer.
+    const std::uint64_t two = 310000;
     const TCase cases[] = {
         {"room for all", KeptTextBudget, KeptTextLimit, false, false},
         {"bytes for two", two, KeptTextLimit, false, true},
