@@ -361,7 +361,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int newTab, bool& allowChange) {
     bool copyWritten = false;
     if (Memo.Modified()) {
         try {
-            Memo.SaveCopy(Current->TempFileName);
+            Memo.SaveCopy(Current->TempFileName, Current->SpareForCopy(Memo.CharCount()));
             Current->RememberTempStamp();
             Current->InTemp = true;
             Current->Modified = true;
@@ -501,7 +501,7 @@ void TDocumentSet::EnterActiveText() {
 
 bool TDocumentSet::RewriteShownCopy() {
     try {
-        Memo.SaveCopy(Current->TempFileName);
+        Memo.SaveCopy(Current->TempFileName, Current->SpareForCopy(Memo.CharCount()));
         Current->RememberTempStamp();
         ShownCopy.Stamp = Current->WrittenTempStamp();
         return true;

@@ -11,12 +11,21 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
 }
 
 TQuilletText::TQuilletText(int defaultFont)
-    : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {
+    : TempFileName(TempFiles::Create()), SpareFileName(FileSystem::SpareNameOf(TempFileName)),
+      FontIndex(defaultFont) {
     RememberTempStamp();
 }
 
 TQuilletText::~TQuilletText() {
     FileSystem::DeleteFile(TempFileName);
+    FileSystem::DeleteFile(SpareFileName);
+}
+
+std::string TQuilletText::SpareForCopy(TMemoPosition size) {
+    if (size <= SpareCopyLimit)
+        return SpareFileName;
+    FileSystem::DeleteFile(SpareFileName);
+    return {};
 }
 
 void TQuilletText::RememberStamp(const std::optional<TFileStamp>& stamp) {

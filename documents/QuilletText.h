@@ -16,11 +16,16 @@ using TFileStamp = TFileIdentity;
 // The stamp of a regular file, nothing when there is none of that name.
 std::optional<TFileStamp> StampOf(const std::string& path);
 
+// The copies of a text up to this size are written through a spare beside its temporary file
+// (see FileSystem::WriteCopyThroughSpare), which then holds the copy before: a text larger than
+// this has no spare, so that spares take at most this much room each.
+constexpr TMemoPosition SpareCopyLimit = TMemoPosition{64} << 20;
+
 class TQuilletText {
 public:
     // Creates the document's own empty temporary file; raises ETempFileError when it cannot.
     explicit TQuilletText(int defaultFont);
-    // Deletes the temporary file (a failure to delete is ignored).
+    // Deletes the temporary file and its spare (a failure to delete is ignored).
     ~TQuilletText();
     TQuilletText(const TQuilletText&) = delete;
     TQuilletText& operator=(const TQuilletText&) = delete;
@@ -46,6 +51,9 @@ public:
     void RememberTempStamp() { TempStamp = StampOf(TempFileName); }
     // The temporary file as this editor last wrote it; nothing when not known.
     const std::optional<TFileStamp>& WrittenTempStamp() const { return TempStamp; }
+    // The spare to write a copy of `size` bytes through, or "" for a text above SpareCopyLimit,
+    // whose spare is then deleted.
+    std::string SpareForCopy(TMemoPosition size);
     // The file as the text last loaded or saved it.
     const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
     // Where FileName's links lead and what is there, as last loaded or saved.
@@ -53,6 +61,8 @@ public:
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
+    // Made by the first copy written through it; it stays this name when TempFileName changes.
+    const std::string SpareFileName;
     bool InTemp = false;      // the current text is the temporary file's content
     bool Modified = false;    // the temporary file holds changes that are not in FileName
     TMemoPosition SelStart = 0;

@@ -813,26 +813,29 @@ void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) cons
     SaveToFile(path, options);
 }
 
-void TPlusMemo::SaveCopy(const std::string& path) const {
+void TPlusMemo::SaveCopy(const std::string& path, const std::string& spare) const {
     // Written from both sides of the buffer's gap, so that a text just typed into is not moved
     // in memory to be written.
     const TMemoPosition length = CharCount();
     const TMemoPosition gap =
         std::clamp<TMemoPosition>(Send(QsciScintillaBase::SCI_GETGAPPOSITION), 0, length);
-    const std::string_view before = TextRange(0, gap);
-    const std::string_view after = TextRange(gap, length);
+    std::string_view before = TextRange(0, gap);
+    std::string_view after = TextRange(gap, length);
+    std::string normal;
     if (HasLoneLineBreak(before, after)) {
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(TextView()), PrivateCopy);
-        return;
+        normal = NormalizeLineEnds(TextView());
+        before = normal;
+        after = {};
     }
-    FileSystem::WriteWholeFile(
-        path,
-        FileSystem::TBlockSource{
-            [length] { return static_cast<std::uint64_t>(length); },
-            [before, after](const std::function<bool(std::string_view)>& block) {
-                return block(before) && block(after);
-            }},
-        PrivateCopy);
+    const FileSystem::TBlockSource content{
+        [before, after] { return std::uint64_t{before.size() + after.size()}; },
+        [before, after](const std::function<bool(std::string_view)>& block) {
+            return block(before) && block(after);
+        }};
+    if (spare.empty())
+        FileSystem::WriteWholeFile(path, content, PrivateCopy);
+    else
+        FileSystem::WriteCopyThroughSpare(path, spare, content);
 }
 
 void TPlusMemo::SaveCopyInPlace(const std::string& path) const {

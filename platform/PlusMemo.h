@@ -88,9 +88,10 @@ public:
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
     // The text's own private copy: the control's bytes as they are, without a mark, and back.
-    // A copy loaded without a reading gets the one its bytes suggest. SaveCopyInPlace writes the
+    // A copy loaded without a reading gets the one its bytes suggest. With a spare, the copy is
+    // written through it (see FileSystem::WriteCopyThroughSpare). SaveCopyInPlace writes the
     // same bytes into the file itself (see FileSystem::WriteScratchFile).
-    void SaveCopy(const std::string& path) const;
+    void SaveCopy(const std::string& path, const std::string& spare = {}) const;
     void SaveCopyInPlace(const std::string& path) const;
     void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
     // The text shown, kept aside as it is; the control goes on showing it until it is given

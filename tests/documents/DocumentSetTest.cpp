@@ -396,7 +396,8 @@ TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {
     Tabs.ChangeTab(Set->NewUntitledText()->Index());
     Type("typed");
     Set->OpenFile("missing.txt");
-    EXPECT_EQ(TemporaryFiles().size(), 3u);
+    // Each text's copy, and the spare that the typed text's copy was written through.
+    EXPECT_EQ(TemporaryFiles().size(), 4u);
     Set->FreeAll();
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(Set->CurrentDoc(), nullptr);
