@@ -63,8 +63,8 @@ public:
     std::string TempFileName; // the document's own temporary file
     // Made by the first copy written through it; it stays this name when TempFileName changes.
     const std::string SpareFileName;
-    bool InTemp = false;      // the current text is the temporary file's content
-    bool Modified = false;    // the temporary file holds changes that are not in FileName
+    bool InTemp = false;   // the current text is the temporary file's content
+    bool Modified = false; // the temporary file holds changes that are not in FileName
     TMemoPosition SelStart = 0;
     TMemoPosition SelLength = 0;
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -496,13 +496,11 @@ bool WriteThroughSpare(const std::string& path, const std::string& spare,
         return false;
     const TLeaseEnd leaseEnd{handle.Get()};
     off_t size = 0;
-    const bool written =
-        content.ForEachBlock([&](std::string_view block) {
-            const bool done = PosixFile::WriteAllAt(handle.Get(), block, size);
-            size += static_cast<off_t>(block.size());
-            return done;
-        }) &&
-        ::ftruncate(handle.Get(), size) == 0;
+    const bool written = content.ForEachBlock([&](std::string_view block) {
+        const bool done = PosixFile::WriteAllAt(handle.Get(), block, size);
+        size += static_cast<off_t>(block.size());
+        return done;
+    }) && ::ftruncate(handle.Get(), size) == 0;
     if (written && ExchangeWithCopy(spare, path, *copy))
         return true;
     // Its room goes back for the copy written anew.
