@@ -376,7 +376,10 @@ void TQuillet16Form::FormDestroy() {
         return;
     Destroyed = true;
     CommandState.TopMostAllowed = false;
-    Files->FormDestroy();
+    // After a signal the session manager may soon kill what is left: the temporary files are
+    // removed by a process of their own rather than waited for.
+    Files->FormDestroy(EndedBySignal ? TTempFileRemoval::AfterExit
+                                     : TTempFileRemoval::WithEachDocument);
     if (EndedBySignal)
         return; // the settings were written at the signal
     ErrorReport::Run([this] { SaveSettings(); });
@@ -512,7 +515,7 @@ void TQuillet16Form::ShowLineEnds() {
 
 void TQuillet16Form::UpdateModifiedState(bool modified) {
     TVkTabColors* colors = Tabs->ActiveTab()->Colors();
-    bool anyModified = modified;
+    const bool anyModified = modified || DocumentSet->AnyTextModified();
     if (modified) {
         StatusBar->LabelModified->setText(SomeStrings.Lookup(QStringLiteral("Modified")));
         colors->SetColor(ModifiedTabColor);
@@ -520,8 +523,6 @@ void TQuillet16Form::UpdateModifiedState(bool modified) {
     } else {
         StatusBar->LabelModified->clear();
         colors->SetDefaultColors(true);
-        for (int index = 0; index < Tabs->Count() && !anyModified; ++index)
-            anyModified = DocumentSet->DocumentOf(index)->Modified;
     }
     Menu.ItemSave->setEnabled(modified);
     MainBar->BtnSave->setEnabled(modified);

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlusMemo.h"
+#include "platform/TempFiles.h"
 #include "platform/TextImage.h"
 #include "tabstrip/TabControl.h"
 
@@ -71,6 +72,7 @@ TVkTab* TDocumentSet::AddTab(std::unique_ptr<TQuilletText> document, const QStri
     tab->SetCaption(caption);
     tab->SetHint(hint);
     tab->SetData(document.get());
+    document->Modified.CountIn(&ModifiedDocuments);
     Documents.emplace(document.get(), std::move(document));
     return tab;
 }
@@ -343,12 +345,20 @@ void TDocumentSet::FreeTab(TVkTab* tab) {
     if (Current == owned->first)
         Current = nullptr;
     Kept.Drop(*owned->first);
+    owned->second->Modified.CountIn(nullptr);
     std::erase_if(Placed, [tab](const auto& placed) { return placed.second == tab; });
     Documents.erase(owned);
     delete tab;
 }
 
-void TDocumentSet::FreeAll() {
+void TDocumentSet::FreeAll(TTempFileRemoval removal) {
+    if (removal == TTempFileRemoval::AfterExit) {
+        std::vector<std::string> names;
+        for (TQuilletText* document : AllDocuments())
+            for (std::string& name : document->ReleaseTempFiles())
+                names.push_back(std::move(name));
+        TempFiles::RemoveAfterExit(names);
+    }
     const TVkTabUpdateScope batch(Tabs);
     while (Tabs.Count() > 0)
         FreeTab(Tabs.Items(0));

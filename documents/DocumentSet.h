@@ -41,6 +41,11 @@ constexpr TMemoPosition SmallTextLimit = 65536;
 constexpr std::uint64_t KeptTextBudget = std::uint64_t{256} << 20;
 constexpr std::size_t KeptTextLimit = 256;
 
+// How the temporary files of freed documents go: each with its document, or all together to a
+// remover that outlives the editor, so that an end by a session's signal does not wait for the
+// disk.
+enum class TTempFileRemoval { WithEachDocument, AfterExit };
+
 class TDocumentSet {
 public:
     // Wires itself to the strip's OnChanging and OnChange events.
@@ -61,6 +66,8 @@ public:
     bool ActiveTextModified() const;
     // The same for any document: the active one as above, the others by their own flag.
     bool TextModified(const TQuilletText& document) const;
+    // Whether the active text or any other is modified, without a walk over the documents.
+    bool AnyTextModified() const { return ActiveTextModified() || ModifiedDocuments > 0; }
     // How the active text's bytes are read. Switching keeps every byte; the text stays in the
     // reading it was given until it is read from its file again.
     TCharSet CurrentCharSet() const;
@@ -107,7 +114,7 @@ public:
     // Frees a tab of this set's: its document, then the tab; clears CurrentDoc when it was that
     // document.
     void FreeTab(TVkTab* tab);
-    void FreeAll();
+    void FreeAll(TTempFileRemoval removal = TTempFileRemoval::WithEachDocument);
     // A tab of a file shows the file name part as its caption and the whole name as its hint.
     static void ShowFileNameOnTab(TVkTab& tab, const std::string& fileName);
 
@@ -159,6 +166,9 @@ private:
     TPlusMemo& Memo;
     const TSomeStrings& Strings;
     // Every document of a tab; the tabs carry them, the set owns them.
+    // How many of the documents have their own modified flag set; declared before the
+    // documents, so that it outlives them.
+    std::size_t ModifiedDocuments = 0;
     std::unordered_map<const TQuilletText*, std::unique_ptr<TQuilletText>> Documents;
     TQuilletText* Current = nullptr;
     bool Ready = true;

@@ -581,9 +581,9 @@ void TFileCommands::FormCloseQuery(bool& canClose) {
     State.TopMostAllowed = true;
 }
 
-void TFileCommands::FormDestroy() {
+void TFileCommands::FormDestroy(TTempFileRemoval removal) {
     State.TopMostAllowed = false;
-    Parts.Documents.FreeAll();
+    Parts.Documents.FreeAll(removal);
 }
 
 void TFileCommands::ReopenReopen(TReopenMenu*, const std::string& fileName) {

@@ -13,6 +13,7 @@
 
 class TDocumentSet;
 class TFileDialog;
+enum class TTempFileRemoval;
 
 // Whether a save writes an LF-only or CR-only file back with its own line ends.
 enum class TKeepLineEnds { No, Yes };
@@ -61,7 +62,7 @@ public:
     // false. Also answers the end of the session.
     void FormCloseQuery(bool& canClose);
     // The documents' part of the window's destruction: frees every document and its tab.
-    void FormDestroy();
+    void FormDestroy(TTempFileRemoval removal);
     // OnReopen of the reopen menu.
     void ReopenReopen(TReopenMenu* sender, const std::string& fileName);
     // Run when the main window becomes active: when another program changed the active text's

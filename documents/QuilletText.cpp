@@ -17,8 +17,9 @@ TQuilletText::TQuilletText(int defaultFont)
 }
 
 TQuilletText::~TQuilletText() {
-    FileSystem::DeleteFile(TempFileName);
-    FileSystem::DeleteFile(SpareFileName);
+    for (const std::string* name : {&TempFileName, &SpareFileName})
+        if (!name->empty())
+            FileSystem::DeleteFile(*name);
 }
 
 std::string TQuilletText::SpareForCopy(TMemoPosition size) {

@@ -5,9 +5,12 @@
 #include "platform/PlusMemo.h"
 #include "platform/Utf8.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What tells a changed file from the one a text was loaded from or saved to: device, inode, size,
 // modification and change time, so that neither a file put in its place nor a same-size rewrite
@@ -15,6 +18,35 @@
 using TFileStamp = TFileIdentity;
 // The stamp of a regular file, nothing when there is none of that name.
 std::optional<TFileStamp> StampOf(const std::string& path);
+
+// A document's modified flag. The set that owns documents counts how many have it set, so that
+// "is any text modified" needs no walk over thousands of texts at each change.
+class TModifiedFlag {
+public:
+    TModifiedFlag() = default;
+    ~TModifiedFlag() { CountIn(nullptr); }
+    TModifiedFlag(const TModifiedFlag&) = delete;
+    TModifiedFlag& operator=(const TModifiedFlag&) = delete;
+    TModifiedFlag& operator=(bool modified) {
+        if (Counter && modified != Value)
+            *Counter += modified ? 1 : -1;
+        Value = modified;
+        return *this;
+    }
+    operator bool() const { return Value; }
+    // Counts the flag in `counter` from now on (nowhere with nullptr); it outlives the counting.
+    void CountIn(std::size_t* counter) {
+        if (Counter && Value)
+            --*Counter;
+        Counter = counter;
+        if (Counter && Value)
+            ++*Counter;
+    }
+
+private:
+    bool Value = false;
+    std::size_t* Counter = nullptr;
+};
 
 // The copies of a text up to this size are written through a spare beside its temporary file
 // (see FileSystem::WriteCopyThroughSpare), which then holds the copy before: a text larger than
@@ -49,6 +81,11 @@ public:
     // The temporary file has just been written by this editor (or made empty): a copy found
     // otherwise later was changed by another program.
     void RememberTempStamp() { TempStamp = StampOf(TempFileName); }
+    // Hands the temporary file and its spare to the caller, who removes them; the document no
+    // longer does.
+    std::vector<std::string> ReleaseTempFiles() {
+        return {std::exchange(TempFileName, {}), std::exchange(SpareFileName, {})};
+    }
     // The temporary file as this editor last wrote it; nothing when not known.
     const std::optional<TFileStamp>& WrittenTempStamp() const { return TempStamp; }
     // The spare to write a copy of `size` bytes through, or "" for a text above SpareCopyLimit,
@@ -62,9 +99,9 @@ public:
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
     // Made by the first copy written through it; it stays this name when TempFileName changes.
-    const std::string SpareFileName;
-    bool InTemp = false;   // the current text is the temporary file's content
-    bool Modified = false; // the temporary file holds changes that are not in FileName
+    std::string SpareFileName;
+    bool InTemp = false;    // the current text is the temporary file's content
+    TModifiedFlag Modified; // the temporary file holds changes that are not in FileName
     TMemoPosition SelStart = 0;
     TMemoPosition SelLength = 0;
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font

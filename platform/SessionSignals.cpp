@@ -2,6 +2,7 @@
 #include "platform/SessionSignals.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,15 +14,17 @@ namespace {
 constexpr int HandledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int PipeEnds[2] = {-1, -1};
 struct sigaction PreviousActions[std::size(HandledSignals)];
-volatile std::sig_atomic_t SignalsSeen = 0;
-volatile std::sig_atomic_t StatusOnceKept = -1; // the exit status once the texts are safe
+// Atomic, not merely volatile: two signals can run their handlers at the same moment in two
+// threads, and a plain increment would then count them as one.
+std::atomic<int> SignalsSeen{0};
+std::atomic<int> StatusOnceKept{-1}; // the exit status once the texts are safe
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free counts");
 
 // Async-signal-safe: one write of one byte, errno left as it was; or, for a further signal once
 // the texts are safe, the end of the process.
 void NoteSignal(int signalNumber) {
-    SignalsSeen = SignalsSeen + 1;
-    if (SignalsSeen > 1 && StatusOnceKept >= 0)
-        ::_exit(StatusOnceKept);
+    if (SignalsSeen.fetch_add(1) + 1 > 1 && StatusOnceKept.load() >= 0)
+        ::_exit(StatusOnceKept.load());
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(PipeEnds[1], &byte, 1);
@@ -61,6 +64,13 @@ void TSessionEndSignals::TextsKept(int exitStatus) {
     StatusOnceKept = exitStatus;
     if (SignalsSeen > 1)
         ::_exit(exitStatus);
+    // A further signal may have been given to another thread that has not run its handler yet
+    // (a busy machine): it still waits among the process's pending signals.
+    sigset_t pending;
+    if (::sigpending(&pending) == 0)
+        for (const int signalNumber : HandledSignals)
+            if (::sigismember(&pending, signalNumber) == 1)
+                ::_exit(exitStatus);
 }
 
 void TSessionEndSignals::ReadPipe() {

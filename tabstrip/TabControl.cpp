@@ -50,6 +50,13 @@ void TVkTabControl::SetActiveIndex(int index) {
     for (const int changed : {previous, index})
         if (changed >= 0 && changed < Count() && !Destroying)
             TabAccessibility::SelectionChanged(TabList[static_cast<std::size_t>(changed)]);
+    if (UpdateDepth > 0) {
+        // The tabs added in the update are not measured yet: the range that shows the active
+        // tab is found once, at EndUpdate, not walked over unmeasured tabs at each change.
+        RelayoutPending = true;
+        ActiveShowPending = true;
+        return;
+    }
     if (index >= 0 && index < Visible.First) {
         ShowFrom(index);
     } else if (index > Visible.Last) {
@@ -188,9 +195,13 @@ void TVkTabControl::MarkMenusDirty() {
 void TVkTabControl::EndUpdate() {
     if (UpdateDepth == 0 || --UpdateDepth > 0)
         return;
-    if (std::exchange(RelayoutPending, false))
-        Relayout(); // marks the menus, draws
-    else if (WindowMenuDirty)
+    if (std::exchange(RelayoutPending, false)) {
+        Relayout(); // marks the menus, draws; shows the active tab when it lies beyond the range
+        // A tab made active during the update is shown also when it lies before the range.
+        if (std::exchange(ActiveShowPending, false) && ActivePosition >= 0 &&
+            ActivePosition < Visible.First)
+            ShowFrom(ActivePosition);
+    } else if (WindowMenuDirty)
         MarkMenusDirty();
     if (std::exchange(DrawPending, false)) {
         DrawStrip();

@@ -160,7 +160,7 @@ private:
     void MarkMenusDirty();
 
     // View.
-    std::vector<TTabLayout> Layouts() const;
+    TTabLayouts Layouts() const;
     int MeasureTabAt(int position);
     void ApplyRange(TVisibleRange range);
     bool UpdateOverflow();
@@ -224,7 +224,8 @@ private:
     bool WindowMenuDirty = true;
     bool OverflowMenuDirty = true;
     int UpdateDepth = 0;
-    bool RelayoutPending = false; // a change during an update waits for its EndUpdate
+    bool RelayoutPending = false;   // a change during an update waits for its EndUpdate
+    bool ActiveShowPending = false; // a tab made active during an update waits to be shown
     bool DrawPending = false;
     std::unique_ptr<QMenu> OverflowPopup;
     TTabMenuTexts MenuTexts;

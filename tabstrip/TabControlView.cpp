@@ -68,12 +68,10 @@ QSize TVkTabControl::sizeHint() const {
     return {200, BandHeight};
 }
 
-std::vector<TTabLayout> TVkTabControl::Layouts() const {
-    std::vector<TTabLayout> layouts;
-    layouts.reserve(TabList.size());
-    for (const TVkTab* tab : TabList)
-        layouts.push_back(tab->Geometry);
-    return layouts;
+TTabLayouts TVkTabControl::Layouts() const {
+    return {Count(), [this](int position) -> const TTabLayout& {
+                return TabList[static_cast<std::size_t>(position)]->Geometry;
+            }};
 }
 
 int TVkTabControl::MeasureTabAt(int position) {

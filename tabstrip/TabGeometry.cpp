@@ -25,15 +25,23 @@ int MeasureTab(TTabLayout& layout, int previousRight, const TTabMeasureInput& in
     return layout.TabWidth - oldWidth;
 }
 
-TVisibleRange RangeShownFrom(std::span<const TTabLayout> tabs, int index, int width) {
-    const int count = static_cast<int>(tabs.size());
+TVisibleRange RangeShownFrom(const TTabLayouts& tabs, int index, int width) {
+    const int count = tabs.Count();
     if (count == 0)
         return {};
     const int start = std::clamp(index, 0, count - 1);
-    TVisibleRange range{start, count - 1};
     const int origin = tabs[start].TabLeft;
-    while (tabs[range.Last].TabLeft - origin > width && range.Last > range.First)
-        --range.Last;
+    // The last tab that starts within the width; the tabs start further right one by one, so it
+    // is searched for by halves rather than walked to from the row's end.
+    int low = start, high = count - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (tabs[middle].TabLeft - origin > width)
+            high = middle - 1;
+        else
+            low = middle;
+    }
+    TVisibleRange range{start, low};
     if (range.Last > range.First && tabs[range.Last].Right() - origin > width)
         --range.Last;
     while (range.First > 0 && tabs[range.Last].Right() - tabs[range.First - 1].TabLeft < width)
@@ -41,8 +49,8 @@ TVisibleRange RangeShownFrom(std::span<const TTabLayout> tabs, int index, int wi
     return range;
 }
 
-TVisibleRange RangeShownUpTo(std::span<const TTabLayout> tabs, int index, int width) {
-    const int count = static_cast<int>(tabs.size());
+TVisibleRange RangeShownUpTo(const TTabLayouts& tabs, int index, int width) {
+    const int count = tabs.Count();
     if (count == 0)
         return {};
     const int end = std::clamp(index, 0, count - 1);
@@ -65,7 +73,7 @@ bool TOverflowState::Update(TVisibleRange range, int count) {
     return !(before == *this);
 }
 
-int HitTestStrip(std::span<const TTabLayout> tabs, TVisibleRange range, bool buttonsShown,
+int HitTestStrip(const TTabLayouts& tabs, TVisibleRange range, bool buttonsShown,
                  const TStripFrame& frame, QPoint point) {
     const int x = point.x();
     int y = point.y();

@@ -3,8 +3,9 @@
 
 #include <QPoint>
 #include <QSize>
+#include <functional>
 #include <optional>
-#include <span>
+#include <vector>
 
 // Which edge of the control carries the band, and which way the tabs open.
 enum TVkTabPosition { tpTop, tpBottom };
@@ -39,6 +40,24 @@ struct TTabMeasureInput {
     std::optional<QSize> ImageSize{}; // set when the tab has a picture from the strip's images
 };
 
+// The tabs' layouts in order, read where they are kept: a strip of thousands of tabs is not
+// copied to find the few it shows. Whoever makes one keeps the layouts alive while it is used.
+class TTabLayouts {
+public:
+    TTabLayouts(const std::vector<TTabLayout>& tabs)
+        : TTabLayouts(static_cast<int>(tabs.size()), [&tabs](int position) -> const TTabLayout& {
+              return tabs[static_cast<std::size_t>(position)];
+          }) {}
+    TTabLayouts(int count, std::function<const TTabLayout&(int)> at)
+        : Size(count), At(std::move(at)) {}
+    int Count() const { return Size; }
+    const TTabLayout& operator[](int position) const { return At(position); }
+
+private:
+    int Size;
+    std::function<const TTabLayout&(int)> At;
+};
+
 // Height of the band for a font: |pixel height| + 15, at least 17.
 int TabHeightForFont(int fontPixelHeight);
 
@@ -55,9 +74,9 @@ struct TVisibleRange {
 
 // The range that starts at index (clamped), widened backwards when room is left over.
 // A tab that starts inside width but ends beyond it is left out, unless it is alone.
-TVisibleRange RangeShownFrom(std::span<const TTabLayout> tabs, int index, int width);
+TVisibleRange RangeShownFrom(const TTabLayouts& tabs, int index, int width);
 // The range that ends at index (clamped), then widened forwards while tabs fit.
-TVisibleRange RangeShownUpTo(std::span<const TTabLayout> tabs, int index, int width);
+TVisibleRange RangeShownUpTo(const TTabLayouts& tabs, int index, int width);
 
 struct TOverflowState {
     bool ButtonsShown = false;
@@ -79,5 +98,5 @@ struct TStripFrame {
 
 // A tab position, a TStripHit for a button, or shNothing. The column where two tabs meet
 // belongs to the left tab.
-int HitTestStrip(std::span<const TTabLayout> tabs, TVisibleRange range, bool buttonsShown,
+int HitTestStrip(const TTabLayouts& tabs, TVisibleRange range, bool buttonsShown,
                  const TStripFrame& frame, QPoint point);

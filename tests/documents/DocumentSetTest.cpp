@@ -62,6 +62,23 @@ std::string Lines(std::size_t bytes, char letter = 'x') {
     return text;
 }
 
+TEST_F(DocumentSetTest, AnyTextModifiedFollowsEveryDocumentsFlag) {
+    Set->OpenFile(WriteFixture("first.txt", "one"));
+    Set->OpenFile(WriteFixture("second.txt", "two"));
+    EXPECT_FALSE(Set->AnyTextModified());
+    Type(" more"); // the active text: the edit control's flag
+    EXPECT_TRUE(Set->AnyTextModified());
+    Tabs.ChangeTab(0); // the text left keeps its own flag
+    EXPECT_TRUE(Set->AnyTextModified());
+    EXPECT_FALSE(Set->ActiveTextModified());
+    Set->DocumentOf(1)->Modified = false; // as a save of it does
+    EXPECT_FALSE(Set->AnyTextModified());
+    Set->DocumentOf(1)->Modified = true;
+    Set->DocumentOf(1)->Modified = true; // set twice, counted once
+    Set->FreeTab(Tabs.Items(1));
+    EXPECT_FALSE(Set->AnyTextModified()) << "a freed text is no longer counted";
+}
+
 TEST_F(DocumentSetTest, ModifiedTextComesBackWithSelectionAndModifiedState) {
     const std::string first = WriteFixture("first.txt", "one\r\ntwo");
     Set->OpenFile(first);

@@ -17,6 +17,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -1290,13 +1291,22 @@ TEST_F(FileCommandsTest, ReopenOpensAnExistingFileAndDropsAVanishedOne) {
 }
 
 TEST_F(FileCommandsTest, DestroyFreesEveryDocumentAndItsTemporaryFile) {
-    Type("x");
-    Set->OpenFile(WriteFixture("d.txt", "d"));
-    ASSERT_FALSE(TemporaryFiles().empty());
-    Commands->FormDestroy();
-    EXPECT_EQ(Tabs.Count(), 0);
-    EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_FALSE(State.TopMostAllowed);
+    for (const TTempFileRemoval removal :
+         {TTempFileRemoval::WithEachDocument, TTempFileRemoval::AfterExit}) {
+        SCOPED_TRACE(static_cast<int>(removal));
+        State.TopMostAllowed = true;
+        Set->OpenFile(WriteFixture("d.txt", "d"));
+        Type("x");
+        Set->OpenFile(WriteFixture("e.txt", "e"));
+        ASSERT_GE(TemporaryFiles().size(), 2u);
+        Commands->FormDestroy(removal);
+        EXPECT_EQ(Tabs.Count(), 0);
+        EXPECT_FALSE(State.TopMostAllowed);
+        // The remover of an end by signal works on after the call; it is given a while.
+        for (int wait = 0; wait < 500 && !TemporaryFiles().empty(); ++wait)
+            QThread::msleep(10);
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    }
 }
 
 // --- What the write path must never do -------------------------------------------------------

@@ -249,6 +249,19 @@ e2e_expect_equal() {
     fi
 }
 
+# Expects no temporary file of a text (nor the hidden spare of one) left in $TMPDIR; WHAT names
+# the case. After an end by a signal a process of their own removes them once the editor has
+# gone: it is given a while.
+e2e_expect_no_temp_files() {
+    local left=""
+    for _ in $(seq $((200 * ${E2E_TIME_SCALE:-1}))); do
+        left=$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)
+        [ -z "$left" ] && break
+        sleep 0.05
+    done
+    e2e_expect_equal "$left" "" "$1"
+}
+
 e2e_finish() {
     [ "$E2E_FAILURES" -eq 0 ] || exit 1
     echo "passed"

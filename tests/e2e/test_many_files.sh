@@ -26,5 +26,5 @@ done
 ended_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 kill -0 "$EDITOR_PID" 2>/dev/null && e2e_fail "the editor still runs $ended_ms ms after SIGTERM"
 EDITOR_PID=""
-e2e_expect_equal "$(ls "$TMPDIR" | grep -c '^txt' || true)" "0" "every temporary file deleted at the end"
+e2e_expect_no_temp_files "temporary files left at the end"
 e2e_finish

@@ -9,5 +9,5 @@ EDITOR_PID=$!
 e2e_wait_window "Quillet"
 e2e_end_by_signal TERM
 e2e_expect_equal "$E2E_STATUS" "0" "exit status after SIGTERM at the start"
-e2e_expect_equal "$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)" "" "temporary files left behind"
+e2e_expect_no_temp_files "temporary files left behind"
 e2e_finish

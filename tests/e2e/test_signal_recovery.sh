@@ -11,7 +11,7 @@ e2e_keys ctrl+n
 e2e_type "untitled words"
 e2e_end_by_signal TERM
 e2e_expect_equal "$E2E_STATUS" "0" "exit status after SIGTERM"
-e2e_expect_equal "$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)" "" "temporary files left behind"
+e2e_expect_no_temp_files "temporary files left behind"
 [ -f "$QUILLET_CONFIG_DIR/Quilet16.ini" ] || e2e_fail "no settings were written"
 e2e_expect_equal "$(e2e_ini_value "$QUILLET_CONFIG_DIR/Quilet16.ini" Reopen Item0)" "&0 $WORK/a.txt" "reopen list written at the signal"
 e2e_expect_equal "$(stat -c %a "$QUILLET_CONFIG_DIR/recovery")" "700" "mode of the recovery folder"
@@ -41,5 +41,5 @@ e2e_wait_content b.txt "untitled words"
 e2e_expect_equal "$(cat b.txt)" "untitled words" "the untitled text came back"
 e2e_exit_editor
 e2e_expect_equal "$(ls -A "$QUILLET_CONFIG_DIR/recovery")" "" "recovery folder after a normal exit"
-e2e_expect_equal "$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)" "" "temporary files left by the recovered session"
+e2e_expect_no_temp_files "temporary files left by the recovered session"
 e2e_finish

@@ -69,7 +69,7 @@ for row in "read-only yes 0" "full yes 1" "read-only no 0" "full no 0"; do
     else
         grep -q "No copy" editor.log && e2e_fail "$way config, modified $modified: a text reported lost"
     fi
-    e2e_expect_equal "$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)" "" "$way config: temporary files left"
+    e2e_expect_no_temp_files "$way config: temporary files left"
     e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "$way config: a.txt untouched"
     umount -l "$CONFIG" 2>/dev/null || true
     umount -l "$CONFIG" 2>/dev/null || true

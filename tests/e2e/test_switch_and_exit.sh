@@ -18,7 +18,7 @@ e2e_wait_window "If you don't save your texts"
 e2e_keys alt+n
 e2e_wait_exit 10
 
-e2e_expect_equal "$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)" "" "temporary files left behind"
+e2e_expect_no_temp_files "temporary files left behind"
 e2e_expect_equal "$(cat a.txt)" "$(printf 'alpha\r\n')" "a.txt untouched"
 e2e_expect_equal "$(cat b.txt)" "$(printf 'beta\r\n')" "b.txt untouched"
 e2e_finish

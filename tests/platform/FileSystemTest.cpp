@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -98,6 +100,20 @@ TEST_F(FileSystemTest, TemporaryFilesArePrivateEmptyAndPrefixed) {
     EXPECT_TRUE(ExtractFileName(first).starts_with("txt"));
     EXPECT_EQ(ModeOf(first), 0600u);
     EXPECT_EQ(FileSystem::FileSize(first), 0u);
+}
+
+TEST_F(FileSystemTest, TemporaryFilesRemovedAfterExitGoWithoutAChildToReap) {
+    const std::vector<std::string> names{TempFiles::Create(), TempFiles::Create(),
+                                         PathOf("never-made")};
+    const std::string other = WriteFixture("other.txt", "stays");
+    TempFiles::RemoveAfterExit(names);
+    // The process that removes them is no child of ours: nothing is left here to wait for.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    for (int wait = 0; wait < 500 && (fs::exists(names[0]) || fs::exists(names[1])); ++wait)
+        ::usleep(10000);
+    EXPECT_FALSE(fs::exists(names[0]));
+    EXPECT_FALSE(fs::exists(names[1]));
+    EXPECT_EQ(ReadBytes(other), "stays");
 }
 
 TEST_F(FileSystemTest, MissingTemporaryFolderGivesAClearError) {

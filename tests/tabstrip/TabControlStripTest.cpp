@@ -102,6 +102,24 @@ TEST_F(VkTabStripTest, OverflowButtonsFollowScrolling) {
     EXPECT_EQ(Strip->Overflow(), (TOverflowState{true, true, false}));
 }
 
+TEST_F(VkTabStripTest, ATabMadeActiveDuringAnUpdateIsShownAtItsEnd) {
+    // Tabs added in an update are measured at its end; the active one is shown then, on either
+    // side of the range that was shown before.
+    AddFixedTabs(20, 100); // a few of them fit the 400 pixels
+    Strip->ShowUpTo(10);
+    ASSERT_EQ(Strip->LastVisible(), 10);
+    for (const int active : {2, 17}) {
+        {
+            const TVkTabUpdateScope batch(*Strip);
+            for (int added = 0; added < 5; ++added)
+                AddTab(QStringLiteral("new"));
+            Strip->SetActiveIndex(active);
+        }
+        EXPECT_LE(Strip->FirstVisible(), active);
+        EXPECT_GE(Strip->LastVisible(), active);
+    }
+}
+
 TEST_F(VkTabStripTest, ForwardAndBackButtonsActOnReleaseOverThemselves) {
     OverflowingStrip();
     const QPoint forward(225, 13), back(205, 13);

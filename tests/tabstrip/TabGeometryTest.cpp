@@ -72,6 +72,12 @@ TEST(TabGeometryTest, VisibleRanges) {
         {"index clamped low", Row({100, 100, 100}), -3, 250, false, {0, 1}},
         {"a tab wider than the control is shown alone", Row({50, 500, 50}), 1, 300, false, {1, 1}},
         {"up to, widened forwards", Row({50, 50, 50, 50, 50}), 1, 180, true, {0, 2}},
+        {"from the middle of a long row",
+         Row({50, 50, 50, 50, 50, 50, 50, 50, 50}),
+         2,
+         180,
+         false,
+         {2, 4}},
         {"up to, clamped", Row({50, 50}), 7, 180, true, {0, 1}},
         {"empty row", {}, 0, 250, false, {-1, -1}},
     };
