@@ -132,9 +132,9 @@ void WriteScratchFile(const std::string& path, std::string_view data);
 // old copy or the whole new one, never a part, and the spare holds the old copy afterwards. A
 // spare is written only while nothing else has it open: a reader of an older copy keeps reading
 // it whole, and one that opens it during the write waits until the write is done. Where the
-// spare cannot be used (not a plain file of this user, held open, on a file system without the
-// exchange) or its write fails, the spare is left empty and the copy is written anew. The spare
-// is made (0600) when missing. Raises what WriteWholeFile raises.
+// spare cannot be used (not a plain file of this user alone, held open, on a file system without
+// the exchange) the copy is written anew, and a spare written for nothing is left empty. The
+// spare is made (0600) when missing. Raises what WriteWholeFile raises.
 void WriteCopyThroughSpare(const std::string& path, const std::string& spare,
                            const TBlockSource& content);
 // The name of the spare of a private copy: a hidden name beside it.
