@@ -81,11 +81,10 @@ for _ in 1 2 3 4 5; do
     xdotool key --clearmodifiers Tab
     xdotool type --delay 20 "LINE"
     sleep 0.3
-    start=$(now)
-    xdotool key --clearmodifiers alt+a
-    wait_for_window "^Replace action in progress"
-    wait_for_window "^Replace action in progress" gone
-    elapsed=$(seconds_since "$start")
+    # Timed from the moment the key goes out until the progress window is no longer shown, from
+    # one connection to the display: a process started for the key, and a poll started for each
+    # look, would add their own start-up to the editor's figure.
+    elapsed=$(python3 "$(dirname "$0")/key_until_window_gone.py" alt+a "^Replace action in progress")
     best=$(smaller "$elapsed" "$best")
     stop_editor
 done

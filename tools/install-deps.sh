@@ -15,9 +15,11 @@ check)
     # The validators of the desktop entry, the metainfo and the manual page, xprop, file, the
     # accessibility bus with its Python bindings and dbus-run-session, a headless Wayland
     # compositor with a key sender for the Wayland run, and a window manager (openbox) for the
-    # focus a window manager hands back.
+    # focus a window manager hands back; Python with Xlib and XTest for the benchmark's
+    # timings of a key in the real window.
     packages=(libgtest-dev xvfb xauth xdotool x11-xserver-utils poppler-utils desktop-file-utils appstream x11-utils
-              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype openbox) ;;
+              file at-spi2-core python3-pyatspi dbus-daemon man-db weston wtype openbox
+              python3 libx11-6 libxtst6) ;;
 fuzz)
     packages=(clang) ;;
 *)
