@@ -355,7 +355,8 @@ void TDocumentSet::FreeAll(TTempFileRemoval removal) {
     if (removal == TTempFileRemoval::AfterExit) {
         std::vector<std::string> names;
         for (TQuilletText* document : AllDocuments())
-            names.push_back(document->ReleaseTempFile());
+            for (std::string& name : document->ReleaseTempFiles())
+                names.push_back(std::move(name));
         TempFiles::RemoveAfterExit(names);
     }
     const TVkTabUpdateScope batch(Tabs);
@@ -370,7 +371,7 @@ void TDocumentSet::TabsChanging(TVkTabControl*, int newTab, bool& allowChange) {
     bool copyWritten = false;
     if (Memo.Modified()) {
         try {
-            Memo.SaveCopy(Current->TempFileName);
+            Memo.SaveCopy(Current->TempFileName, Current->SpareForCopy(Memo.CharCount()));
             Current->RememberTempStamp();
             Current->InTemp = true;
             Current->Modified = true;
@@ -510,7 +511,7 @@ void TDocumentSet::EnterActiveText() {
 
 bool TDocumentSet::RewriteShownCopy() {
     try {
-        Memo.SaveCopy(Current->TempFileName);
+        Memo.SaveCopy(Current->TempFileName, Current->SpareForCopy(Memo.CharCount()));
         Current->RememberTempStamp();
         ShownCopy.Stamp = Current->WrittenTempStamp();
         return true;

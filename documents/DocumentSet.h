@@ -33,10 +33,13 @@ struct TDocumentSettings {
 
 // Texts smaller than this that are not modified are copied to their temporary file when left.
 constexpr TMemoPosition SmallTextLimit = 65536;
-// The texts left are kept in memory up to this size together (their bytes, line indexes and the
-// control's share of each) and this number, so that going back to one needs no load.
+// The texts left are kept in memory up to this size together (what the control holds for each:
+// its bytes with their room, its line index and its own share) and this number, so that going
+// back to one needs no load. A small text costs the control's room of 64 KiB or more: the number
+// bounds what texts of a few bytes hold (256 of them about 18 MiB), and a search or replace
+// through a few hundred open texts still enters each one without reading it.
 constexpr std::uint64_t KeptTextBudget = std::uint64_t{256} << 20;
-constexpr std::size_t KeptTextLimit = 64;
+constexpr std::size_t KeptTextLimit = 256;
 
 // How the temporary files of freed documents go: each with its document, or all together to a
 // remover that outlives the editor, so that an end by a session's signal does not wait for the

@@ -55,7 +55,7 @@ void WriteText(const TPlusMemo& memo, TQuilletText& document, const std::string&
     memo.SaveToFile(target, options, lineEnds);
     document.FileLineEnds = lineEnds;
     if (document.InTemp) {
-        memo.SaveCopy(document.TempFileName);
+        memo.SaveCopy(document.TempFileName, document.SpareForCopy(memo.CharCount()));
         document.RememberTempStamp();
     }
 }

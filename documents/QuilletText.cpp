@@ -11,13 +11,22 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
 }
 
 TQuilletText::TQuilletText(int defaultFont)
-    : TempFileName(TempFiles::Create()), FontIndex(defaultFont) {
+    : TempFileName(TempFiles::Create()), SpareFileName(FileSystem::SpareNameOf(TempFileName)),
+      FontIndex(defaultFont) {
     RememberTempStamp();
 }
 
 TQuilletText::~TQuilletText() {
-    if (!TempFileName.empty())
-        FileSystem::DeleteFile(TempFileName);
+    for (const std::string* name : {&TempFileName, &SpareFileName})
+        if (!name->empty())
+            FileSystem::DeleteFile(*name);
+}
+
+std::string TQuilletText::SpareForCopy(TMemoPosition size) {
+    if (size <= SpareCopyLimit)
+        return SpareFileName;
+    FileSystem::DeleteFile(SpareFileName);
+    return {};
 }
 
 void TQuilletText::RememberStamp(const std::optional<TFileStamp>& stamp) {

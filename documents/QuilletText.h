@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // What tells a changed file from the one a text was loaded from or saved to: device, inode, size,
 // modification and change time, so that neither a file put in its place nor a same-size rewrite
@@ -47,11 +48,16 @@ private:
     std::size_t* Counter = nullptr;
 };
 
+// The copies of a text up to this size are written through a spare beside its temporary file
+// (see FileSystem::WriteCopyThroughSpare), which then holds the copy before: a text larger than
+// this has no spare, so that spares take at most this much room each.
+constexpr TMemoPosition SpareCopyLimit = TMemoPosition{64} << 20;
+
 class TQuilletText {
 public:
     // Creates the document's own empty temporary file; raises ETempFileError when it cannot.
     explicit TQuilletText(int defaultFont);
-    // Deletes the temporary file (a failure to delete is ignored).
+    // Deletes the temporary file and its spare (a failure to delete is ignored).
     ~TQuilletText();
     TQuilletText(const TQuilletText&) = delete;
     TQuilletText& operator=(const TQuilletText&) = delete;
@@ -75,10 +81,16 @@ public:
     // The temporary file has just been written by this editor (or made empty): a copy found
     // otherwise later was changed by another program.
     void RememberTempStamp() { TempStamp = StampOf(TempFileName); }
-    // Hands the temporary file to the caller, who removes it; the document no longer does.
-    std::string ReleaseTempFile() { return std::exchange(TempFileName, {}); }
+    // Hands the temporary file and its spare to the caller, who removes them; the document no
+    // longer does.
+    std::vector<std::string> ReleaseTempFiles() {
+        return {std::exchange(TempFileName, {}), std::exchange(SpareFileName, {})};
+    }
     // The temporary file as this editor last wrote it; nothing when not known.
     const std::optional<TFileStamp>& WrittenTempStamp() const { return TempStamp; }
+    // The spare to write a copy of `size` bytes through, or "" for a text above SpareCopyLimit,
+    // whose spare is then deleted.
+    std::string SpareForCopy(TMemoPosition size);
     // The file as the text last loaded or saved it.
     const std::optional<TFileStamp>& LoadedStamp() const { return Stamp; }
     // Where FileName's links lead and what is there, as last loaded or saved.
@@ -86,8 +98,10 @@ public:
 
     std::string FileName;     // empty for an untitled text; need not exist yet
     std::string TempFileName; // the document's own temporary file
-    bool InTemp = false;      // the current text is the temporary file's content
-    TModifiedFlag Modified;   // the temporary file holds changes that are not in FileName
+    // Made by the first copy written through it; it stays this name when TempFileName changes.
+    std::string SpareFileName;
+    bool InTemp = false;    // the current text is the temporary file's content
+    TModifiedFlag Modified; // the temporary file holds changes that are not in FileName
     TMemoPosition SelStart = 0;
     TMemoPosition SelLength = 0;
     int FontIndex = 0; // 0 the fixed-width font, 1 the variable-width font

@@ -125,6 +125,21 @@ void AppendToFile(const std::string& path, std::string_view data);
 // when it fails.
 void WriteScratchFile(const std::string& path, std::string_view data);
 
+// Writes a text's private copy (as WriteWholeFile with PrivateCopy does) through its spare: a
+// private file beside it that the last such write left holding the copy before, whose pages the
+// new copy reuses instead of the system making and clearing new ones. The content goes into the
+// spare in place and the two names are then exchanged in one step, so the copy's name holds the
+// old copy or the whole new one, never a part, and the spare holds the old copy afterwards. A
+// spare is written only while nothing else has it open: a reader of an older copy keeps reading
+// it whole, and one that opens it during the write waits until the write is done. Where the
+// spare cannot be used (not a plain file of this user alone, held open, on a file system without
+// the exchange) the copy is written anew, and a spare written for nothing is left empty. The
+// spare is made (0600) when missing. Raises what WriteWholeFile raises.
+void WriteCopyThroughSpare(const std::string& path, const std::string& spare,
+                           const TBlockSource& content);
+// The name of the spare of a private copy: a hidden name beside it.
+std::string SpareNameOf(const std::string& path);
+
 // True when an entry of that name exists (file, folder or anything else).
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);
@@ -183,7 +198,7 @@ namespace FileSystem::Testing {
 void UseNamedSiblingsOnly(bool namedOnly);
 
 // Faults that no test can provoke through the file system itself.
-enum class TWriteFault { None, FolderSync, InPlaceWriteAndRestore };
+enum class TWriteFault { None, FolderSync, InPlaceWriteAndRestore, NoExchange };
 void InjectWriteFault(TWriteFault fault);
 
 } // namespace FileSystem::Testing

@@ -307,7 +307,11 @@ constexpr char PlainStyle = 0;
 constexpr char BoldStyle = 1;
 constexpr char ToggleStyle = 2; // invisible: the toggles take no room on the screen
 
-// What a kept text costs besides its bytes: its line index, and the control's own structures.
+// What a kept text holds besides its bytes: the room its buffer has beyond them (a load gives a
+// sixteenth more and 64 KiB, so that the buffer never moves while it fills), its line index, and
+// the control's own structures (about 3 KiB measured).
+constexpr std::uint64_t KeptRoomBytes = 65536;
+constexpr std::uint64_t KeptRoomShare = 16;
 constexpr std::uint64_t KeptLineBytes = 8;
 constexpr std::uint64_t KeptTextBytes = 4096;
 
@@ -746,8 +750,9 @@ TKeptDocument TPlusMemo::KeepDocument() const {
     Send(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, reinterpret_cast<long>(document));
     kept.Document = std::unique_ptr<void, TKeptDocument::TRelease>(
         document, TKeptDocument::TRelease{QPointer<TScintillaView>(View.get())});
-    // A text with style bytes holds a second byte for each of its own.
-    kept.Bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1) +
+    // A text with style bytes holds a second byte (and its room) for each of its own.
+    const auto bytes = static_cast<std::uint64_t>(CharCount()) * (StyledRuns ? 2 : 1);
+    kept.Bytes = bytes + bytes / KeptRoomShare + KeptRoomBytes +
                  static_cast<std::uint64_t>(LineCount()) * KeptLineBytes + KeptTextBytes;
     kept.Options = static_cast<int>(Send(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
     kept.MeasureCache = static_cast<unsigned long>(Send(QsciScintillaBase::SCI_GETPOSITIONCACHE));
@@ -815,26 +820,29 @@ void TPlusMemo::SaveToFile(const std::string& path, TDurability durability) cons
     SaveToFile(path, options);
 }
 
-void TPlusMemo::SaveCopy(const std::string& path) const {
+void TPlusMemo::SaveCopy(const std::string& path, const std::string& spare) const {
     // Written from both sides of the buffer's gap, so that a text just typed into is not moved
     // in memory to be written.
     const TMemoPosition length = CharCount();
     const TMemoPosition gap =
         std::clamp<TMemoPosition>(Send(QsciScintillaBase::SCI_GETGAPPOSITION), 0, length);
-    const std::string_view before = TextRange(0, gap);
-    const std::string_view after = TextRange(gap, length);
+    std::string_view before = TextRange(0, gap);
+    std::string_view after = TextRange(gap, length);
+    std::string normal;
     if (HasLoneLineBreak(before, after)) {
-        FileSystem::WriteWholeFile(path, NormalizeLineEnds(TextView()), PrivateCopy);
-        return;
+        normal = NormalizeLineEnds(TextView());
+        before = normal;
+        after = {};
     }
-    FileSystem::WriteWholeFile(
-        path,
-        FileSystem::TBlockSource{
-            [length] { return static_cast<std::uint64_t>(length); },
-            [before, after](const std::function<bool(std::string_view)>& block) {
-                return block(before) && block(after);
-            }},
-        PrivateCopy);
+    const FileSystem::TBlockSource content{
+        [before, after] { return std::uint64_t{before.size() + after.size()}; },
+        [before, after](const std::function<bool(std::string_view)>& block) {
+            return block(before) && block(after);
+        }};
+    if (spare.empty())
+        FileSystem::WriteWholeFile(path, content, PrivateCopy);
+    else
+        FileSystem::WriteCopyThroughSpare(path, spare, content);
 }
 
 void TPlusMemo::SaveCopyInPlace(const std::string& path) const {

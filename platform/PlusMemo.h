@@ -32,8 +32,8 @@ class TKeptDocument {
 public:
     TKeptDocument() = default;
     explicit operator bool() const { return Document != nullptr; }
-    // About the memory the text takes: its bytes, its line index and the control's share of a
-    // text, for a budget of what is kept.
+    // About the memory the text takes: its bytes with the room of its buffer, its line index and
+    // the control's share of a text, for a budget of what is kept.
     std::uint64_t Size() const { return Bytes; }
 
 private:
@@ -88,9 +88,10 @@ public:
                     TLineEndStyle lineEnds = TLineEndStyle::CrLf) const;
     void SaveToFile(const std::string& path, TDurability durability) const;
     // The text's own private copy: the control's bytes as they are, without a mark, and back.
-    // A copy loaded without a reading gets the one its bytes suggest. SaveCopyInPlace writes the
+    // A copy loaded without a reading gets the one its bytes suggest. With a spare, the copy is
+    // written through it (see FileSystem::WriteCopyThroughSpare). SaveCopyInPlace writes the
     // same bytes into the file itself (see FileSystem::WriteScratchFile).
-    void SaveCopy(const std::string& path) const;
+    void SaveCopy(const std::string& path, const std::string& spare = {}) const;
     void SaveCopyInPlace(const std::string& path) const;
     void LoadCopy(const std::string& path, std::optional<TCharSet> charSet);
     // The text shown, kept aside as it is; the control goes on showing it until it is given

@@ -9,7 +9,9 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -432,6 +434,80 @@ TWritePlan PlanFor(const std::string& path, const TWriteOptions& options) {
     return plan;
 }
 
+// A file of this user's with no other name, which a private copy or its spare may be.
+bool OwnSingleFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+}
+
+// File systems (by device) that refused to exchange two names: their copies are written anew.
+std::mutex ExchangeLock;
+std::set<dev_t> NoExchangeDevices;
+
+bool ExchangeRefusedOn(dev_t device) {
+    const std::lock_guard guard(ExchangeLock);
+    return NoExchangeDevices.contains(device);
+}
+
+// Exchanges the spare's name with the copy's, which must still be the file `copy` looked at;
+// false (nothing changed) otherwise.
+bool ExchangeWithCopy(const std::string& spare, const std::string& path, const struct stat& copy) {
+    if (InjectedFault == TWriteFault::NoExchange)
+        return false;
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) {
+            const std::lock_guard guard(ExchangeLock);
+            NoExchangeDevices.insert(copy.st_dev);
+        }
+        return false;
+    }
+    if (SameEntry(LookAt(spare), copy))
+        return true;
+    // Something else had taken the copy's name: it goes back there.
+    ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    return false;
+}
+
+// Gives up the write lease of a descriptor when it goes.
+struct TLeaseEnd {
+    int Descriptor;
+    ~TLeaseEnd() { ::fcntl(Descriptor, F_SETLEASE, F_UNLCK); }
+};
+
+// The spare write of FileSystem::WriteCopyThroughSpare; false where the copy must be written
+// anew, with the copy's name untouched.
+bool WriteThroughSpare(const std::string& path, const std::string& spare,
+                       const FileSystem::TBlockSource& content) {
+    const std::optional<struct stat> copy = LookAt(path);
+    if (!copy || !OwnSingleFile(*copy) || ExchangeRefusedOn(copy->st_dev))
+        return false;
+    THandle handle(::open(spare.c_str(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+    struct stat info;
+    if (!handle.Valid() || ::fstat(handle.Get(), &info) != 0 || !OwnSingleFile(info) ||
+        info.st_dev != copy->st_dev)
+        return false;
+    if ((info.st_mode & 07777) != 0600 && ::fchmod(handle.Get(), 0600) != 0)
+        return false;
+    // A write lease is granted only while no other descriptor has the file open, and holding it
+    // makes an open by anyone else wait until it is given up. The open's notice comes as a
+    // signal that is ignored unless handled.
+    if (::fcntl(handle.Get(), F_SETSIG, SIGURG) != 0 ||
+        ::fcntl(handle.Get(), F_SETLEASE, F_WRLCK) != 0)
+        return false;
+    const TLeaseEnd leaseEnd{handle.Get()};
+    off_t size = 0;
+    const bool written = content.ForEachBlock([&](std::string_view block) {
+        const bool done = PosixFile::WriteAllAt(handle.Get(), block, size);
+        size += static_cast<off_t>(block.size());
+        return done;
+    }) && ::ftruncate(handle.Get(), size) == 0;
+    if (written && ExchangeWithCopy(spare, path, *copy))
+        return true;
+    // Its room goes back for the copy written anew.
+    [[maybe_unused]] const int emptied = ::ftruncate(handle.Get(), 0);
+    return false;
+}
+
 } // namespace
 
 namespace FileSystem {
@@ -543,6 +619,16 @@ void MoveFileReplacing(const std::string& from, const std::string& to,
     const std::string content = ReadWholeFile(from);
     Execute(plan, WholeBlock(content));
     ::unlink(from.c_str());
+}
+
+std::string SpareNameOf(const std::string& path) {
+    return PosixFile::FolderOf(path) + "/." + PosixFile::BaseNameOf(path) + ".spare";
+}
+
+void WriteCopyThroughSpare(const std::string& path, const std::string& spare,
+                           const TBlockSource& content) {
+    if (!WriteThroughSpare(path, spare, content))
+        WriteWholeFile(path, content, PrivateCopy);
 }
 
 } // namespace FileSystem

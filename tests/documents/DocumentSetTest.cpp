@@ -152,6 +152,62 @@ TEST_F(DocumentSetTest, FullTemporaryFolderRefusesTheSwitchAndShowsErrTemp) {
     EXPECT_FALSE(Set->DocumentOf(0)->Modified);
 }
 
+// Leaving a modified text again writes its copy through the spare that holds the copy before: a
+// write that fails there refuses the switch with "ErrTemp" and leaves the last copy whole, and
+// the next try, with room, goes ahead. A text above SpareCopyLimit has no spare.
+TEST_F(DocumentSetTest, ACopyWrittenThroughTheSpareKeepsTheSwitchRules) {
+    Set->SetKeptBudget(0, 0); // each return reads the copy
+    Set->OpenFile(WriteFixture("typed.txt", "start"));
+    Set->OpenFile(WriteFixture("other.txt", "other"));
+    Tabs.ChangeTab(0);
+    Type(" first");
+    Tabs.ChangeTab(1);
+    const TQuilletText& typed = *Set->DocumentOf(0);
+    EXPECT_EQ(ReadBytes(typed.TempFileName), "start first");
+    Tabs.ChangeTab(0);
+    Type(" second");
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(ReadBytes(typed.TempFileName), "start first second");
+    EXPECT_EQ(ReadBytes(typed.SpareFileName), "start first") << "the copy before";
+    Tabs.ChangeTab(0);
+    Type(std::string(5000, 'y'));
+    {
+        const TFileSizeLimit tiny(1000);
+        Tabs.ChangeTab(1);
+    }
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Errors[0].contains(QString::fromStdString(typed.TempFileName)));
+    EXPECT_EQ(Tabs.ActiveIndex(), 0);
+    EXPECT_TRUE(Memo.Modified());
+    EXPECT_EQ(ReadBytes(typed.TempFileName), "start first second");
+    Tabs.ChangeTab(1);
+    EXPECT_EQ(Tabs.ActiveIndex(), 1);
+    Tabs.ChangeTab(0);
+    EXPECT_EQ(Memo.Text(), "start first second" + std::string(5000, 'y'));
+    EXPECT_TRUE(Set->ActiveTextModified());
+    Set->FreeAll();
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// A text above SpareCopyLimit writes its copies anew, without a spare, so that spares take no
+// more room than that each.
+TEST_F(DocumentSetTest, ATextAboveTheSpareLimitHasNoSpare) {
+    const std::string large = Lines(static_cast<std::size_t>(SpareCopyLimit) + 1);
+    Set->OpenFile(WriteFixture("large.txt", large));
+    Set->OpenFile(WriteFixture("small.txt", "small"));
+    for (const char* typed : {"a", "b"}) {
+        Tabs.ChangeTab(0);
+        Type(typed);
+        Tabs.ChangeTab(1);
+    }
+    const TQuilletText& document = *Set->DocumentOf(0);
+    EXPECT_EQ(std::filesystem::file_size(document.TempFileName), large.size() + 2);
+    EXPECT_FALSE(std::filesystem::exists(document.SpareFileName));
+    Type(" typed");
+    Tabs.ChangeTab(0);
+    EXPECT_TRUE(std::filesystem::exists(Set->DocumentOf(1)->SpareFileName)) << "a small text's";
+}
+
 // A text whose file vanished can still be reached: its tab shows an empty text, which nothing
 // counts as unsaved; the failure is reported on the first visit.
 TEST_F(DocumentSetTest, VanishedFileStaysReachableWithAnEmptyText) {
@@ -413,7 +469,8 @@ TEST_F(DocumentSetTest, FreeingDocumentsDeletesEveryTemporaryFile) {
     Tabs.ChangeTab(Set->NewUntitledText()->Index());
     Type("typed");
     Set->OpenFile("missing.txt");
-    EXPECT_EQ(TemporaryFiles().size(), 3u);
+    // Each text's copy, and the spare that the typed text's copy was written through.
+    EXPECT_EQ(TemporaryFiles().size(), 4u);
     Set->FreeAll();
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(Set->CurrentDoc(), nullptr);
@@ -798,8 +855,8 @@ TEST_F(DocumentSetTest, KeptTextsStayWithinTheirBudget) {
         bool SecondReadAgain, FirstReadAgain;
     };
     // Three large unmodified texts: nothing but memory or their files can give them back. Each
-    // takes a little more than its 70,000 bytes.
-    const std::uint64_t two = 170000;
+    // takes a little more than its 70,000 bytes and the 64 KiB room of the control's buffer.
+    const std::uint64_t two = 310000;
     const TCase cases[] = {
         {"room for all", KeptTextBudget, KeptTextLimit, false, false},
         {"bytes for two", two, KeptTextLimit, false, true},

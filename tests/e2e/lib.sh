@@ -249,12 +249,13 @@ e2e_expect_equal() {
     fi
 }
 
-# Expects no temporary file of a text left in $TMPDIR; WHAT names the case. After an end by a
-# signal a process of their own removes them once the editor has gone: it is given a while.
+# Expects no temporary file of a text (nor the hidden spare of one) left in $TMPDIR; WHAT names
+# the case. After an end by a signal a process of their own removes them once the editor has
+# gone: it is given a while.
 e2e_expect_no_temp_files() {
     local left=""
     for _ in $(seq $((200 * ${E2E_TIME_SCALE:-1}))); do
-        left=$(ls "$TMPDIR" | grep '^txt' || true)
+        left=$(ls -A "$TMPDIR" | grep -E '^\.?txt' || true)
         [ -z "$left" ] && break
         sleep 0.05
     done

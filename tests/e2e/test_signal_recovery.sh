@@ -41,4 +41,5 @@ e2e_wait_content b.txt "untitled words"
 e2e_expect_equal "$(cat b.txt)" "untitled words" "the untitled text came back"
 e2e_exit_editor
 e2e_expect_equal "$(ls -A "$QUILLET_CONFIG_DIR/recovery")" "" "recovery folder after a normal exit"
+e2e_expect_no_temp_files "temporary files left by the recovered session"
 e2e_finish

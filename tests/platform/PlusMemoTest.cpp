@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -110,6 +111,48 @@ TEST_F(PlusMemoTest, AKeptTextComesBackWithoutItsUndo) {
     EXPECT_EQ(Memo.Text(), "A kept\r\ntext");
     Memo.Undo();
     EXPECT_EQ(Memo.Text(), "a kept\r\ntext");
+}
+
+// What a kept text counts against the budget is about the memory the control holds for it: a
+// text of a few bytes holds the room of a whole buffer, a text of a megabyte about its bytes.
+TEST_F(PlusMemoTest, AKeptTextCountsWhatTheControlHoldsForIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds memory of its own";
+#endif
+    const auto heap = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return static_cast<double>(info.uordblks + info.hblkhd);
+    };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        int Texts;
+    };
+    std::string lines;
+    while (lines.size() < 1000000)
+        lines += "a line of the text at fifty bytes with its break\r\n";
+    const TCase cases[] = {
+        {"a few bytes", "few", 200},
+        {"a header's size", std::string(30000, 'h'), 100},
+        {"a megabyte of lines", lines, 20},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        const std::string name = WriteFixture("kept.txt", testCase.Text);
+        std::vector<TKeptDocument> kept;
+        Memo.LoadFromFile(name);
+        const double before = heap();
+        double counted = 0;
+        for (int index = 0; index < testCase.Texts; ++index) {
+            Memo.LoadFromFile(name);
+            kept.push_back(Memo.KeepDocument());
+            counted += static_cast<double>(kept.back().Size());
+        }
+        Memo.Clear();
+        const double held = heap() - before;
+        EXPECT_GT(counted, 0.8 * held);
+        EXPECT_LT(counted, 1.5 * held);
+    }
 }
 
 TEST_F(PlusMemoTest, LineBreakCountsTwoInPositions) {

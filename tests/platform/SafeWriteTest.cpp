@@ -2,14 +2,18 @@
 // special files and writers killed half-way.
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/PosixFile.h"
 #include "platform/TempFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFolder.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sys/inotify.h>
@@ -17,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -566,6 +571,127 @@ TEST_F(SafeWriteTest, AnAppendNeverFollowsALink) {
     EXPECT_FALSE(fs::exists(PathOf("made-by-link.txt")));
 }
 
+// --- A text's copies through their spare ---------------------------------------------------------
+
+// The content as one block.
+FileSystem::TBlockSource Blocks(const std::string& text) {
+    return {[&text] { return std::uint64_t{text.size()}; },
+            [&text](const std::function<bool(std::string_view)>& block) { return block(text); }};
+}
+
+std::uint64_t InodeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
+// Each copy takes the spare's file, which the copy before it then holds: the new copy is written
+// into a file that exists, never a new one, and either name holds a whole copy, private to its
+// owner, longer or shorter than the one before.
+TEST_F(SafeWriteTest, ACopyTakesItsSparesFileAndLeavesTheCopyBeforeInIt) {
+    const std::string copy = TempFiles::Create();
+    const std::string spare = FileSystem::SpareNameOf(copy);
+    EXPECT_EQ(PosixFolderOf(spare), PosixFolderOf(copy));
+    EXPECT_TRUE(fs::path(spare).filename().string().starts_with(".")) << spare;
+    FileSystem::WriteWholeFile(copy, "first copy", PrivateCopy);
+    std::string before = "first copy";
+    const std::string texts[] = {"second copy, longer than the first", LargeText(3 << 20, 'c'),
+                                 "short", ""};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        const bool spareMade = fs::exists(spare);
+        const std::uint64_t spareFile = spareMade ? InodeOf(spare) : 0;
+        const std::uint64_t copyFile = InodeOf(copy);
+        FileSystem::WriteCopyThroughSpare(copy, spare, Blocks(text));
+        EXPECT_TRUE(ReadBytes(copy) == text);
+        EXPECT_TRUE(ReadBytes(spare) == before);
+        EXPECT_EQ(InodeOf(spare), copyFile) << "the copy before stays in its file";
+        if (spareMade) {
+            EXPECT_EQ(InodeOf(copy), spareFile) << "the spare's file holds the new copy";
+        }
+        EXPECT_EQ(ModeOf(copy), 0600u);
+        EXPECT_EQ(ModeOf(spare), 0600u);
+        before = text;
+    }
+}
+
+// A spare that a reader holds open is not written: the reader goes on reading the copy it opened,
+// whole, and the new copy is written anew.
+TEST_F(SafeWriteTest, ASpareThatIsOpenIsLeftToItsReader) {
+    const std::string copy = TempFiles::Create();
+    const std::string spare = FileSystem::SpareNameOf(copy);
+    const std::string older = LargeText(100000, 'o');
+    FileSystem::WriteWholeFile(copy, older, PrivateCopy);
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("the copy after it"));
+    ASSERT_TRUE(ReadBytes(spare) == older);
+    const PosixFile::THandle reader(::open(spare.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(reader.Valid());
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("the newest copy"));
+    EXPECT_EQ(ReadBytes(copy), "the newest copy");
+    std::string read;
+    ASSERT_TRUE(PosixFile::ReadAllAt(reader.Get(), read));
+    EXPECT_TRUE(read == older) << "the file the reader holds was written";
+    EXPECT_TRUE(ReadBytes(spare) == older);
+}
+
+// What holds the spare's name and is no file of this user's alone is neither written nor
+// followed: the copy is written anew, and the thing stays as it was.
+TEST_F(SafeWriteTest, ASparesNameHeldByAnythingElseIsLeftAlone) {
+    const std::string victim = WriteFixture("victim.txt", "victim");
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string& spare)> Plant;
+    };
+    const TCase cases[] = {
+        {"a link", [&](const std::string& spare) { fs::create_symlink(victim, spare); }},
+        {"a second name", [&](const std::string& spare) { fs::create_hard_link(victim, spare); }},
+        {"a folder", [](const std::string& spare) { fs::create_directory(spare); }},
+        {"another user's file",
+         [](const std::string& spare) {
+             std::ofstream(spare) << "theirs";
+             ASSERT_EQ(::chown(spare.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        if (std::string(testCase.Name) == "another user's file" && ::geteuid() != 0)
+            continue; // only root can give a file away
+        const std::string copy = TempFiles::Create();
+        const std::string spare = FileSystem::SpareNameOf(copy);
+        FileSystem::WriteWholeFile(copy, "old copy", PrivateCopy);
+        testCase.Plant(spare);
+        const auto look = [&spare] {
+            struct stat info {};
+            EXPECT_EQ(::lstat(spare.c_str(), &info), 0);
+            return std::tuple(info.st_ino, info.st_mode, info.st_size, info.st_uid);
+        };
+        const auto planted = look();
+        FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("new copy"));
+        EXPECT_EQ(ReadBytes(copy), "new copy");
+        EXPECT_EQ(ReadBytes(victim), "victim");
+        EXPECT_EQ(look(), planted);
+        EXPECT_EQ(ModeOf(copy), 0600u);
+    }
+}
+
+// A copy that cannot be written through its spare is not written at all: the copy before stays
+// whole under the copy's name, the spare is left empty, and the error is the write's own.
+TEST_F(SafeWriteTest, AFailedWriteThroughTheSpareLeavesTheCopyBeforeWhole) {
+    const std::string copy = TempFiles::Create();
+    const std::string spare = FileSystem::SpareNameOf(copy);
+    FileSystem::WriteWholeFile(copy, "the copy before the last", PrivateCopy);
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("the last copy"));
+    {
+        const TFileSizeLimit tiny(1000);
+        EXPECT_THROW(FileSystem::WriteCopyThroughSpare(copy, spare, Blocks(LargeText(5000, 'n'))),
+                     EFileError);
+    }
+    EXPECT_EQ(ReadBytes(copy), "the last copy");
+    EXPECT_EQ(StatOf(spare).st_size, 0);
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("written once there is room"));
+    EXPECT_EQ(ReadBytes(copy), "written once there is room");
+}
+
 // --- Errors that must not pass for success ------------------------------------------------------
 
 class SafeWriteFaultTest : public SafeWriteTest {
@@ -585,6 +711,22 @@ TEST_F(SafeWriteFaultTest, AFailedFolderSyncIsAnError) {
     EXPECT_THROW(FileSystem::MoveFileReplacing(source, PathOf("moved.txt")), EFileError);
     // A private scratch copy asks for no sync, so there is nothing to fail.
     FileSystem::WriteWholeFile(PathOf("scratch"), "scratch", PrivateCopy);
+}
+
+// Where the file system cannot exchange two names, the copy is written anew and the spare's
+// bytes, written for nothing, are given back.
+TEST_F(SafeWriteFaultTest, WithoutTheExchangeTheCopyIsWrittenAnew) {
+    const std::string copy = TempFiles::Create();
+    const std::string spare = FileSystem::SpareNameOf(copy);
+    FileSystem::WriteWholeFile(copy, "first", PrivateCopy);
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks("second"));
+    FileSystem::Testing::InjectWriteFault(FileSystem::Testing::TWriteFault::NoExchange);
+    const std::uint64_t spareFile = InodeOf(spare);
+    FileSystem::WriteCopyThroughSpare(copy, spare, Blocks(LargeText(200000, 't')));
+    EXPECT_TRUE(ReadBytes(copy) == LargeText(200000, 't'));
+    EXPECT_NE(InodeOf(copy), spareFile);
+    EXPECT_EQ(StatOf(spare).st_size, 0);
+    EXPECT_EQ(ModeOf(copy), 0600u);
 }
 
 TEST_F(SafeWriteFaultTest, AFailedRestoreNamesTheCopyThatHoldsTheOldContent) {
