@@ -303,6 +303,13 @@ TRegex::TRegex(std::string_view pattern, std::string_view replacement, TCharSet 
     // line break): such patterns go without that shortcut.
     if (translated.Pattern.find("\\R") != std::string::npos)
         flags |= PCRE2_NO_AUTO_POSSESS;
+    // It also misses "(?=a)x*a" in "ba": its start-up scan takes what the lookahead requires
+    // for the first character of every match. A pattern with a positive lookahead goes without
+    // that scan.
+    for (const char* lookahead : {"(?=", "(?*", "(*pla:", "(*positive_lookahead:", "(*napla:",
+                                  "(*non_atomic_positive_lookahead:"})
+        if (translated.Pattern.find(lookahead) != std::string::npos)
+            flags |= PCRE2_NO_START_OPTIMIZE;
     const TCode alone = impl.Compile(translated.Pattern, flags, error, offset);
     if (!alone)
         fail(translated.Pattern, translated.Origins, 0);

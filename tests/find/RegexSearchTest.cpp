@@ -88,6 +88,17 @@ TEST(RegexSearch, LineBreaks) {
     });
 }
 
+TEST(RegexSearch, LookaheadBeforeAnOptionalPiece) {
+    // The library's start-up scan once skipped every one of these matches.
+    ExpectReplaced({
+        {"(?=a)x*a", "-", "ba ba", "b- b-"},
+        {"(?=a)x*?a", "-", "ba", "b-"},
+        {"(*pla:a)\\d?a", "-", "ba", "b-"},
+        {"(*positive_lookahead:a)(x|)a", "-", "ba", "b-"},
+        {"(?!b)x*a", "-", "ba", "b-"},
+    });
+}
+
 TEST(RegexSearch, GroupsAndDollarEscapes) {
     ExpectReplaced({
         {"([a-z]+)@([a-z]+)", "$2 at $1", "joe@example, ann@home", "example at joe, home at ann"},
