@@ -48,10 +48,13 @@ start_editor() {
     done
     xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
+# The copies the killed editor kept would make the next start ask for them back, and that
+# question would take the keys meant for the text: they go with it.
 stop_editor() {
     kill -KILL "$editor_pid" 2>/dev/null || true
     wait "$editor_pid" 2>/dev/null || true
     editor_pid=""
+    rm -rf "$work/xconfig/recovery"
 }
 wait_for_window() { # NAME-PATTERN, present or (with "gone") absent
     for _ in $(seq 3000); do

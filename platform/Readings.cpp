@@ -2,6 +2,8 @@
 #include "platform/Readings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -161,8 +163,29 @@ void TUtf16Decoder::Feed(std::string_view block, std::string& text) {
     text.resize(base + units * 3 + 4);
     char* const start = text.data();
     char* out = start + base;
-    for (std::size_t index = 0; index < units; ++index)
+    // Most texts are mostly ASCII: eight units at a time while all eight are, and no high
+    // surrogate waits, each one byte as it is.
+    const std::uint64_t notAscii = BigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+    const std::size_t low = BigEndian ? 1 : 0;
+    std::size_t index = 0;
+    while (index < units) {
+        if (HighSurrogate == 0) {
+            while (index + 8 <= units) {
+                std::uint64_t halves[2];
+                std::memcpy(halves, p + 2 * index, sizeof halves);
+                if (((halves[0] | halves[1]) & notAscii) != 0)
+                    break;
+                for (std::size_t unit = 0; unit < 8; ++unit)
+                    out[unit] = static_cast<char>(p[2 * (index + unit) + low]);
+                out += 8;
+                index += 8;
+            }
+            if (index == units)
+                break;
+        }
         out = PutUnitCharacter(out, UnitAt(p + 2 * index, BigEndian), HighSurrogate);
+        ++index;
+    }
     text.resize(static_cast<std::size_t>(out - start));
     if (block.size() % 2 != 0)
         Open.assign(1, block.back());

@@ -105,6 +105,35 @@ TEST(ReadingsTest, AnyBytesReadAsUtf16AreWrittenBackAsTheyWere) {
     }
 }
 
+TEST(ReadingsTest, LongRunsDecodeAsUnitByUnit) {
+    // Fed two bytes at a time the decoder takes every unit on its own; whole, it takes runs of
+    // ASCII eight at a time. Both must give the same bytes, with surrogates and wide characters
+    // anywhere among the runs, in both byte orders.
+    std::mt19937 random(5);
+    const char16_t pieces[] = {u'a',  u' ',   u'\r',  u'\n',  0x7F,   0x80,   0xE9,   0x100,
+                               0x3B1, 0x65E5, 0xD83D, 0xDE00, 0xDBFF, 0xDC00, 0xFFFF, 0};
+    for (int round = 0; round < 400; ++round) {
+        std::u16string units;
+        const std::size_t length = random() % 200;
+        while (units.size() < length) {
+            const char16_t unit = pieces[random() % std::size(pieces)];
+            units.append(random() % 3 == 0 ? 1 : random() % 20, unit < 0x80 ? unit : u'x');
+            units.push_back(unit);
+        }
+        for (const TEncoding encoding : {TEncoding::Utf16Le, TEncoding::Utf16Be}) {
+            const std::string file = Utf16(units, encoding);
+            Readings::TUtf16Decoder whole(encoding), unitByUnit(encoding);
+            std::string fast, slow;
+            whole.Feed(file, fast);
+            whole.Finish(fast);
+            for (std::size_t at = 0; at < file.size(); at += 2)
+                unitByUnit.Feed(std::string_view(file).substr(at, 2), slow);
+            unitByUnit.Finish(slow);
+            ASSERT_EQ(fast, slow) << round;
+        }
+    }
+}
+
 TEST(ReadingsTest, TheDecoderGivesTheSameTextWhereverTheBlocksEnd) {
     const std::string file = Utf16(u"x\U0001F600y\xD800z\u00E9", TEncoding::Utf16Be) + "\x41";
     const std::string whole = Readings::TextBytes(file, TCharSet::Utf16Be);
