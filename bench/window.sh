@@ -181,6 +181,10 @@ main_thread_cpu() { awk '{ print $1 }' "/proc/$editor_pid/schedstat"; }
 key_cpu() { # TEXT: the median processor milliseconds of ten keys typed at its end
     local before costs=()
     start_editor "$1"
+    rest 1
+    # Without a window manager the focus given at once can be lost while the window is still
+    # being set up: it is given again once the editor rests.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+End
     rest 1
     for _ in $(seq 10); do
@@ -195,6 +199,10 @@ key_cpu() { # TEXT: the median processor milliseconds of ten keys typed at its e
 long_key=$(key_cpu "$work/oneline.txt")
 short_key=$(key_cpu "$work/lines80.txt")
 awk -v what="a key at the end of a 5 MB line (CPU)" -v long="$long_key" -v short="$short_key" 'BEGIN {
+    if (long == 0 || short == 0) {
+        printf "%-40s OVER: the keys did not reach the editor\n", what
+        exit
+    }
     ratio = long / short
     printf "%-40s %8.3f ms 80-byte %8.3f ms  ratio %6.2f  (target <= 5) %s\n", what, long, short,
         ratio, ratio <= 5 ? "ok" : "OVER" }'
