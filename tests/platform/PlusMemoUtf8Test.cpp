@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -25,6 +26,17 @@ protected:
     std::string Saved() {
         Memo.SaveToFile(PathOf("saved.txt"), TDurability::NoFlush);
         return ReadBytes(PathOf("saved.txt"));
+    }
+
+    // Loads a text of `count` pieces drawn at random, read as UTF-8.
+    void LoadRandomPieces(std::span<const char* const> pieces, int count, std::mt19937& random,
+                          const std::string& name) {
+        std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+        std::string text;
+        for (int drawn = 0; drawn < count; ++drawn)
+            text += pieces[piece(random)];
+        Memo.LoadFromFile(WriteFixture(name, text));
+        Memo.SetCharSet(TCharSet::Utf8);
     }
 };
 
@@ -282,11 +294,7 @@ TEST_F(PlusMemoUtf8Test, TheCharacterCountFollowsEditsAmongStrayBytes) {
                                   " "};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
-    std::string text;
-    for (int count = 0; count < 200; ++count)
-        text += pieces[piece(random)];
-    Memo.LoadFromFile(WriteFixture("stray.txt", text));
-    Memo.SetCharSet(TCharSet::Utf8);
+    LoadRandomPieces(pieces, 200, random, "stray.txt");
     ASSERT_EQ(Memo.CharacterCount(), Utf8::CountCharacters(Memo.Text()));
     for (int round = 0; round < 300; ++round) {
         const auto length = Memo.CharCount();
@@ -308,11 +316,7 @@ TEST_F(PlusMemoUtf8Test, TheCaretColumnFollowsEditsAndMoves) {
                                   "\xC3", "\xE6\x97", "\r\n",         " "};
     std::mt19937 random(11);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
-    std::string text;
-    for (int count = 0; count < 120; ++count)
-        text += pieces[piece(random)];
-    Memo.LoadFromFile(WriteFixture("column.txt", text));
-    Memo.SetCharSet(TCharSet::Utf8);
+    LoadRandomPieces(pieces, 120, random, "column.txt");
     for (int round = 0; round < 300; ++round) {
         const auto length = Memo.CharCount();
         const auto place = std::uniform_int_distribution<TMemoPosition>(0, length)(random);
