@@ -555,11 +555,24 @@ TLoadFigures MeasureLoad(const std::string& file) {
     return figures;
 }
 
+// Two files' loads, measured by turns: the machine's memory moves between states in which every
+// load of a few in a row is a third slower, and a ratio of figures taken in two of them measured
+// the machine, not the loads.
+std::pair<TLoadFigures, TLoadFigures> MeasureLoadsByTurns(const std::string& first,
+                                                          const std::string& second) {
+    std::pair<TLoadFigures, TLoadFigures> figures{MeasureLoad(first), MeasureLoad(second)};
+    for (int turn = 1; turn < 3; ++turn) {
+        figures.first.Seconds = std::min(figures.first.Seconds, MeasureLoad(first).Seconds);
+        figures.second.Seconds = std::min(figures.second.Seconds, MeasureLoad(second).Seconds);
+    }
+    return figures;
+}
+
 // The figures of a 50 MB UTF-8 text beside those of the Windows-1252 one: its load, memory,
 // telling its reading, a keystroke at its end and a Replace All in it should cost alike.
-void Utf8Figures(const std::string& folder, const std::string& large, const TLoadFigures& ansi) {
+void Utf8Figures(const std::string& folder, const std::string& large) {
     const std::string utf8 = GenerateFile(folder + "/utf8.txt", 1000000, TLineShape::Utf8);
-    const TLoadFigures unicode = MeasureLoad(utf8);
+    const auto [ansi, unicode] = MeasureLoadsByTurns(large, utf8);
     if (!unicode.CharSet.Unicode())
         std::printf("the UTF-8 text was not read as UTF-8\n");
     const auto compare = [](const char* what, double utf8Figure, double ansiFigure,
@@ -706,8 +719,7 @@ void Utf16Figures(const std::string& folder) {
         Readings::FileBytes(FileSystem::ReadWholeFile(utf8),
                             TCharSet::Utf16Le.WithMark(TByteOrderMark::Present)),
         TDurability::NoFlush);
-    const TLoadFigures wide = MeasureLoad(utf16);
-    const TLoadFigures narrow = MeasureLoad(utf8);
+    const auto [wide, narrow] = MeasureLoadsByTurns(utf16, utf8);
     if (wide.CharSet != TCharSet::Utf16Le.WithMark(TByteOrderMark::Present))
         std::printf("the UTF-16 text was not read as UTF-16 LE\n");
     const double megabytes =
@@ -778,7 +790,7 @@ int main(int argc, char** argv) {
     if (wanted("headers"))
         ReplaceAcrossHeadersFigures(folder);
     if (wanted("utf8"))
-        Utf8Figures(folder, large, load);
+        Utf8Figures(folder, large);
     if (wanted("longline"))
         LongLineFigures(folder);
     if (wanted("save"))
