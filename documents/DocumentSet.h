@@ -165,10 +165,10 @@ private:
     TVkTabControl& Tabs;
     TPlusMemo& Memo;
     const TSomeStrings& Strings;
-    // Every document of a tab; the tabs carry them, the set owns them.
     // How many of the documents have their own modified flag set; declared before the
     // documents, so that it outlives them.
     std::size_t ModifiedDocuments = 0;
+    // Every document of a tab; the tabs carry them, the set owns them.
     std::unordered_map<const TQuilletText*, std::unique_ptr<TQuilletText>> Documents;
     TQuilletText* Current = nullptr;
     bool Ready = true;

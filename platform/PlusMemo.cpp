@@ -976,10 +976,6 @@ TMemoPosition TPlusMemo::CharacterCount() const {
 
 namespace {
 
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // A sequence holds continuation bytes only after its lead byte: the reading of the text starts
 // afresh at every other byte, and at a line's start. Looked for this far before giving up.
 constexpr TMemoPosition SequenceReach = 4;
@@ -993,7 +989,7 @@ TMemoPosition TPlusMemo::FreshStartBefore(TMemoPosition position) const {
     const TMemoPosition from = std::max(lineStart, position - SequenceReach);
     const std::string_view bytes = TextRange(from, position);
     for (std::size_t index = bytes.size(); index-- > 0;)
-        if (!IsContinuationByte(bytes[index]))
+        if (!Utf8::IsContinuationByte(bytes[index]))
             return from + static_cast<TMemoPosition>(index);
     return lineStart;
 }
@@ -1003,7 +999,7 @@ TMemoPosition TPlusMemo::FreshStartFrom(TMemoPosition position) const {
     const TMemoPosition lineEnd = line + 1 < LineCount() ? LineStart(line + 1) : CharCount();
     const std::string_view bytes = TextRange(position, std::min(lineEnd, position + SequenceReach));
     for (std::size_t index = 0; index < bytes.size(); ++index)
-        if (!IsContinuationByte(bytes[index]))
+        if (!Utf8::IsContinuationByte(bytes[index]))
             return position + static_cast<TMemoPosition>(index);
     return lineEnd;
 }

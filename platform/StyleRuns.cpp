@@ -49,8 +49,7 @@ bool KeepsPieces(std::string_view text, std::string_view styles, std::size_t edi
             --begin;
         if (end - begin > RunLimit || (begin == 0 && !startsLine) || (end == size && !endsLine))
             return false;
-        if (charSet.Unicode() && end < size &&
-            (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        if (charSet.Unicode() && end < size && Utf8::IsContinuationByte(text[end]))
             return false;
         start = end;
     }

@@ -40,6 +40,11 @@ namespace Utf8 {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether the byte can only continue a sequence: the reading starts afresh at every other byte.
+constexpr bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // The length (1 to 4) of the well-formed sequence that starts at text[position], or 0 when the
 // bytes there form none: a stray continuation byte, an overlong form, a surrogate, a value
 // above U+10FFFF, a sequence cut off by the end of the text.
